@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test. Non-zero exit on any failure.
+# Usage: scripts/test.sh [preset]   (default: release; also: asan)
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+preset="${1:-release}"
+zindle_install_packages
+zindle_build "$preset"
+cd "$ZINDLE_ROOT"
+ctest --preset "$preset"

@@ -1,0 +1,89 @@
+#pragma once
+// One client context owns everything of a run: the rings and pump state, the launch
+// parameters and login packet, the table state, the windows and the timers. Nothing of a
+// run lives in globals, so several clients can run side by side in one process.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "game/table_state.h"
+#include "net/launch_params.h"
+#include "net/packet_ring.h"
+#include "net/pump_state.h"
+#include "platform/platform.h"
+#include "protocol/packet.h"
+#include "ui/table_window.h"
+
+namespace zindle::client {
+
+// Thrown to unwind the game code when the program ends; caught at every event entry.
+struct ProgramEnded {};
+
+class Client {
+public:
+    explicit Client(platform::Platform& platform);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    platform::Platform& plat;
+
+    // Network
+    net::PacketRing sendRing;
+    net::PacketRing recvRing;
+    protocol::EchoTag echoTag;
+    std::string pendingChatText;
+    protocol::Packet rxPacket{};
+    net::PumpState pump;
+    net::Countdowns countdowns;
+    net::LaunchParams launch;
+    protocol::Packet loginPacket{};
+    std::uint64_t dispatchedCount = 0;  // packets handed to the dispatcher
+    int lastDispatched = -1;            // command id of the last one handled, -1 none
+    bool g_bCanRecon = false;
+    bool rejoined = false;
+
+    // Table
+    game::TableState data;
+    ui::TableWindow mainForm;
+    std::array<bool, 9> buttonLocked{};  // a locked bar button ignores clicks
+    bool firstStart = true;
+
+    // Media
+    bool soundOn = true;
+    int lastSoundId = 0;
+
+    // Timers
+    std::unique_ptr<platform::Timer> TimerBong;
+    std::unique_ptr<platform::Timer> TimerKeepAlive;
+    std::unique_ptr<platform::Timer> TimerShuffle;
+
+    // The run
+    bool ended = false;
+    int exitCode = 0;
+    std::string stateDumpPath;  // empty: no state dump
+
+    // Writes the state dump when one is asked for; called after start-up, every
+    // dispatched packet and every user action.
+    void NoteChange();
+};
+
+// Ends the program: asks the platform to exit and unwinds to the event entry.
+[[noreturn]] void EndProgram(Client& c, int code = 0);
+
+// Runs one event's handler; an ended program handles no more events.
+template <class F>
+void RunEvent(Client& c, F&& handler) {
+    if (c.ended) return;
+    try {
+        handler();
+    } catch (const ProgramEnded&) {
+    }
+}
+
+// After a wait that processed events: if an event inside it ended the program, go on
+// unwinding the handler that waited.
+void ThrowIfEnded(const Client& c);
+
+}  // namespace zindle::client

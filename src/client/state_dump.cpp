@@ -1,0 +1,117 @@
+#include "client/state_dump.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "client/client.h"
+#include "client/json_writer.h"
+
+namespace zindle::client {
+
+namespace {
+
+void DumpWindow(JsonWriter& j, const platform::Window& w) {
+    j.BeginObject();
+    j.Field("name", w.Name()).Field("caption", w.Caption()).Field("visible", w.Visible());
+    j.Field("minimised", w.State() == platform::WindowState::Minimised);
+    j.Key("controls").BeginArray();
+    const auto& stack = w.Stacking();
+    for (std::size_t z = 0; z < stack.size(); ++z) {
+        const platform::Control& ctl = *stack[z];
+        const auto& g = ctl.Geom();
+        j.BeginObject();
+        j.Field("name", ctl.Name()).Field("kind", platform::KindName(ctl.Kind()));
+        j.Field("visible", ctl.Visible()).Field("enabled", ctl.Enabled());
+        j.Field("left", g.left).Field("top", g.top).Field("width", g.width).Field("height", g.height);
+        j.Field("stack", static_cast<int>(z)).Field("picture", ctl.Picture());
+        j.Field("caption", ctl.Caption()).Field("fontSize", ctl.FontSize());
+        j.Field("foreColor", static_cast<long long>(ctl.ForeColor()));
+        if (ctl.Kind() == platform::ControlKind::TextBox) j.Field("text", ctl.Text());
+        if (ctl.Kind() == platform::ControlKind::ListBox) {
+            j.Field("topIndex", ctl.TopIndex());
+            j.Key("lines").BeginArray();
+            for (const auto& line : ctl.Lines()) j.Value(line);
+            j.EndArray();
+        }
+        j.EndObject();
+    }
+    j.EndArray();
+    j.EndObject();
+}
+
+void DumpSeats(JsonWriter& j, const game::TableState& t) {
+    j.Key("seats").BeginArray();
+    for (std::size_t s = 0; s < t.custom.size(); ++s) {
+        const auto& cu = t.custom[s];
+        const auto& d = t.Detail[s];
+        j.BeginObject();
+        j.Field("name", cu.name).Field("seatBit", static_cast<int>(cu.seatBit)).Field("score", cu.score);
+        j.Field("unick", d.unick).Field("uface", d.uface).Field("ucoin", d.ucoin).Field("uscore", d.uscore);
+        j.Field("ulevel", d.ulevel).Field("uwin", d.uwin).Field("ufail", d.ufail);
+        j.Field("zongFen", t.zongFen[s]).Field("xiaoJi", t.xiaoJi[s]).Field("zuiZhongFen", t.zuiZhongFen[s]);
+        j.EndObject();
+    }
+    j.EndArray();
+}
+
+}  // namespace
+
+std::string StateDumpJson(const Client& c) {
+    JsonWriter j;
+    j.BeginObject();
+    j.Field("ended", c.ended).Field("exitCode", c.exitCode);
+
+    const auto& p = c.pump;
+    j.Key("net").BeginObject();
+    j.Field("loginPending", p.loginPending).Field("loginSent", p.loginSent);
+    j.Field("Disconnect_Flag", p.Disconnect_Flag).Field("inTable", p.inTable);
+    j.Field("directRecv", p.directRecv).Field("sendPending", p.sendPending).Field("recvPending", p.recvPending);
+    j.Field("idleTicks", static_cast<long long>(p.idleTicks));
+    j.Field("sendWaiting", static_cast<long long>(c.sendRing.Waiting()));
+    j.Field("recvWaiting", static_cast<long long>(c.recvRing.Waiting()));
+    j.Field("dispatchedCount", static_cast<long long>(c.dispatchedCount));
+    j.Field("lastDispatched", c.lastDispatched);
+    j.Key("echoTag").BeginArray().Value(c.echoTag.first).Value(c.echoTag.second).EndArray();
+    j.Field("socketState", c.plat.socket.State());
+    j.Field("g_bCanRecon", c.g_bCanRecon);
+    j.EndObject();
+
+    // The credential is never part of the dump.
+    const auto& l = c.launch;
+    j.Key("launch").BeginObject();
+    j.Field("userName", l.userName).Field("serverHost", l.serverHost).Field("serverPort", l.serverPort);
+    j.Field("proxyType", l.proxyType).Field("lobbyTitle", l.lobbyTitle).Field("location", l.location);
+    j.Field("spectatorMode", l.spectatorMode);
+    j.EndObject();
+
+    const auto& t = c.data;
+    j.Key("table").BeginObject();
+    j.Field("inHand", t.inHand).Field("tableCleared", t.tableCleared).Field("settling", t.settling);
+    j.Field("juNum", t.juNum).Field("operTimer", t.operTimer).Field("canOperate", t.canOperate);
+    j.Field("myTurn", t.myTurn).Field("predictMode", t.predictMode).Field("clickCount", t.clickCount);
+    j.Field("isWealthMutiple", static_cast<long long>(t.isWealthMutiple));
+    j.Field("scaleX", c.mainForm.scaleX).Field("scaleY", c.mainForm.scaleY);
+    j.Field("lastSoundId", c.lastSoundId);
+    DumpSeats(j, t);
+    j.EndObject();
+
+    j.Key("windows").BeginArray();
+    DumpWindow(j, c.mainForm.Win());
+    j.EndArray();
+
+    j.EndObject();
+    return j.Str();
+}
+
+void WriteStateDump(const Client& c, const std::string& path) {
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out << StateDumpJson(c) << '\n';
+        if (!out) return;
+    }
+    std::rename(tmp.c_str(), path.c_str());
+}
+
+}  // namespace zindle::client

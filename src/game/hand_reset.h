@@ -1,0 +1,15 @@
+#pragma once
+// Returning the table and the per-hand values to known states between hands.
+
+namespace zindle::client { class Client; }
+
+namespace zindle::game {
+
+// Disables and hides the six operation buttons.
+void ClearOperationButtons(client::Client& c);
+// Hides the hand's pictures and puts the table pictures back at their places.
+void ResetTableView(client::Client& c);
+// Returns the per-hand values to empty; past hands' scores are kept.
+void ResetHandState(client::Client& c);
+
+}  // namespace zindle::game

@@ -1,0 +1,27 @@
+#include "messages/dispatcher.h"
+
+#include "client/client.h"
+#include "protocol/command_ids.h"
+
+namespace zindle::messages {
+
+bool IsChatText(const protocol::Packet& p) {
+    const auto len = protocol::MsgLengthOf(p);
+    return len != 272 && len != 260;
+}
+
+void DispatchPacket(client::Client& c, const protocol::Packet& p) {
+    namespace cmd = protocol::cmd;
+    const std::uint8_t command = protocol::CommandOf(p);
+    // A rejoin reply belongs to the old connection's conversation; replies keep
+    // answering the packet before it.
+    if (command != cmd::RejoinReply) c.echoTag = protocol::EchoTagOf(p);
+
+    if (command == cmd::ChatRelay && !IsChatText(p)) return;
+
+    ++c.dispatchedCount;
+    c.lastDispatched = command;
+    c.NoteChange();
+}
+
+}  // namespace zindle::messages

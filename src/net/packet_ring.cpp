@@ -1,0 +1,29 @@
+#include "net/packet_ring.h"
+
+#include <algorithm>
+
+namespace zindle::net {
+
+bool PacketRing::AppendByte(std::uint8_t b) {
+    buf_[write_] = b;
+    write_ = (write_ + 1) % kSize;
+    return write_ != read_;
+}
+
+bool PacketRing::AppendPacket(const protocol::Packet& p) {
+    if (Waiting() + protocol::kPacketSize > kSize - 1) return false;
+    for (std::uint8_t b : p) {
+        buf_[write_] = b;
+        write_ = (write_ + 1) % kSize;
+    }
+    return true;
+}
+
+protocol::Packet PacketRing::Take() {
+    protocol::Packet p{};
+    std::copy_n(buf_.begin() + read_, protocol::kPacketSize, p.begin());
+    read_ = (read_ + static_cast<std::uint32_t>(protocol::kPacketSize)) % kSize;
+    return p;
+}
+
+}  // namespace zindle::net

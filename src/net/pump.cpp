@@ -1,0 +1,285 @@
+#include "net/pump.h"
+
+#include <array>
+
+#include "client/client.h"
+#include "game/auto_pass.h"
+#include "game/hand_reset.h"
+#include "media/picture_ids.h"
+#include "media/sound_effects.h"
+#include "messages/dispatcher.h"
+#include "net/leave.h"
+#include "net/lobby_link.h"
+#include "net/send_packet.h"
+#include "protocol/builders.h"
+#include "protocol/command_ids.h"
+#include "ui/table_window.h"
+
+namespace zindle::net {
+
+namespace {
+
+using client::Client;
+
+constexpr std::array<const char*, 4> kShuffleTexts = {
+    "正在随机换座中..", "正在随机换座中...", "正在随机换座中....", "正在随机换座中.....",
+};
+
+constexpr int kSoundTick = 8;
+
+// A one-second countdown step is due when its flag is on, the client is at the table and
+// a second has passed since its reference time; being due moves the reference to now.
+bool Due(Client& c, bool flag, double& ref) {
+    if (!flag || !c.pump.inTable) return false;
+    const double now = c.plat.clock.NowSeconds();
+    if (now - ref < 1.0) return false;
+    ref = now;
+    return true;
+}
+
+void ShowCountdown(Client& c, platform::Control& number, bool front) {
+    number.SetCaption(std::to_string(c.data.operTimer));
+    number.SetForeColor(c.data.operTimer < 6 ? ui::kRed : ui::kGreen);
+    if (front) {
+        c.mainForm.Win().BringToFront(number);
+        number.SetVisible(true);
+    }
+}
+
+void AwardStep(Client& c) {
+    auto& cd = c.countdowns;
+    if (!Due(c, cd.awardShowing, cd.awardRef)) return;
+    if (--cd.awardSeconds < 1) {
+        c.mainForm.Ctl("award").SetVisible(false);
+        cd.awardSeconds = 0;
+        cd.awardShowing = false;
+    }
+}
+
+void ResultPauseStep(Client& c) {
+    auto& cd = c.countdowns;
+    if (!Due(c, cd.resultPause, cd.resultRef)) return;
+    auto& win = c.mainForm.Win();
+    auto& number = c.mainForm.Ctl("Number");
+    number.SetVisible(false);
+    win.SendToBack(number);
+    if (--cd.resultSeconds >= 1) return;
+
+    auto& t = c.data;
+    for (int i = 0; i < 9; ++i) c.mainForm.Ctl("MJ_Image", i).SetVisible(false);
+    cd.resultSeconds = 0;
+    cd.resultPause = false;
+    t.clickCount = 0;
+    for (int i = 0; i < 9; ++i) t.ClickMJPai[static_cast<std::size_t>(i)] = 0;
+    if (t.myTurn) {
+        t.ClickMJPai.fill(0);
+        t.predictMode = 1;
+        for (int i = 0; i < 6; ++i) {
+            auto& op = c.mainForm.Ctl("Operation", i);
+            if (i == 4 || i == 5) {
+                op.SetPicture(media::OperationPic(i == 4 ? 7 : 10));
+                op.SetEnabled(true);
+            }
+            op.SetVisible(true);
+            win.BringToFront(op);
+        }
+        t.canOperate = true;
+    }
+    t.operTimer = 15;
+}
+
+void FlushStep(Client& c) {
+    auto& p = c.pump;
+    if (p.sendTick < 1 || !p.sendPending) return;
+    if (!c.sendRing.HasPacket()) {
+        p.sendPending = false;
+    } else if (c.plat.socket.State() == platform::TcpSocket::kConnected) {
+        const protocol::Packet packet = c.sendRing.Take();
+        c.plat.socket.Send(packet);
+    }
+    p.sendTick = 0;
+}
+
+void IdleDrop(Client& c) {
+    if (!LobbyExists(c)) client::EndProgram(c);
+    c.mainForm.Win().SetState(platform::WindowState::Minimised);
+    RestoreLobby(c);
+    c.data.tableCleared = false;
+    LeaveAndReset(c);
+    game::ResetHandState(c);
+    game::ResetTableView(c);
+    // Written after the reset (which empties the strip) so the player finds the reason
+    // on the table when coming back to it.
+    auto& strip = c.mainForm.Ctl("Sysmsg", 0);
+    strip.Clear();
+    strip.AddLine("已经与服务器断开连接，请重新入座！");
+}
+
+void DrainStep(Client& c) {
+    auto& p = c.pump;
+    if (p.recvTick < 2 || !p.recvPending) return;
+    if (c.data.inHand) {
+        if (++p.idleTicks >= kIdleLimit) {
+            p.idleTicks = 0;
+            IdleDrop(c);
+        }
+    }
+    if (c.recvRing.HasPacket()) {
+        const std::uint32_t before = c.recvRing.readIndex();
+        c.rxPacket = c.recvRing.Take();
+        // A departure during the settlement waits, with everything behind it, until
+        // the settlement is over.
+        if (protocol::CommandOf(c.rxPacket) == protocol::cmd::PlayerLeft && c.data.settling) {
+            c.recvRing.PutBack(before);
+        } else {
+            messages::DispatchPacket(c, c.rxPacket);
+        }
+        if (c.data.inHand) p.idleTicks = 0;
+    }
+    p.recvTick = c.recvRing.HasPacket() ? 1 : 0;
+}
+
+void TurnStep(Client& c) {
+    auto& cd = c.countdowns;
+    if (!Due(c, cd.turnCountdownOn, cd.turnRef)) return;
+    auto& t = c.data;
+    auto& number = c.mainForm.Ctl("Number");
+    if (t.operTimer > 0) {
+        --t.operTimer;
+        if (t.operTimer < 6) {
+            media::PlaySoundId(c, kSoundTick);
+            ShowCountdown(c, number, !cd.resultPause);
+            if (cd.resultPause) number.SetVisible(false);
+        } else {
+            ShowCountdown(c, number, true);
+        }
+    } else {
+        t.operTimer = cd.turnReload;
+        cd.turnCountdownOn = false;
+        if (t.canOperate) {
+            game::AutoPass(c);
+            t.canOperate = false;
+        }
+    }
+}
+
+void NextHandStep(Client& c) {
+    auto& cd = c.countdowns;
+    if (!Due(c, cd.nextHandCountdownOn, cd.nextHandRef)) return;
+    auto& t = c.data;
+    if (t.operTimer > 0) {
+        --t.operTimer;
+        auto& number = c.mainForm.Ctl("Number");
+        number.SetCaption(std::to_string(t.operTimer));
+        number.SetForeColor(t.operTimer < 6 ? ui::kRed : ui::kGreen);
+        return;
+    }
+    c.mainForm.Ctl("Number").SetVisible(false);
+    c.mainForm.Ctl("Time_Oper").SetVisible(false);
+    if (!t.tableCleared) {
+        c.mainForm.Ctl("AnNiu", 2).SetPicture(media::ButtonPic(6, c.mainForm.scaleX));
+        c.buttonLocked[2] = true;
+        game::ClearOperationButtons(c);
+        game::ResetTableView(c);
+        game::ResetHandState(c);
+        t.tableCleared = true;
+    }
+    SendPacket(c, protocol::BuildReadyOrLeave(t.custom[0].seatBit, true));
+    if (cd.shuffleRequested && cd.shuffleArmed) {
+        for (auto& rec : t.custom) rec.seatBit = 0;
+        auto& win = c.mainForm.Win();
+        auto& img = c.mainForm.Ctl("ImgShuffle");
+        auto& lbl = c.mainForm.Ctl("LblShuffle");
+        img.SetVisible(true);
+        win.BringToFront(img);
+        lbl.SetVisible(true);
+        win.BringToFront(lbl);
+        c.TimerShuffle->SetInterval(300);
+        c.TimerShuffle->Start();
+        lbl.SetCaption(kShuffleTexts[0]);
+        auto& web3 = c.mainForm.Ctl("WebBrowser3");
+        c.plat.web.Navigate("WebBrowser3", "");
+        win.BringToFront(web3);
+        web3.SetVisible(true);
+        cd.shuffleShowing = true;
+        cd.shuffleStep = 0;
+        cd.shuffleRequested = false;
+    }
+    cd.nextHandCountdownOn = false;
+}
+
+void WatchStep(Client& c) {
+    auto& p = c.pump;
+    if (p.watchTick < 1 || !p.Disconnect_Flag) return;
+    if (c.plat.socket.State() != platform::TcpSocket::kConnected) {
+        // Without reconnection the client stays at the table view, unconnected, until
+        // the player leaves; without a lobby there is nobody to hand control back to.
+        if (!LobbyExists(c)) client::EndProgram(c);
+    }
+    p.watchTick = 0;
+}
+
+}  // namespace
+
+void PumpTick(Client& c) {
+    c.TimerBong->Stop();
+    auto& p = c.pump;
+    ++p.sendTick;
+    ++p.recvTick;
+    ++p.loginTick;
+    ++p.watchTick;
+
+    AwardStep(c);
+    ResultPauseStep(c);
+    FlushStep(c);
+    DrainStep(c);
+    if (p.loginTick >= 4 && p.loginPending) {
+        LoginStep(c);
+        p.loginTick = 0;
+    }
+    TurnStep(c);
+    NextHandStep(c);
+    WatchStep(c);
+
+    c.TimerBong->Start();
+}
+
+void LoginStep(Client& c) {
+    auto& p = c.pump;
+    PostToLobby(c, lobbymsg::LoggingIn);
+    if (c.plat.socket.State() == platform::TcpSocket::kConnected) {
+        p.loginSent = true;
+        PostToLobby(c, lobbymsg::LoggedIn);
+        c.plat.socket.Send(c.loginPacket);
+        p.Disconnect_Flag = true;
+        p.watchTick = 0;
+        p.loginPending = false;
+    }
+    p.loginTick = 0;
+}
+
+void OnDataArrival(Client& c, std::span<const std::uint8_t> bytes) {
+    if (!c.pump.directRecv) return;  // no byte of a proxy handshake reaches recvRing
+    for (std::uint8_t b : bytes) {
+        if (!c.recvRing.AppendByte(b)) {
+            // A full ring means the table can no longer be followed.
+            RestoreLobby(c);
+            client::EndProgram(c);
+        }
+    }
+    c.pump.recvPending = true;
+    c.pump.recvTick = 0;
+}
+
+void OnSocketClose(Client& c) { c.plat.socket.Close(); }
+
+void KeepAliveTick(Client& c) { SendPacket(c, protocol::BuildKeepAlive(c.data.custom[0].seatBit)); }
+
+void ShuffleTick(Client& c) {
+    auto& cd = c.countdowns;
+    const auto step = static_cast<std::size_t>(cd.shuffleStep % 4);
+    c.mainForm.Ctl("LblShuffle").SetCaption(kShuffleTexts[step]);
+    cd.shuffleStep = (cd.shuffleStep + 1) % 4;
+}
+
+}  // namespace zindle::net

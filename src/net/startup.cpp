@@ -1,0 +1,123 @@
+#include "net/startup.h"
+
+#include "client/client.h"
+#include "net/launch_params.h"
+#include "net/lobby_link.h"
+#include "net/send_packet.h"
+#include "protocol/builders.h"
+#include "protocol/cp936.h"
+
+namespace zindle::net {
+
+namespace {
+
+constexpr double kSmallScale = 0.78125;
+
+void SetScaleFactors(client::Client& c) {
+    const auto screen = c.plat.screen.PrimarySize();
+    const double s = (screen.width < 1024 || screen.height < 768) ? kSmallScale : 1.0;
+    c.mainForm.scaleX = s;
+    c.mainForm.scaleY = s;
+}
+
+void ClearPumpFlags(client::Client& c) {
+    c.pump = PumpState{};
+    auto& cd = c.countdowns;
+    cd.awardShowing = false;
+    cd.resultPause = false;
+    cd.turnCountdownOn = false;
+    cd.nextHandCountdownOn = false;
+}
+
+void ShowLocation(client::Client& c) {
+    auto& label = c.mainForm.Ctl("Location");
+    label.SetCaption(c.launch.location);
+    double size = c.mainForm.scaleX < 1 ? 10 : 12;
+    if (protocol::Utf8ToCodePoints(c.launch.location).size() > 10) size -= 2;
+    label.SetFontSize(size);
+}
+
+[[noreturn]] void Fail(client::Client& c) {
+    RestoreLobby(c);
+    client::EndProgram(c);
+}
+
+}  // namespace
+
+void RunStartup(client::Client& c, std::string_view commandLine) {
+    c.data.settling = false;
+    c.countdowns.shuffleArmed = false;
+    ResetRings(c);
+
+    // Read the line once up front: a second instance and a failed start-up still owe the
+    // lobby that launched them its window back.
+    const LaunchResult launch = ParseLaunchLine(commandLine);
+    c.launch.lobbyTitle = launch.params.lobbyTitle;
+
+    if (!c.plat.instance.TryAcquire()) {
+        c.plat.dialogs.MessageBox("警告", "Quillon斗地主已经运行！");
+        Fail(c);
+    }
+
+    c.countdowns.turnReload = 1;
+    SetScaleFactors(c);
+    ClearPumpFlags(c);
+
+    c.g_bCanRecon = false;
+    c.mainForm.Ctl("LblShuffle").SetVisible(false);
+    c.mainForm.Ctl("ImgShuffle").SetVisible(false);
+    c.countdowns.shuffleRequested = false;
+    c.countdowns.shuffleShowing = false;
+    c.countdowns.shuffleStep = 0;
+
+    if (launch.error == LaunchError::Empty) {
+        c.plat.dialogs.MessageBox("警告", "本游戏需从游戏大厅中启动！");
+        client::EndProgram(c);
+    }
+    c.launch = launch.params;
+    if (launch.error != LaunchError::None) Fail(c);
+    c.data.custom[0].name = c.launch.userName;
+    ShowLocation(c);
+    if (c.launch.spectatorMode) c.data.Detail[0].uid = c.launch.watchedId;
+
+    auto& status = c.mainForm.Ctl("Sysmsg", 1);
+    status.Clear();
+    status.AddLine("正在连接服务器...");
+
+    c.TimerBong->Stop();
+    c.pump.directRecv = true;
+
+    const auto login = protocol::BuildLogin(c.launch.userName, c.launch.credential);
+    if (!login) Fail(c);
+    c.loginPacket = *login;
+    // The credential lives on only inside the login packet.
+    c.launch.credential.assign(c.launch.credential.size(), '\0');
+    c.launch.credential.clear();
+
+    switch (c.launch.proxyType) {
+        case 0:
+            c.plat.socket.SetRemote(c.launch.serverHost, c.launch.serverPort);
+            c.plat.socket.Connect();
+            c.TimerBong->Start();
+            c.pump.loginPending = true;
+            c.pump.loginTick = 0;
+            break;
+        case 5:
+            // The proxy handshake owns the socket until the tunnel stands.
+            c.pump.loginPending = false;
+            break;
+        default:
+            break;  // no connection is made
+    }
+
+    if (c.launch.lobbyStyle == 1) c.mainForm.Win().SetCaption(c.launch.windowCaption);
+    RestoreLobby(c);
+
+    c.mainForm.Win().SetVisible(true);
+    c.mainForm.Win().SetState(platform::WindowState::Normal);
+    c.data.custom[0].seatBit = 0;
+    c.rejoined = false;
+    c.NoteChange();
+}
+
+}  // namespace zindle::net

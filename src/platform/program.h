@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace zindle::platform {
+
+// The running program: its folder and the way it ends.
+class Program {
+public:
+    virtual ~Program() = default;
+    // Folder of the executable (chat.ini, info.vq and zindle.ini live there).
+    virtual std::string Folder() const = 0;
+    // Asks the event loop to end the process with this exit code.
+    virtual void Exit(int code) = 0;
+};
+
+}  // namespace zindle::platform

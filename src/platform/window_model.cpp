@@ -1,0 +1,105 @@
+#include "platform/window_model.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zindle::platform {
+
+const char* KindName(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Picture: return "picture";
+        case ControlKind::Image: return "image";
+        case ControlKind::Label: return "label";
+        case ControlKind::ListBox: return "listbox";
+        case ControlKind::TextBox: return "textbox";
+        case ControlKind::WebView: return "webview";
+    }
+    return "?";
+}
+
+namespace {
+std::string FullName(const std::string& base, int index) {
+    return index < 0 ? base : base + "(" + std::to_string(index) + ")";
+}
+}  // namespace
+
+Control::Control(Window& owner, std::string base, int index, ControlKind kind)
+    : owner_(owner), base_(std::move(base)), index_(index), name_(FullName(base_, index)), kind_(kind) {}
+
+void Control::Changed() { owner_.Touch(); }
+
+void Control::SetVisible(bool v) { if (visible_ != v) { visible_ = v; Changed(); } }
+void Control::Move(double left, double top) { geom_.left = left; geom_.top = top; Changed(); }
+void Control::Resize(double width, double height) { geom_.width = width; geom_.height = height; Changed(); }
+void Control::SetGeometry(const Geometry& g) { geom_ = g; Changed(); }
+void Control::SetPicture(int id) { picture_ = id; Changed(); }
+void Control::SetStretch(bool s) { stretch_ = s; Changed(); }
+void Control::SetCaption(std::string c) { caption_ = std::move(c); Changed(); }
+void Control::SetForeColor(Rgb c) { fore_ = c; Changed(); }
+void Control::SetBackColor(Rgb c) { back_ = c; Changed(); }
+void Control::SetFontSize(double pt) { fontSize_ = pt; Changed(); }
+void Control::SetEnabled(bool e) { enabled_ = e; Changed(); }
+void Control::SetToolTip(std::string t) { toolTip_ = std::move(t); Changed(); }
+void Control::AddLine(std::string line) { lines_.push_back(std::move(line)); Changed(); }
+void Control::Clear() { lines_.clear(); topIndex_ = 0; Changed(); }
+void Control::SetTopIndex(int i) {
+    const int last = std::max(0, static_cast<int>(lines_.size()) - 1);
+    topIndex_ = std::clamp(i, 0, last);
+    Changed();
+}
+void Control::SetText(std::string t) { text_ = std::move(t); Changed(); }
+
+Window::Window(std::string name) : name_(std::move(name)) {}
+
+void Window::SetCaption(std::string c) { caption_ = std::move(c); Touch(); }
+void Window::SetVisible(bool v) { visible_ = v; Touch(); }
+void Window::SetState(WindowState s) { state_ = s; Touch(); }
+void Window::SetGeometry(const Geometry& g) { geom_ = g; Touch(); }
+
+Control& Window::Add(const std::string& base, ControlKind kind, int index) {
+    if (Find(base, index) != nullptr) throw std::logic_error("duplicate control " + FullName(base, index));
+    controls_.push_back(std::make_unique<Control>(*this, base, index, kind));
+    stacking_.push_back(controls_.back().get());
+    Touch();
+    return *controls_.back();
+}
+
+Control* Window::Find(const std::string& base, int index) {
+    for (auto& c : controls_) {
+        if (c->Index() == index && c->Base() == base) return c.get();
+    }
+    return nullptr;
+}
+
+const Control* Window::Find(const std::string& base, int index) const {
+    return const_cast<Window*>(this)->Find(base, index);
+}
+
+Control& Window::At(const std::string& base, int index) {
+    Control* c = Find(base, index);
+    if (c == nullptr) throw std::logic_error("no control " + FullName(base, index) + " in " + name_);
+    return *c;
+}
+
+int Window::StackIndex(const Control& c) const {
+    const auto it = std::find(stacking_.begin(), stacking_.end(), &c);
+    return it == stacking_.end() ? -1 : static_cast<int>(it - stacking_.begin());
+}
+
+void Window::BringToFront(Control& c) {
+    std::erase(stacking_, &c);
+    stacking_.push_back(&c);
+    Touch();
+}
+
+void Window::SendToBack(Control& c) {
+    std::erase(stacking_, &c);
+    stacking_.insert(stacking_.begin(), &c);
+    Touch();
+}
+
+void Window::Raise(const ControlEvent& e) {
+    if (onEvent) onEvent(e);
+}
+
+}  // namespace zindle::platform

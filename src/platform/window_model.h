@@ -1,0 +1,160 @@
+#pragma once
+// Windows as models: a window is a set of named controls with the properties the game
+// code sets. A renderer shows the model as a real window and turns real input into
+// events on it; tests and the state dump read the model directly.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zindle::platform {
+
+enum class ControlKind { Picture, Image, Label, ListBox, TextBox, WebView };
+
+const char* KindName(ControlKind kind);
+
+struct Geometry {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// 0x00RRGGBB
+using Rgb = std::uint32_t;
+
+class Window;
+
+class Control {
+public:
+    Control(Window& owner, std::string base, int index, ControlKind kind);
+
+    // "Sysmsg(0)" for a member of a control array, "Location" otherwise.
+    const std::string& Name() const { return name_; }
+    const std::string& Base() const { return base_; }
+    int Index() const { return index_; }  // -1 when the control is not in an array
+    ControlKind Kind() const { return kind_; }
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    const Geometry& Geom() const { return geom_; }
+    void Move(double left, double top);
+    void Resize(double width, double height);
+    void SetGeometry(const Geometry& g);
+    int Picture() const { return picture_; }  // resource id, 0 = none
+    void SetPicture(int id);
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool s);
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string c);
+    Rgb ForeColor() const { return fore_; }
+    void SetForeColor(Rgb c);
+    Rgb BackColor() const { return back_; }
+    void SetBackColor(Rgb c);
+    double FontSize() const { return fontSize_; }
+    void SetFontSize(double pt);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    const std::string& ToolTip() const { return toolTip_; }
+    void SetToolTip(std::string t);
+
+    // List boxes.
+    const std::vector<std::string>& Lines() const { return lines_; }
+    void AddLine(std::string line);
+    void Clear();
+    int TopIndex() const { return topIndex_; }
+    void SetTopIndex(int i);
+
+    // Text boxes.
+    const std::string& Text() const { return text_; }
+    void SetText(std::string t);
+
+private:
+    void Changed();
+
+    Window& owner_;
+    std::string base_;
+    int index_;
+    std::string name_;
+    ControlKind kind_;
+    bool visible_ = true;
+    Geometry geom_{};
+    int picture_ = 0;
+    bool stretch_ = false;
+    std::string caption_;
+    Rgb fore_ = 0x000000;
+    Rgb back_ = 0xFFFFFF;
+    double fontSize_ = 9;
+    bool enabled_ = true;
+    std::string toolTip_;
+    std::vector<std::string> lines_;
+    int topIndex_ = 0;
+    std::string text_;
+};
+
+enum class EventKind { Click, DblClick, MouseDown, MouseUp, MouseMove, KeyDown };
+
+struct ControlEvent {
+    EventKind kind = EventKind::Click;
+    std::string control;  // base name ("AnNiu")
+    int index = -1;       // array index, -1 when not in an array
+    double x = 0;         // pixels inside the control
+    double y = 0;
+    int button = 0;       // 1 left, 2 right
+    int key = 0;          // key code for KeyDown
+};
+
+enum class WindowState { Normal, Minimised };
+
+class Window {
+public:
+    explicit Window(std::string name);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const std::string& Name() const { return name_; }
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string c);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    WindowState State() const { return state_; }
+    void SetState(WindowState s);
+    const Geometry& Geom() const { return geom_; }
+    void SetGeometry(const Geometry& g);
+
+    // Adds a control on top of the stacking order. Names are unique in a window.
+    Control& Add(const std::string& base, ControlKind kind, int index = -1);
+    // Nullptr when the window has no such control.
+    Control* Find(const std::string& base, int index = -1);
+    const Control* Find(const std::string& base, int index = -1) const;
+    // The control, which must exist.
+    Control& At(const std::string& base, int index = -1);
+
+    // Controls from back to front.
+    const std::vector<Control*>& Stacking() const { return stacking_; }
+    int StackIndex(const Control& c) const;
+    void BringToFront(Control& c);
+    void SendToBack(Control& c);
+
+    // Events from the renderer (or a test) go to the window's owner.
+    std::function<void(const ControlEvent&)> onEvent;
+    void Raise(const ControlEvent& e);
+
+    // Bumped by every change of the window or its controls; a renderer repaints on change.
+    std::uint64_t Revision() const { return revision_; }
+    void Touch() { ++revision_; }
+
+private:
+    std::string name_;
+    std::string caption_;
+    bool visible_ = false;
+    WindowState state_ = WindowState::Normal;
+    Geometry geom_{};
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<Control*> stacking_;
+    std::uint64_t revision_ = 0;
+};
+
+}  // namespace zindle::platform

@@ -1,0 +1,43 @@
+// The state dump read by tools and end-to-end tests.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "client/json_writer.h"
+#include "client/state_dump.h"
+#include "support/client_fixture.h"
+
+namespace zindle::testing {
+namespace {
+
+TEST(JsonWriterTest, EscapesAndSeparates) {
+    client::JsonWriter j;
+    j.BeginObject().Field("a", "x\"y\n").Key("b").BeginArray().Value(1).Value(2.5).Value(true).EndArray();
+    j.Field("c", "\x01").EndObject();
+    EXPECT_EQ(j.Str(), "{\"a\":\"x\\\"y\\n\",\"b\":[1,2.5,true],\"c\":\"\\u0001\"}");
+}
+
+class StateDump : public ClientFixture {};
+
+TEST_F(StateDump, WrittenAfterStartUpAndEveryPacketWithoutTheCredential) {
+    const std::string path = ::testing::TempDir() + "/zindle-state.json";
+    std::remove(path.c_str());
+    c().stateDumpPath = path;
+    StartLoggedIn();
+    Arrive({Make(44)});
+    Tick(2);
+    std::ifstream in(path);
+    ASSERT_TRUE(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string json = ss.str();
+    EXPECT_NE(json.find("\"lastDispatched\":44"), std::string::npos);
+    EXPECT_NE(json.find("\"name\":\"Sysmsg(1)\""), std::string::npos);
+    EXPECT_NE(json.find("正在连接服务器..."), std::string::npos);
+    EXPECT_EQ(json.find("secret"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zindle::testing

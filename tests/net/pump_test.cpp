@@ -1,0 +1,178 @@
+// The 50 ms pump: login, flush, drain, held packets, keep-alive and the idle watch.
+#include <gtest/gtest.h>
+
+#include "net/lobby_link.h"
+#include "net/pump.h"
+#include "net/send_packet.h"
+#include "protocol/builders.h"
+#include "support/client_fixture.h"
+
+namespace zindle::testing {
+namespace {
+
+using platform::LobbyChannel;
+namespace lobbymsg = net::lobbymsg;
+
+class Pump : public ClientFixture {};
+
+TEST_F(Pump, LoginStepRetriesEveryFourthTickUntilTheSocketStands) {
+    Start();
+    Tick(4);
+    Tick(4);
+    EXPECT_TRUE(fake.socket.sent.empty());
+    fake.socket.Accept();
+    Tick(3);
+    EXPECT_TRUE(fake.socket.sent.empty());
+    Tick(1);
+    ASSERT_EQ(fake.socket.sent.size(), 1u);
+    EXPECT_TRUE(std::equal(c().loginPacket.begin(), c().loginPacket.end(), fake.socket.sent[0].begin()));
+    EXPECT_EQ(fake.lobby.posted, (std::vector<std::uint32_t>{LobbyChannel::kRestore, lobbymsg::LoggingIn,
+                                                             lobbymsg::LoggingIn, lobbymsg::LoggingIn,
+                                                             lobbymsg::LoggedIn}));
+    EXPECT_TRUE(c().pump.loginSent);
+    EXPECT_TRUE(c().pump.Disconnect_Flag);
+    EXPECT_FALSE(c().pump.loginPending);
+    Tick(8);
+    EXPECT_EQ(fake.socket.sent.size(), 1u) << "the login packet goes out once";
+}
+
+TEST_F(Pump, ThreePacketsInOneArrivalAreDispatchedOnThreeTicks) {
+    StartLoggedIn();
+    Arrive({Make(40), Make(41), Make(42)});
+    std::vector<std::uint64_t> counts;
+    for (int i = 0; i < 5; ++i) {
+        Tick();
+        counts.push_back(c().dispatchedCount);
+    }
+    EXPECT_EQ(counts, (std::vector<std::uint64_t>{0, 1, 2, 3, 3}));
+    EXPECT_EQ(c().lastDispatched, 42);
+}
+
+TEST_F(Pump, DepartureWaitsWithEverythingBehindItUntilSettlementEnds) {
+    StartLoggedIn();
+    c().data.settling = true;
+    Arrive({Make(21), Make(23)});
+    Tick(10);
+    EXPECT_EQ(c().dispatchedCount, 0u);
+    EXPECT_EQ(c().recvRing.Waiting(), 544u);
+    c().data.settling = false;
+    Tick();
+    EXPECT_EQ(c().lastDispatched, 21);
+    Tick();
+    EXPECT_EQ(c().lastDispatched, 23);
+}
+
+TEST_F(Pump, SendsOnePacketPerTick) {
+    StartLoggedIn();
+    for (int i = 0; i < 3; ++i) net::SendPacket(c(), protocol::BuildKeepAlive(2));
+    std::vector<std::size_t> sent;
+    for (int i = 0; i < 4; ++i) {
+        Tick();
+        sent.push_back(fake.socket.sent.size());
+    }
+    EXPECT_EQ(sent, (std::vector<std::size_t>{1, 2, 3, 3}));
+    EXPECT_FALSE(c().pump.sendPending);
+}
+
+TEST_F(Pump, PacketsQueuedBeforeTheConnectionLeaveOnceItStands) {
+    Start();
+    net::SendPacket(c(), protocol::BuildReadyOrLeave(0, true));
+    net::SendPacket(c(), protocol::BuildKeepAlive(0));
+    Tick(3);
+    EXPECT_TRUE(fake.socket.sent.empty());
+    fake.socket.Accept();
+    // Per tick, the commands that left besides the login packet.
+    std::vector<std::vector<int>> perTick;
+    for (int i = 0; i < 3; ++i) {
+        fake.socket.sent.clear();
+        Tick();
+        std::vector<int> ids;
+        for (const auto& p : fake.socket.sent) {
+            if (p[3] != 18) ids.push_back(p[3]);
+        }
+        perTick.push_back(ids);
+    }
+    EXPECT_EQ(perTick, (std::vector<std::vector<int>>{{16}, {24}, {}}));
+}
+
+TEST_F(Pump, RepliesCarryTheEchoTagOfTheLastPacketThatWasNotARejoinReply) {
+    StartLoggedIn();
+    Arrive({Make(20, 0x12, 0x34), Make(29, 0x56, 0x78)});
+    Tick(4);
+    ASSERT_EQ(c().lastDispatched, 29);
+    c().TimerKeepAlive->SetInterval(5000);
+    c().TimerKeepAlive->Start();
+    fake.scheduler.Advance(5000);  // keep-alive queues
+    Tick();                        // the pump sends
+    ASSERT_FALSE(fake.socket.sent.empty());
+    const auto& keepAlive = fake.socket.sent.back();
+    EXPECT_EQ(keepAlive[3], 24);
+    EXPECT_EQ(keepAlive[260], 0x12);
+    EXPECT_EQ(keepAlive[261], 0x34);
+}
+
+TEST_F(Pump, ChatPacketWithoutPendingTextIsNotQueued) {
+    StartLoggedIn();
+    EXPECT_FALSE(net::SendPacket(c(), protocol::BuildChatSend(1, 0, 0, 0)));
+    EXPECT_EQ(c().sendRing.Waiting(), 0u);
+    EXPECT_FALSE(c().pump.sendPending);
+    c().pendingChatText = "你好";
+    EXPECT_TRUE(net::SendPacket(c(), protocol::BuildChatSend(1, 0, 0, 0)));
+    EXPECT_TRUE(c().pendingChatText.empty());
+    EXPECT_EQ(c().sendRing.Waiting(), 272u);
+}
+
+TEST_F(Pump, FullReceiveRingRestoresTheLobbyAndEnds) {
+    StartLoggedIn();
+    fake.socket.Feed(std::vector<std::uint8_t>(34815, 0));
+    EXPECT_FALSE(c().ended);
+    fake.socket.Feed({0});
+    EXPECT_TRUE(c().ended);
+    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{LobbyChannel::kRestore});
+    EXPECT_TRUE(fake.program.exitRequested);
+}
+
+TEST_F(Pump, IdleHandIsLeftAfter2400QuietDrainSteps) {
+    StartLoggedIn();
+    c().data.inHand = true;
+    Arrive({Make(40)});
+    Tick(2);  // takes the packet; the idle count starts after it
+    ASSERT_EQ(c().dispatchedCount, 1u);
+    Tick(2 * 2399);
+    EXPECT_EQ(c().pump.idleTicks, 2399);
+    EXPECT_TRUE(fake.lobby.posted.empty());
+    Tick(2);
+    EXPECT_EQ(c().pump.idleTicks, 0);
+    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{LobbyChannel::kRestore});
+    EXPECT_FALSE(c().ended);
+    EXPECT_FALSE(c().data.inHand);
+    EXPECT_EQ(fake.socket.state, platform::TcpSocket::kClosed);
+    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
+    EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{"已经与服务器断开连接，请重新入座！"});
+}
+
+TEST_F(Pump, IdleHandWithoutALobbyEndsTheProgram) {
+    StartLoggedIn();
+    c().data.inHand = true;
+    c().pump.idleTicks = net::kIdleLimit - 1;
+    fake.lobby.present = false;
+    Arrive({Make(40)});
+    Tick(2);
+    EXPECT_TRUE(c().ended);
+}
+
+TEST_F(Pump, DroppedConnectionWithoutALobbyEndsTheProgram) {
+    StartLoggedIn();
+    Tick();
+    EXPECT_FALSE(c().ended);
+    fake.socket.PeerClose();
+    EXPECT_EQ(fake.socket.state, platform::TcpSocket::kClosed);
+    Tick();
+    EXPECT_FALSE(c().ended) << "with the lobby there the client stays at the table";
+    fake.lobby.present = false;
+    Tick();
+    EXPECT_TRUE(c().ended);
+}
+
+}  // namespace
+}  // namespace zindle::testing

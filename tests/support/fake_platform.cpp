@@ -1,0 +1,66 @@
+#include "support/fake_platform.h"
+
+#include <algorithm>
+
+namespace zindle::testing {
+
+FakeTimer::~FakeTimer() { sched_.Forget(this); }
+
+void FakeTimer::SetInterval(int ms) {
+    interval_ = ms;
+    if (active_) due = sched_.Now() + interval_;
+}
+
+void FakeTimer::Start() {
+    active_ = true;
+    due = sched_.Now() + interval_;
+}
+
+std::unique_ptr<platform::Timer> FakeScheduler::CreateTimer() {
+    auto t = std::make_unique<FakeTimer>(*this);
+    timers_.push_back(t.get());
+    return t;
+}
+
+void FakeScheduler::Forget(FakeTimer* t) { std::erase(timers_, t); }
+
+void FakeScheduler::Advance(std::int64_t ms) {
+    const std::int64_t end = clock_.now + ms;
+    for (;;) {
+        FakeTimer* next = nullptr;
+        for (FakeTimer* t : timers_) {
+            if (t->IsActive() && t->due <= end && (next == nullptr || t->due < next->due)) next = t;
+        }
+        if (next == nullptr) break;
+        clock_.now = std::max(clock_.now, next->due);
+        next->due = clock_.now + std::max(1, next->Interval());
+        ++next->fired;
+        if (next->onTimeout) next->onTimeout();
+    }
+    clock_.now = std::max(clock_.now, end);
+}
+
+bool FakeWaits::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    for (int waited = 0; !done() && waited < timeoutMs; waited += 10) sched_.Advance(10);
+    return done();
+}
+
+bool FakeSocket::Send(std::span<const std::uint8_t> bytes) {
+    if (state != kConnected) return false;
+    sent.emplace_back(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool FakeLobby::Post(const std::string& t, std::uint32_t m) {
+    if (!Find(t)) return false;
+    posted.push_back(m);
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> FakeResources::Load(const std::string& type, int id) const {
+    const auto it = items.find({type, id});
+    if (it == items.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace zindle::testing

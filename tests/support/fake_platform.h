@@ -1,0 +1,173 @@
+#pragma once
+// Test doubles of every platform interface: a clock you advance, timers that fire as the
+// clock passes their due time, a socket you feed, a lobby that records what it is posted.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace zindle::testing {
+
+class FakeScheduler;
+
+class FakeClock final : public platform::Clock {
+public:
+    std::int64_t NowMs() const override { return now; }
+    std::int64_t now = 1'000'000;  // far from 0, like a real monotonic clock
+};
+
+class FakeTimer final : public platform::Timer {
+public:
+    explicit FakeTimer(FakeScheduler& s) : sched_(s) {}
+    ~FakeTimer() override;
+    void SetInterval(int ms) override;
+    int Interval() const override { return interval_; }
+    void Start() override;
+    void Stop() override { active_ = false; }
+    bool IsActive() const override { return active_; }
+
+    std::int64_t due = 0;
+    int fired = 0;
+
+private:
+    FakeScheduler& sched_;
+    int interval_ = 0;
+    bool active_ = false;
+};
+
+// Owns time: advancing it fires every timer that comes due, in time order.
+class FakeScheduler final : public platform::TimerFactory {
+public:
+    explicit FakeScheduler(FakeClock& clock) : clock_(clock) {}
+    std::unique_ptr<platform::Timer> CreateTimer() override;
+    void Advance(std::int64_t ms);
+    std::int64_t Now() const { return clock_.now; }
+    void Forget(FakeTimer* t);
+
+private:
+    FakeClock& clock_;
+    std::vector<FakeTimer*> timers_;
+};
+
+class FakeWaits final : public platform::Waits {
+public:
+    explicit FakeWaits(FakeScheduler& s, FakeClock& c) : sched_(s), clock_(c) {}
+    void ProcessEventsFor(int ms) override { sched_.Advance(ms > 0 ? ms : 0); }
+    bool WaitUntil(const std::function<bool()>& done, int timeoutMs) override;
+    void Block(int ms) override { clock_.now += ms; }
+
+private:
+    FakeScheduler& sched_;
+    FakeClock& clock_;
+};
+
+class FakeSocket final : public platform::TcpSocket {
+public:
+    void SetRemote(const std::string& h, int p) override { host = h; port = p; }
+    void Connect() override { ++connects; state = kConnecting; }
+    void Close() override { ++closes; state = kClosed; }
+    int State() const override { return state; }
+    bool Send(std::span<const std::uint8_t> bytes) override;
+
+    // Test side
+    void Accept() { state = kConnected; }
+    void Feed(const std::vector<std::uint8_t>& bytes) { if (onData) onData(bytes); }
+    void PeerClose() { state = kClosing; if (onClose) onClose(); }
+
+    std::string host;
+    int port = 0;
+    int state = kClosed;
+    int connects = 0;
+    int closes = 0;
+    std::vector<std::vector<std::uint8_t>> sent;
+};
+
+class FakeLobby final : public platform::LobbyChannel {
+public:
+    bool Find(const std::string& t) override { return present && t == title; }
+    bool Post(const std::string& t, std::uint32_t m) override;
+    void Send(std::uint32_t m) { if (onMessage) onMessage(m); }
+
+    bool present = true;
+    std::string title = "Quillon山庄";
+    std::vector<std::uint32_t> posted;
+};
+
+class FakeDialogs final : public platform::Dialogs {
+public:
+    void MessageBox(const std::string& title, const std::string& text) override { shown.emplace_back(title, text); }
+    std::vector<std::pair<std::string, std::string>> shown;
+};
+
+class FakeInstanceLock final : public platform::InstanceLock {
+public:
+    bool TryAcquire() override { return !heldElsewhere; }
+    bool heldElsewhere = false;
+};
+
+class FakeProgram final : public platform::Program {
+public:
+    std::string Folder() const override { return folder; }
+    void Exit(int code) override { exitRequested = true; exitCode = code; }
+    std::string folder = "/tmp";
+    bool exitRequested = false;
+    int exitCode = 0;
+};
+
+class FakeScreen final : public platform::Screen {
+public:
+    platform::ScreenSize PrimarySize() const override { return size; }
+    platform::ScreenSize size{1024, 768};
+};
+
+class FakeShell final : public platform::Shell {
+public:
+    bool OpenUrl(const std::string& url) override { opened.push_back(url); return true; }
+    std::vector<std::string> opened;
+};
+
+class FakeSound final : public platform::Sound {
+public:
+    bool Play(const std::string& path, bool loop) override { played.emplace_back(path, loop); return true; }
+    void StopAll() override { ++stops; }
+    std::vector<std::pair<std::string, bool>> played;
+    int stops = 0;
+};
+
+class FakeWebViews final : public platform::WebViews {
+public:
+    void Navigate(const std::string& view, const std::string& url) override { last[view] = url; }
+    std::map<std::string, std::string> last;
+};
+
+class FakeResources final : public platform::Resources {
+public:
+    std::optional<std::vector<std::uint8_t>> Load(const std::string& type, int id) const override;
+    std::map<std::pair<std::string, int>, std::vector<std::uint8_t>> items;
+};
+
+// Every double, wired into one platform bundle.
+struct FakePlatform {
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    FakeWaits waits{scheduler, clock};
+    FakeSocket socket;
+    FakeLobby lobby;
+    FakeDialogs dialogs;
+    FakeInstanceLock instance;
+    FakeProgram program;
+    FakeScreen screen;
+    FakeShell shell;
+    FakeSound sound;
+    FakeWebViews web;
+    FakeResources resources;
+
+    platform::Platform bundle{clock, scheduler, waits, socket, lobby, dialogs, instance,
+                              program, screen, shell, sound, web, resources};
+};
+
+}  // namespace zindle::testing
