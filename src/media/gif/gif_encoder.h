@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace zindle::media::gif {
+#include "media/gif/gif_types.h"
 
-enum class Disposal : std::uint8_t { None = 0, Keep = 1, Background = 2, Previous = 3 };
+namespace zindle::media::gif {
 
 struct EncodeFrame {
     int left = 0;

@@ -3,6 +3,7 @@
 // significant bit first, a clear code and an end code after the literal codes, codes
 // growing from minCodeSize + 1 up to 12 bits.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -13,5 +14,11 @@ namespace zindle::media::gif {
 // with the end code, as a flat byte stream (not yet cut into sub-blocks). A clear code
 // is sent whenever the 4096-entry table fills. minCodeSize is 2..8.
 std::vector<std::uint8_t> LzwEncode(std::span<const std::uint8_t> indices, int minCodeSize);
+
+// Decodes `data` (the sub-blocks' contents joined) into `out`, stopping at the end code,
+// when `out` is full, when the data runs out or at a code that cannot occur. A full table
+// is kept as it is until a clear code comes. Returns how many indices were written.
+// minCodeSize is 2..8.
+std::size_t LzwDecode(std::span<const std::uint8_t> data, int minCodeSize, std::span<std::uint8_t> out);
 
 }  // namespace zindle::media::gif
