@@ -97,7 +97,7 @@ public:
         try {
             Parse(out);
         } catch (const EndOfData&) {
-            out.error = "end of file at byte " + std::to_string(r_.Pos()) + " before the GIF trailer";
+            out.error = "the data ends inside the block read at byte " + std::to_string(r_.Pos()) + ", before the trailer";
         }
         if (!out.error.empty()) out.image = Image{};
         return out;
