@@ -1,0 +1,42 @@
+#pragma once
+// The command line of zindle-server and the operator's commands on standard input.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/logger.h"
+#include "server/server_core.h"
+
+namespace zindle::server {
+
+struct Options {
+    std::string host;  // empty: every interface
+    std::uint16_t port = 4000;
+    std::string db = "zindle-server.db";
+    std::uint16_t httpPort = 0;  // 0: no web pages
+    LogLevel logLevel = LogLevel::Info;
+    bool seeded = false;
+    int hashIterations = 100000;
+    ServerConfig core;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options;  // nothing: print `message` and stop
+    std::string message;
+    bool failed = false;             // the message is an error, not the help text
+};
+
+// args without the program name.
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+std::string Usage();
+
+struct OperatorCommand {
+    enum class Verb { None, Kick, Say, Tables, Quit, Help, Unknown } verb = Verb::None;
+    std::string name;
+    std::string text;
+};
+OperatorCommand ParseOperatorLine(const std::string& line);
+
+}  // namespace zindle::server

@@ -1,0 +1,999 @@
+#include "server/server_core.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "protocol/builders.h"
+#include "protocol/command_ids.h"
+#include "protocol/cp936.h"
+#include "protocol/server_messages.h"
+#include "protocol/tile_codes.h"
+
+namespace zindle::server {
+
+namespace pr = zindle::protocol;
+
+namespace {
+constexpr Ms kCloseBackstopMs = 5000;      // a client told to go away closes by itself first
+constexpr Ms kHandStartShowMs = 3200;      // the client's opening-draw animation
+constexpr Ms kDispatchMs = 400;            // a packet's way through the client's pump
+constexpr Ms kTileResultMs = 2000;         // the client's pause after a tile call
+constexpr Ms kWinResultMs = 3000;          // and after a win call
+constexpr int kMaxTurns = 100;             // a hand never runs longer than this
+constexpr int kChatBurst = 8;              // lines a player may send ...
+constexpr Ms kChatWindowMs = 10000;        // ... within this time
+constexpr int kFailuresBeforeLock = 5;
+constexpr Ms kFailureWindowMs = 5 * 60 * 1000;
+constexpr Ms kLockMs = 60 * 1000;
+constexpr std::int64_t kBotCoins = 1000000;
+
+std::uint8_t SeatBit(int seat) { return static_cast<std::uint8_t>(1u << seat); }
+
+int SeatOfBit(std::uint8_t bit) {
+    switch (bit) {
+        case 1: return 0;
+        case 2: return 1;
+        case 4: return 2;
+        default: return -1;
+    }
+}
+
+const char* kBotNicks[] = {"清风", "明月", "山居客", "老茶", "竹影", "小桥", "流水", "青松", "白云", "听雨"};
+const char* kBotAreas[] = {"北京", "上海", "杭州", "苏州", "成都", "广州", "西安", "南京"};
+}  // namespace
+
+bool ValidLoginName(const std::string& name) {
+    if (name.empty() || name.size() > 16) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return c > 0x20 && c < 0x7F; });
+}
+
+const std::vector<std::string>& BotPhrases() {
+    static const std::vector<std::string> phrases = {
+        "大家好，很高兴见到各位！", "快点吧，我等得花儿都谢了！", "不要走，决战到天亮！",
+        "你的牌打得太好了！",       "和你合作真是太愉快了！",     "猜得真准！",
+        "再来一局！",               "不好意思，我要走了，下次再玩吧！"};
+    return phrases;
+}
+
+ServerCore::ServerCore(ServerConfig config, AccountStore& store, Transport& transport, Logger& log)
+    : config_(std::move(config)), store_(store), transport_(transport), log_(log), rng_(config_.seed) {
+    // Thread indices differ between runs so that a rejoin never lands in another run's hand.
+    nextThreadIndex_ = static_cast<std::uint32_t>(rng_() % 1000000) * 100 + 1;
+}
+
+Ms ServerCore::RandomMs(Ms low, Ms high) {
+    std::uniform_int_distribution<Ms> d(low, high);
+    return d(rng_);
+}
+
+// ---- Sessions -------------------------------------------------------------------------
+
+void ServerCore::OnConnect(ConnId conn, Ms now) {
+    Session s;
+    s.tag = {static_cast<std::uint8_t>(rng_()), static_cast<std::uint8_t>(rng_())};
+    s.lastHeard = now;
+    sessions_[conn] = s;
+    log_.Debug("connection " + std::to_string(conn) + " opened");
+}
+
+void ServerCore::OnDisconnect(ConnId conn, Ms now) {
+    auto it = sessions_.find(conn);
+    if (it == sessions_.end()) return;
+    const std::uint64_t pid = it->second.player;
+    sessions_.erase(it);
+    log_.Debug("connection " + std::to_string(conn) + " closed");
+    Player* p = PlayerById(pid);
+    if (!p || p->conn != conn) return;
+    p->conn.reset();
+    p->heldUntil = now + config_.graceMs;
+    ++p->account.drops;
+    Persist(*p);
+    log_.Info("player " + p->account.name + " dropped; seat held");
+    if (Table* t = TableOf(*p); t && t->inHand && t->turn == p->seat)
+        t->turnDeadline = std::min(t->turnDeadline, now + config_.droppedTurnMs);
+}
+
+void ServerCore::Detach(ConnId conn, Ms now, Ms closeAfterMs) {
+    auto it = sessions_.find(conn);
+    if (it == sessions_.end()) return;
+    if (Player* p = PlayerById(it->second.player); p && p->conn == conn) p->conn.reset();
+    it->second.player = 0;
+    it->second.closeAt = now + closeAfterMs;
+}
+
+void ServerCore::OnPacket(ConnId conn, const pr::Packet& packet, Ms now) {
+    auto it = sessions_.find(conn);
+    if (it == sessions_.end()) return;
+    Session& s = it->second;
+    if (s.closeAt >= 0) return;  // told to go away: nothing it says counts any more
+    s.lastHeard = now;
+    const std::uint8_t command = pr::CommandOf(packet);
+
+    if (s.player == 0) {
+        if (command == pr::cmd::Login) {
+            HandleLogin(conn, s, pr::ReadLogin(packet), now);
+        } else if (command == pr::cmd::RejoinRequest) {
+            HandleRejoin(conn, s, pr::ReadRejoinRequest(packet), now);
+        } else if (command != pr::cmd::KeepAlive) {
+            log_.Debug("connection " + std::to_string(conn) + ": command " + std::to_string(command) +
+                       " before login ignored");
+        }
+        return;
+    }
+    Player* p = PlayerById(s.player);
+    if (!p) return;
+    switch (command) {
+        case pr::cmd::KeepAlive: break;
+        case pr::cmd::ReadyOrLeave: HandleReady(*p, pr::ReadReady(packet), now); break;
+        case pr::cmd::PlayerCall: HandleCall(*p, pr::ReadPlayerCall(packet), now); break;
+        case pr::cmd::ChatSend: HandleChat(*p, pr::ReadChatSend(packet), now); break;
+        case pr::cmd::Login:
+        case pr::cmd::RejoinRequest:
+            log_.Warn("player " + p->account.name + ": second login on one connection ignored");
+            break;
+        default:
+            log_.Debug("player " + p->account.name + ": unknown command " + std::to_string(command) + " ignored");
+            break;
+    }
+}
+
+bool ServerCore::CheckLockout(const std::string& name, Ms now) {
+    auto it = failures_.find(name);
+    return it != failures_.end() && it->second.lockedUntil > now;
+}
+
+void ServerCore::NoteFailure(const std::string& name, Ms now) {
+    Failures& f = failures_[name];
+    if (now - f.firstAt > kFailureWindowMs) f = Failures{0, now, -1};
+    if (++f.count >= kFailuresBeforeLock) f.lockedUntil = now + kLockMs;
+}
+
+void ServerCore::HandleLogin(ConnId conn, Session& s, const pr::LoginRequest& req, Ms now) {
+    auto refuse = [&](std::uint8_t outcome, const std::string& why) {
+        log_.Info("login refused for '" + Printable(req.name) + "': " + why);
+        SendToConn(conn, pr::BuildLoginReply(outcome, 0, ""));
+        Detach(conn, now, kCloseBackstopMs);
+    };
+    if (!ValidLoginName(req.name)) return refuse(pr::login_reply::kIdentityFailed, "malformed name");
+    if (CheckLockout(req.name, now)) return refuse(pr::login_reply::kIdentityFailed, "too many failures");
+
+    const AccountStore::Auth auth = store_.Authenticate(req.name, req.credential);
+    Account account;
+    switch (auth.result) {
+        case AuthResult::Accepted:
+            account = auth.account;
+            break;
+        case AuthResult::UnknownAccount: {
+            if (!config_.openRegistration) {
+                NoteFailure(req.name, now);
+                return refuse(pr::login_reply::kIdentityFailed, "unknown account");
+            }
+            if (req.credential.empty()) return refuse(pr::login_reply::kIdentityFailed, "empty credential");
+            Account fresh;
+            fresh.name = req.name;
+            fresh.nick = req.name;
+            const int face = static_cast<int>(RandomMs(1, 20));
+            fresh.face = (face > 10 ? "w" : "m") + std::to_string(face > 10 ? face - 10 : face);
+            fresh.sex = face > 10 ? 0 : 1;
+            fresh.coins = config_.startingCoins;
+            auto created = store_.Create(fresh, req.credential);
+            if (!created) return refuse(pr::login_reply::kGameRefused, "account could not be created");
+            log_.Info("account " + req.name + " created");
+            account = *created;
+            break;
+        }
+        case AuthResult::WrongCredential:
+            NoteFailure(req.name, now);
+            return refuse(pr::login_reply::kIdentityFailed, "wrong credential");
+        case AuthResult::StoreFailed:
+            return refuse(pr::login_reply::kGameRefused, "account store failed");
+    }
+    failures_.erase(req.name);
+
+    auto existing = byName_.find(account.name);
+    if (existing != byName_.end()) {
+        // The same account again: the newer connection takes the seat over.
+        Player* p = PlayerById(existing->second);
+        if (p->conn) {
+            SendToConn(*p->conn, pr::BuildForcedLeave("您的帐号已在别处登录，本次连接已断开！"));
+            Detach(*p->conn, now, kCloseBackstopMs);
+        }
+        p->conn = conn;
+        s.player = p->id;
+        p->heldUntil = -1;
+        ++p->account.logins;
+        Persist(*p);
+        p->timeLimit = true;
+        p->keepAliveOn = true;
+        p->shuffleArmed = p->shuffleRequested = p->seatBitsZeroed = false;
+        SendTo(*p, pr::BuildLoginReply(pr::login_reply::kAccepted, static_cast<std::uint8_t>(config_.turnSeconds),
+                                       config_.pageUrl));
+        log_.Info("player " + p->account.name + " logged in again; the earlier connection was sent away");
+        if (Table* t = TableOf(*p)) {
+            CancelReseat(*t);
+            SendTableState(*p);
+            if (t->inHand && t->turn == p->seat) ScheduleTurn(*t, now, kDispatchMs);
+        }
+        return;
+    }
+
+    ++account.logins;
+    Player p;
+    p.id = nextPlayerId_++;
+    p.account = account;
+    p.conn = conn;
+    p.timeLimit = true;
+    p.keepAliveOn = true;
+    const std::uint64_t pid = p.id;
+    players_[pid] = std::move(p);
+    byName_[account.name] = pid;
+    s.player = pid;
+    Player& player = players_[pid];
+    Persist(player);
+    SendTo(player, pr::BuildLoginReply(pr::login_reply::kAccepted, static_cast<std::uint8_t>(config_.turnSeconds),
+                                       config_.pageUrl));
+    log_.Info("player " + account.name + " logged in");
+    SeatHuman(player, now);
+}
+
+void ServerCore::HandleRejoin(ConnId conn, Session& s, const pr::RejoinRequest& req, Ms now) {
+    const std::string& name = req.login.name;
+    Player* p = nullptr;
+    if (ValidLoginName(name) && !CheckLockout(name, now)) {
+        auto it = byName_.find(name);
+        if (it != byName_.end()) p = PlayerById(it->second);
+    }
+    Table* t = p ? TableOf(*p) : nullptr;
+    bool accepted = t && t->threadIndex == req.threadIndex;
+    if (accepted) {
+        const auto auth = store_.Authenticate(name, req.login.credential);
+        accepted = auth.result == AuthResult::Accepted;
+        if (auth.result == AuthResult::WrongCredential) NoteFailure(name, now);
+    }
+    if (!accepted) {
+        log_.Info("rejoin refused for '" + Printable(name) + "'");
+        SendToConn(conn, pr::BuildRejoinReply(false));
+        Detach(conn, now, kCloseBackstopMs);
+        return;
+    }
+    if (p->conn && *p->conn != conn) {
+        // The old connection is dead or dying; the player has moved on from it.
+        const ConnId old = *p->conn;
+        Detach(old, now, 0);
+        transport_.Close(old);
+    }
+    p->conn = conn;
+    s.player = p->id;
+    p->heldUntil = -1;
+    SendTo(*p, pr::BuildRejoinReply(true));
+    log_.Info("player " + p->account.name + " rejoined table " + std::to_string(t->id));
+    SendTableState(*p);
+    if (t->inHand && t->turn == p->seat) ScheduleTurn(*t, now, kDispatchMs);
+    MaybeStartHand(*t, now);
+}
+
+// ---- Sending --------------------------------------------------------------------------
+
+void ServerCore::SendToConn(ConnId conn, const pr::Packet& packet) {
+    auto it = sessions_.find(conn);
+    if (it == sessions_.end()) return;
+    pr::Packet out = packet;
+    pr::SetEchoTag(out, it->second.tag);
+    transport_.Send(conn, out);
+}
+
+void ServerCore::SendTo(const Player& p, const pr::Packet& packet) {
+    if (p.conn) SendToConn(*p.conn, packet);
+}
+
+void ServerCore::Broadcast(const Table& t, const pr::Packet& packet) {
+    for (std::uint64_t id : t.seats)
+        if (Player* p = PlayerById(id)) SendTo(*p, packet);
+}
+
+void ServerCore::Persist(const Player& p) {
+    if (p.bot) return;
+    if (!store_.Save(p.account)) log_.Error("account " + p.account.name + " could not be saved");
+}
+
+ServerCore::Player* ServerCore::PlayerById(std::uint64_t id) {
+    if (id == 0) return nullptr;
+    auto it = players_.find(id);
+    return it == players_.end() ? nullptr : &it->second;
+}
+
+ServerCore::Player* ServerCore::PlayerAt(const Table& t, int seat) {
+    if (seat < 0 || seat > 2) return nullptr;
+    return PlayerById(t.seats[seat]);
+}
+
+ServerCore::Table* ServerCore::TableOf(const Player& p) {
+    auto it = tables_.find(p.table);
+    return it == tables_.end() ? nullptr : &it->second;
+}
+
+// ---- Seats ----------------------------------------------------------------------------
+
+void ServerCore::SendInfoOfSeat(Table& t, int seat, Player& receiver) {
+    Player* subject = PlayerAt(t, seat);
+    if (!subject || receiver.bot) return;
+    const Account& a = subject->account;
+    pr::PlayerInfoFields f;
+    f.nick = a.nick;
+    f.face = a.face;
+    f.sex = static_cast<std::uint8_t>(a.sex);
+    f.area = a.area;
+    f.points = static_cast<std::uint64_t>(std::max<std::int64_t>(a.points, 0));
+    f.credit = 100;
+    f.coins = static_cast<std::uint64_t>(std::max<std::int64_t>(a.coins, 0));
+    f.levelText = LevelName(a.level);
+    f.logins = static_cast<std::uint32_t>(a.logins);
+    f.drops = static_cast<std::uint32_t>(a.drops);
+    f.wins = static_cast<std::uint32_t>(a.wins);
+    f.losses = static_cast<std::uint32_t>(a.losses);
+    f.name = a.name;
+    f.club = a.club;
+    f.ready = subject->ready;
+    f.seatBit = SeatBit(seat);
+    f.id = static_cast<std::uint64_t>(a.id);
+    f.multiplier = config_.multiplier;
+    SendTo(receiver, pr::BuildPlayerInfo(f, SeatBit(receiver.seat)));
+}
+
+void ServerCore::BroadcastInfoOfSeat(Table& t, int seat) {
+    for (int r = 0; r < 3; ++r)
+        if (Player* receiver = PlayerAt(t, r); receiver && r != seat) SendInfoOfSeat(t, seat, *receiver);
+}
+
+void ServerCore::SendTableState(Player& p) {
+    Table* t = TableOf(*&p);
+    if (!t) return;
+    SendInfoOfSeat(*t, p.seat, p);  // its own first: it carries the receiver's seat
+    for (int s = 0; s < 3; ++s)
+        if (s != p.seat) SendInfoOfSeat(*t, s, p);
+    if (t->inHand) {
+        pr::CallResultFields open;
+        open.callerSeatBit = SeatBit(t->turn);
+        open.nextSeatBit = SeatBit(t->turn);
+        SendTo(p, pr::BuildCallResult(open));
+    }
+}
+
+void ServerCore::SeatHuman(Player& p, Ms now) {
+    auto humans = [&](const Table& t) {
+        int n = 0;
+        for (std::uint64_t id : t.seats)
+            if (Player* q = PlayerById(id); q && !q->bot) ++n;
+        return n;
+    };
+    Table* best = nullptr;
+    int seat = -1;
+    int bestHumans = 0;
+    // The fullest table with people and a free seat, then one where a bot can make room.
+    for (auto& [id, t] : tables_) {
+        const int h = humans(t);
+        if (h <= bestHumans) continue;
+        for (int s = 0; s < 3; ++s)
+            if (t.seats[s] == 0) {
+                best = &t;
+                seat = s;
+                bestHumans = h;
+                break;
+            }
+    }
+    if (!best) {
+        for (auto& [id, t] : tables_) {
+            if (t.inHand || humans(t) == 0) continue;
+            for (int s = 0; s < 3 && !best; ++s)
+                if (Player* q = PlayerAt(t, s); q && q->bot) {
+                    best = &t;
+                    seat = s;
+                }
+            if (best) break;
+        }
+    }
+    if (!best) {
+        Table t;
+        t.id = nextTableId_++;
+        t.vacantSince = {now, now, now};
+        best = &(tables_[t.id] = t);
+        seat = 0;
+        log_.Info("table " + std::to_string(t.id) + " opened");
+    }
+    Table& t = *best;
+    if (Player* bot = PlayerAt(t, seat)) {
+        log_.Info("bot " + bot->account.name + " makes room for " + p.account.name);
+        players_.erase(bot->id);
+    }
+    t.seats[seat] = p.id;
+    t.vacantSince[seat] = -1;
+    p.table = t.id;
+    p.seat = seat;
+    p.ready = false;
+    CancelReseat(t);
+    SendTableState(p);
+    BroadcastInfoOfSeat(t, seat);
+    log_.Info("player " + p.account.name + " sits at table " + std::to_string(t.id) + " seat " +
+              std::to_string(seat));
+    if (p.account.coins < static_cast<std::int64_t>(config_.stake)) OutOfCoins(t, now);
+}
+
+void ServerCore::SeatBot(Table& t, int seat, Ms now) {
+    Player b;
+    b.id = nextPlayerId_++;
+    b.bot = true;
+    const int n = nextBotNumber_++;
+    b.account.id = 0x7F0000 + n;
+    b.account.name = "bot" + std::to_string(n);
+    b.account.nick = kBotNicks[static_cast<std::size_t>(RandomMs(0, std::size(kBotNicks) - 1))];
+    b.account.area = kBotAreas[static_cast<std::size_t>(RandomMs(0, std::size(kBotAreas) - 1))];
+    const int face = static_cast<int>(RandomMs(1, 20));
+    b.account.face = (face > 10 ? "w" : "m") + std::to_string(face > 10 ? face - 10 : face);
+    b.account.sex = face > 10 ? 0 : 1;
+    b.account.club = "机器人";
+    b.account.coins = kBotCoins;
+    b.account.points = RandomMs(0, 5000);
+    b.account.level = LevelForPoints(b.account.points);
+    b.table = t.id;
+    b.seat = seat;
+    b.botReadyAt = now + RandomMs(1000, 3000);
+    const std::uint64_t id = b.id;
+    players_[id] = std::move(b);
+    t.seats[seat] = id;
+    t.vacantSince[seat] = -1;
+    CancelReseat(t);
+    BroadcastInfoOfSeat(t, seat);
+    log_.Info("bot " + players_[id].account.name + " sits at table " + std::to_string(t.id));
+}
+
+void ServerCore::CancelReseat(Table& t) {
+    t.reseatAfterHand = false;
+    // Clients that already gave up their seat number wait for it: tell them again.
+    for (int s = 0; s < 3; ++s) {
+        Player* p = PlayerAt(t, s);
+        if (!p || !p->seatBitsZeroed) continue;
+        p->seatBitsZeroed = false;
+        SendTableState(*p);
+    }
+}
+
+void ServerCore::FreeSeat(Table& t, int seat, Ms now, const char* reason) {
+    Player* p = PlayerAt(t, seat);
+    if (!p) return;
+    const std::string name = p->account.name;
+    const bool bot = p->bot;
+    if (t.inHand) AbortHand(t, now);
+    t.seats[seat] = 0;
+    t.vacantSince[seat] = now;
+    log_.Info((bot ? "bot " : "player ") + name + " left table " + std::to_string(t.id) + " (" + reason + ")");
+    if (!bot) {
+        Persist(*p);
+        if (p->conn) Detach(*p->conn, now, kCloseBackstopMs);
+        byName_.erase(name);
+    }
+    players_.erase(p->id);
+
+    const pr::Packet left = pr::BuildPlayerLeft(name, config_.antiCheatRoom, false);
+    for (int s = 0; s < 3; ++s) {
+        Player* q = PlayerAt(t, s);
+        if (!q || q->bot) continue;
+        SendTo(*q, left);
+        // The client restarts its keep-alive and, with its time limit on, its ready countdown.
+        q->keepAliveOn = true;
+        if (q->timeLimit) {
+            q->timeLimit = false;
+            q->awaitingReadySince = now;
+        }
+        q->shuffleArmed = false;
+    }
+    CancelReseat(t);
+
+    bool anyHuman = false;
+    for (std::uint64_t id : t.seats)
+        if (Player* q = PlayerById(id); q && !q->bot) anyHuman = true;
+    if (!anyHuman) {
+        for (std::uint64_t id : t.seats) players_.erase(id);
+        log_.Info("table " + std::to_string(t.id) + " closed");
+        tables_.erase(t.id);
+    }
+}
+
+void ServerCore::AbortHand(Table& t, Ms now) {
+    log_.Info("hand " + std::to_string(t.threadIndex) + " at table " + std::to_string(t.id) + " abandoned");
+    t.inHand = false;
+    t.turn = -1;
+    for (int s = 0; s < 3; ++s)
+        if (Player* p = PlayerAt(t, s)) {
+            p->ready = false;
+            p->awaitingReadySince = -1;
+            if (p->bot) p->botReadyAt = now + RandomMs(2000, 5000);
+        }
+}
+
+void ServerCore::OutOfCoins(Table& t, Ms now) {
+    std::uint8_t leaving = 0;
+    std::uint8_t changeRoom = 0;
+    for (int s = 0; s < 3; ++s) {
+        Player* p = PlayerAt(t, s);
+        if (!p) continue;
+        if (p->bot) {
+            if (p->account.coins < static_cast<std::int64_t>(config_.stake) * 10) p->account.coins = kBotCoins;
+            continue;
+        }
+        if (p->account.coins >= static_cast<std::int64_t>(config_.stake)) continue;
+        leaving |= SeatBit(s);
+        if (p->account.coins > 0) changeRoom |= SeatBit(s);
+    }
+    if (leaving == 0) return;
+    Broadcast(t, pr::BuildOutOfCoins(leaving, changeRoom));
+    const int tableId = t.id;
+    for (int s = 0; s < 3; ++s)
+        if (Player* p = PlayerAt(t, s); p && !p->bot) p->shuffleArmed = false;
+    for (int s = 0; s < 3; ++s) {
+        if (!(leaving & SeatBit(s))) continue;
+        auto it = tables_.find(tableId);
+        if (it == tables_.end()) break;
+        FreeSeat(it->second, s, now, "out of coins");
+    }
+}
+
+// ---- Packets at the table ---------------------------------------------------------------
+
+void ServerCore::HandleReady(Player& p, bool ready, Ms now) {
+    Table* t = TableOf(p);
+    if (!t) return;
+    if (!ready) {
+        FreeSeat(*t, p.seat, now, "left");
+        return;
+    }
+    if (t->inHand) return;
+    p.awaitingReadySince = -1;
+    if (p.shuffleRequested && p.shuffleArmed) {
+        // The client drops its seat number when its own countdown declares it ready; a
+        // ready sent with the start button well before that keeps it.
+        const bool countdownReady = p.lastHandOverAt >= 0 &&
+                                    now - p.lastHandOverAt >= static_cast<Ms>(config_.turnSeconds - 1) * 1000;
+        if (countdownReady) p.seatBitsZeroed = true;
+    }
+    p.shuffleRequested = false;
+    if (!p.ready) {
+        p.ready = true;
+        Broadcast(*t, pr::BuildPlayerReady(p.account.name, true));
+    }
+    MaybeStartHand(*t, now);
+}
+
+void ServerCore::HandleCall(Player& p, const pr::PlayerCallRequest& req, Ms now) {
+    Table* t = TableOf(p);
+    if (!t || !t->inHand || t->turn != p.seat) {
+        log_.Debug("player " + p.account.name + ": call out of turn ignored");
+        return;
+    }
+    ApplyCall(*t, p.seat, ValidateCall(req, t->called), now);
+}
+
+void ServerCore::HandleChat(Player& p, const pr::ChatSendRequest& req, Ms now) {
+    Table* t = TableOf(p);
+    if (!t) return;
+    while (!p.chatTimes.empty() && now - p.chatTimes.front() > kChatWindowMs) p.chatTimes.pop_front();
+    if (static_cast<int>(p.chatTimes.size()) >= kChatBurst) {
+        SendTo(p, pr::BuildSystemLine("（发送消息太快！）"));
+        return;
+    }
+    p.chatTimes.push_back(now);
+    if (req.text.empty() && req.phraseList == 0) return;
+
+    pr::ChatRelayFields f;
+    f.speakerSeatBit = SeatBit(p.seat);
+    if (req.phraseList == 1 || req.phraseList == 2) {
+        f.phraseList = req.phraseList;
+        f.phraseNumber = req.phraseNumber;
+    }
+    f.text = req.text;
+    if (log_.Enabled(LogLevel::Debug)) {
+        pr::Cp936 cp;
+        log_.Debug("chat at table " + std::to_string(t->id) + " from " + p.account.name + ": " + cp.Decode(req.text));
+    }
+    if (req.targetSeatBit == 0) {
+        Broadcast(*t, pr::BuildChatRelay(f));
+        return;
+    }
+    const int target = SeatOfBit(req.targetSeatBit);
+    Player* to = target >= 0 && target != p.seat ? PlayerAt(*t, target) : nullptr;
+    if (!to) {
+        // A private line must not reach anyone it was not meant for.
+        SendTo(p, pr::BuildSystemLine("对方不在座位上，消息没有送出。"));
+        return;
+    }
+    f.targetSeatBit = SeatBit(target);
+    const pr::Packet relay = pr::BuildChatRelay(f);
+    SendTo(p, relay);
+    SendTo(*to, relay);
+}
+
+// ---- Hands ----------------------------------------------------------------------------
+
+void ServerCore::MaybeStartHand(Table& t, Ms now) {
+    if (t.inHand) return;
+    for (int s = 0; s < 3; ++s) {
+        Player* p = PlayerAt(t, s);
+        if (!p || !p->ready || (!p->bot && !p->conn)) return;
+    }
+    StartHand(t, now);
+}
+
+void ServerCore::StartHand(Table& t, Ms now) {
+    bool reseated = false;
+    if (t.reseatAfterHand) {
+        // Only players whose clients gave up their seat numbers can be moved.
+        std::vector<int> movable;
+        for (int s = 0; s < 3; ++s)
+            if (Player* p = PlayerAt(t, s); p->bot || p->seatBitsZeroed) movable.push_back(s);
+        std::vector<int> order = movable;
+        std::shuffle(order.begin(), order.end(), rng_);
+        std::array<std::uint64_t, 3> seats = t.seats;
+        for (std::size_t i = 0; i < movable.size(); ++i) seats[movable[i]] = t.seats[order[i]];
+        reseated = seats != t.seats;
+        t.seats = seats;
+        for (int s = 0; s < 3; ++s) PlayerAt(t, s)->seat = s;
+        for (int s = 0; s < 3; ++s) {
+            Player* p = PlayerAt(t, s);
+            if (p->bot || !p->seatBitsZeroed) continue;
+            p->seatBitsZeroed = false;
+            SendTableState(*p);
+        }
+        t.reseatAfterHand = false;
+    }
+    bool canAnnounce = config_.reseatPercent > 0 && RandomMs(0, 99) < config_.reseatPercent;
+    for (int s = 0; s < 3; ++s)
+        if (Player* p = PlayerAt(t, s); !p->bot && !p->timeLimit) canAnnounce = false;
+    t.reseatAfterHand = canAnnounce;
+    for (int s = 0; s < 3; ++s) {
+        Player* p = PlayerAt(t, s);
+        if (p->bot) continue;
+        SendTo(*p, pr::BuildTableStatus(t.reseatAfterHand, reseated, config_.multiplier));
+        if (p->timeLimit) {
+            p->timeLimit = false;
+            p->shuffleArmed = true;
+            if (t.reseatAfterHand) p->shuffleRequested = true;
+        }
+    }
+
+    t.hand = DealReadyHand(rng_);
+    t.threadIndex = nextThreadIndex_++;
+    t.called.fill(false);
+    t.score.fill(kStartingHandScore);
+    t.streak.fill(0);
+    t.wrong.fill(false);
+    t.winner = -1;
+    t.misses = 0;
+    t.turns = 0;
+    t.inHand = true;
+
+    // The opening draw: one tile each, from seat (hand number mod 3) on; the highest rank
+    // calls first, then the higher suit, then the earlier draw.
+    std::vector<int> wall(kKinds * kCopies);
+    for (int i = 0; i < kKinds * kCopies; ++i) wall[i] = i / kCopies;
+    std::shuffle(wall.begin(), wall.end(), rng_);
+    std::array<pr::OpeningDraw, 3> draws{};
+    int first = -1;
+    int bestKey = -1;
+    for (int i = 0; i < 3; ++i) {
+        const int seat = (t.handsPlayed + i) % 3;
+        const int kind = wall[i];
+        draws[i] = {SeatBit(seat), pr::EncodeTile(kind)};
+        const int key = (kind % 9) * 3 + kind / 9;
+        if (key > bestKey) {
+            bestKey = key;
+            first = seat;
+        }
+    }
+    const pr::Packet start = pr::BuildHandStart(draws, t.threadIndex);
+    for (int s = 0; s < 3; ++s) {
+        Player* p = PlayerAt(t, s);
+        p->ready = false;
+        p->awaitingReadySince = -1;
+        if (p->bot) {
+            p->brain.NewHand();
+            continue;
+        }
+        SendTo(*p, start);
+        p->timeLimit = true;
+        p->keepAliveOn = false;
+    }
+    log_.Info("hand " + std::to_string(t.threadIndex) + " starts at table " + std::to_string(t.id));
+
+    t.turn = first;
+    pr::CallResultFields open;
+    open.callerSeatBit = SeatBit(first);
+    open.nextSeatBit = SeatBit(first);
+    Broadcast(t, pr::BuildCallResult(open));
+    ScheduleTurn(t, now, kHandStartShowMs + kDispatchMs);
+}
+
+void ServerCore::ScheduleTurn(Table& t, Ms now, Ms clientDelayMs) {
+    Player* p = PlayerAt(t, t.turn);
+    if (!p) return;
+    if (p->bot) {
+        p->botCallAt = now + clientDelayMs + RandomMs(1200, 3500);
+        t.turnDeadline = -1;
+    } else if (!p->conn) {
+        t.turnDeadline = now + config_.droppedTurnMs;
+    } else {
+        t.turnDeadline = now + clientDelayMs + static_cast<Ms>(config_.turnSeconds) * 1000 + config_.turnMarginMs;
+    }
+}
+
+void ServerCore::ApplyCall(Table& t, int seat, const Call& call, Ms now) {
+    const Verdict v = Judge(t.hand, call);
+    pr::CallResultFields f;
+    f.callerSeatBit = SeatBit(seat);
+    f.right = v.right;
+    bool rightCall = false;
+    Ms pause = kDispatchMs;
+    switch (call.kind) {
+        case CallKind::Tile: {
+            const int k = call.kinds.front();
+            t.called[k] = true;
+            f.kind = pr::kCallTile;
+            f.tileCodes = {pr::EncodeTile(k)};
+            if (v.right) {
+                t.score[seat] += kPointsPerTile * v.count;
+                ++t.streak[seat];
+                rightCall = true;
+                f.count = static_cast<std::uint8_t>(v.count);
+                f.firstPlace = static_cast<std::uint8_t>(v.firstPlace);
+                f.score = static_cast<std::uint32_t>(t.score[seat]);
+            } else {
+                t.streak[seat] = 0;
+                t.wrong[seat] = true;
+            }
+            pause += kTileResultMs;
+            break;
+        }
+        case CallKind::Win:
+            f.kind = pr::kCallWin;
+            for (int k : call.kinds) f.tileCodes.push_back(pr::EncodeTile(k));
+            f.count = static_cast<std::uint8_t>(call.kinds.size());
+            if (v.right) {
+                t.winner = seat;
+                rightCall = true;
+            } else {
+                t.streak[seat] = 0;
+                t.wrong[seat] = true;
+            }
+            pause += kWinResultMs;
+            break;
+        case CallKind::Pass:
+            f.kind = pr::kCallPass;
+            t.streak[seat] = 0;
+            break;
+    }
+    f.award = AwardFor(call.kind, v.right, t.streak[seat], !t.wrong[seat]);
+    t.misses = rightCall ? 0 : t.misses + 1;
+    ++t.turns;
+    const int next = (seat + 1) % 3;
+    f.nextSeatBit = SeatBit(next);
+    Broadcast(t, pr::BuildCallResult(f));
+    for (int s = 0; s < 3; ++s) {
+        Player* b = PlayerAt(t, s);
+        if (!b || !b->bot) continue;
+        if (call.kind == CallKind::Tile) b->brain.OnTileCall(call.kinds.front(), v.right, v.count);
+        if (call.kind == CallKind::Win && !v.right) b->brain.OnWrongWinCall(call.kinds);
+    }
+    if (t.winner >= 0 || t.misses >= kMissesToEnd || t.turns >= kMaxTurns) {
+        EndHand(t, t.winner < 0, now);
+        return;
+    }
+    t.turn = next;
+    ScheduleTurn(t, now, pause);
+}
+
+void ServerCore::EndHand(Table& t, bool fiveMisses, Ms now) {
+    std::array<SettleSeat, 3> seats{};
+    for (int s = 0; s < 3; ++s) {
+        Player* p = PlayerAt(t, s);
+        seats[s].handPoints = t.score[s] - kStartingHandScore + (t.winner == s ? kWinCallPoints : 0);
+        seats[s].coins = p->account.coins;
+        seats[s].bankless = p->bot;
+    }
+    const auto rows = Settle(seats, config_.stake, config_.multiplier);
+
+    pr::HandOverFields f;
+    f.stake = config_.stake;
+    f.endedByFiveMisses = fiveMisses;
+    for (int i = 0; i < kHandSize; ++i) f.hiddenHand[i] = pr::EncodeTile(t.hand.tiles[i]);
+    for (int k : t.hand.winning) f.winningTiles.push_back(pr::EncodeTile(k));
+    std::ostringstream summary;
+    for (int s = 0; s < 3; ++s) {
+        Player* p = PlayerAt(t, s);
+        Account& a = p->account;
+        a.coins = CoinsAfter(a.coins, rows[s].finalScore);
+        a.points = PointsAfter(a.points, rows[s].finalScore);
+        a.level = LevelForPoints(a.points);
+        if (rows[s].game > 0) ++a.wins;
+        if (rows[s].game < 0) ++a.losses;
+        Persist(*p);
+        f.rows[s] = {SeatBit(s), rows[s].game, rows[s].finalScore, t.winner == s,
+                     static_cast<std::uint8_t>(a.level)};
+        summary << ' ' << a.name << '=' << rows[s].finalScore;
+    }
+    Broadcast(t, pr::BuildHandOver(f));
+    log_.Info("hand " + std::to_string(t.threadIndex) + " at table " + std::to_string(t.id) + " over:" + summary.str());
+
+    t.inHand = false;
+    t.turn = -1;
+    t.turnDeadline = -1;
+    ++t.handsPlayed;
+    for (int s = 0; s < 3; ++s) {
+        Player* p = PlayerAt(t, s);
+        p->ready = false;
+        p->lastHandOverAt = now;
+        if (p->bot) {
+            p->botReadyAt = now + RandomMs(4000, 8000);
+            if (RandomMs(0, 99) < 20) BotChat(t, *p);
+        } else {
+            p->awaitingReadySince = now;
+        }
+    }
+    OutOfCoins(t, now);
+}
+
+void ServerCore::BotChat(Table& t, Player& bot) {
+    const auto& phrases = BotPhrases();
+    const std::size_t n = static_cast<std::size_t>(RandomMs(0, static_cast<Ms>(phrases.size()) - 1));
+    pr::ChatRelayFields f;
+    f.speakerSeatBit = SeatBit(bot.seat);
+    f.phraseList = 1;
+    f.phraseNumber = static_cast<std::uint8_t>(n + 1);
+    f.text = pr::Cp936Fitting(bot.account.nick + "说道： " + phrases[n], pr::chat_relay::kTextLength);
+    Broadcast(t, pr::BuildChatRelay(f));
+}
+
+// ---- Time -----------------------------------------------------------------------------
+
+void ServerCore::Tick(Ms now) {
+    // Connections: backstop closes, silence before login, missing keep-alives.
+    std::vector<ConnId> toClose;
+    for (auto& [conn, s] : sessions_) {
+        if (s.closeAt >= 0) {
+            if (now >= s.closeAt) toClose.push_back(conn);
+            continue;
+        }
+        Player* p = PlayerById(s.player);
+        const bool expectsTraffic = !p || p->keepAliveOn;
+        if (expectsTraffic && now - s.lastHeard > config_.silenceMs) {
+            log_.Info("connection " + std::to_string(conn) + " silent too long");
+            toClose.push_back(conn);
+        } else if (p && p->awaitingReadySince >= 0 && now - p->awaitingReadySince > config_.readyTimeoutMs) {
+            log_.Info("player " + p->account.name + " never declared ready");
+            p->awaitingReadySince = -1;
+            toClose.push_back(conn);
+        }
+    }
+    for (ConnId conn : toClose) {
+        auto it = sessions_.find(conn);
+        if (it == sessions_.end()) continue;
+        it->second.closeAt = now;  // nothing more counts from it
+        transport_.Close(conn);
+        OnDisconnect(conn, now);
+    }
+
+    std::vector<int> tableIds;
+    for (auto& [id, t] : tables_) tableIds.push_back(id);
+    for (int id : tableIds) {
+        // Held seats whose grace ran out.
+        for (int s = 0; s < 3; ++s) {
+            auto it = tables_.find(id);
+            if (it == tables_.end()) break;
+            Player* p = PlayerAt(it->second, s);
+            if (p && !p->bot && !p->conn && p->heldUntil >= 0 && now >= p->heldUntil)
+                FreeSeat(it->second, s, now, "did not come back");
+        }
+        auto it = tables_.find(id);
+        if (it == tables_.end()) continue;
+        Table& t = it->second;
+
+        if (t.inHand) {
+            Player* p = PlayerAt(t, t.turn);
+            if (p && p->bot && p->botCallAt >= 0 && now >= p->botCallAt) {
+                p->botCallAt = -1;
+                Call call = p->brain.Decide(rng_);
+                if (call.kind == CallKind::Tile && t.called[call.kinds.front()]) call = Call{};
+                ApplyCall(t, t.turn, call, now);
+            } else if (p && !p->bot && t.turnDeadline >= 0 && now >= t.turnDeadline) {
+                log_.Debug("player " + p->account.name + " ran out of time");
+                ApplyCall(t, t.turn, Call{}, now);
+            }
+            continue;
+        }
+        // Bots declare ready, and fill seats that stayed empty.
+        int bots = 0;
+        for (int s = 0; s < 3; ++s) {
+            Player* p = PlayerAt(t, s);
+            if (!p || !p->bot) continue;
+            ++bots;
+            if (!p->ready && p->botReadyAt >= 0 && now >= p->botReadyAt) {
+                p->ready = true;
+                p->botReadyAt = -1;
+                Broadcast(t, pr::BuildPlayerReady(p->account.name, true));
+            }
+        }
+        for (int s = 0; s < 3 && bots < config_.maxBotsPerTable; ++s) {
+            if (t.seats[s] != 0 || t.vacantSince[s] < 0 || now - t.vacantSince[s] < config_.botDelayMs) continue;
+            SeatBot(t, s, now);
+            ++bots;
+        }
+        MaybeStartHand(t, now);
+    }
+
+    for (auto it = failures_.begin(); it != failures_.end();)
+        it = (now - it->second.firstAt > kFailureWindowMs && it->second.lockedUntil < now) ? failures_.erase(it) : ++it;
+}
+
+// ---- Operator ---------------------------------------------------------------------------
+
+bool ServerCore::Kick(const std::string& name, const std::string& utf8Text, Ms now) {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return false;
+    Player* p = PlayerById(it->second);
+    if (p->conn) {
+        SendTo(*p, pr::BuildForcedLeave(utf8Text.empty() ? "您已被管理员请出房间。" : utf8Text));
+        Detach(*p->conn, now, kCloseBackstopMs);
+    }
+    if (Table* t = TableOf(*p)) FreeSeat(*t, p->seat, now, "sent away by the operator");
+    return true;
+}
+
+void ServerCore::Announce(const std::string& utf8Text) {
+    const pr::Packet line = pr::BuildSystemLine(utf8Text);
+    for (auto& [conn, s] : sessions_)
+        if (s.player != 0 && s.closeAt < 0) SendToConn(conn, line);
+}
+
+std::vector<ServerCore::TableView> ServerCore::Tables() const {
+    std::vector<TableView> out;
+    for (const auto& [id, t] : tables_) {
+        TableView v;
+        v.id = id;
+        v.inHand = t.inHand;
+        v.threadIndex = t.threadIndex;
+        v.turnSeat = t.turn;
+        for (int s = 0; s < 3; ++s) {
+            auto it = players_.find(t.seats[s]);
+            if (it == players_.end()) continue;
+            const Player& p = it->second;
+            v.seats[s] = SeatView{p.account.name, p.bot, p.bot || p.conn.has_value(), p.ready, p.account.coins};
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+std::string ServerCore::Describe() const {
+    std::ostringstream out;
+    out << sessions_.size() << " connection(s), " << tables_.size() << " table(s)\n";
+    for (const TableView& t : Tables()) {
+        out << "table " << t.id << (t.inHand ? " in hand " + std::to_string(t.threadIndex) : std::string(" waiting"))
+            << ':';
+        for (int s = 0; s < 3; ++s) {
+            out << " [" << s << "] ";
+            if (!t.seats[s]) {
+                out << '-';
+                continue;
+            }
+            const SeatView& v = *t.seats[s];
+            out << v.name << (v.bot ? "(bot)" : "") << (v.connected ? "" : "(dropped)") << (v.ready ? "*" : "")
+                << ' ' << v.coins;
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+const HiddenHand* ServerCore::HandOf(int tableId) const {
+    auto it = tables_.find(tableId);
+    return it != tables_.end() && it->second.inHand ? &it->second.hand : nullptr;
+}
+
+}  // namespace zindle::server

@@ -1,0 +1,203 @@
+#pragma once
+// The game server without its sockets: sessions, logins, tables of three seats, hands,
+// bots, chat, keep-alive and rejoins. The network layer feeds it whole packets and the
+// time; it answers through a Transport. Time only moves when the caller says so, so a
+// test can play hours of game without sleeping.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/client_messages.h"
+#include "protocol/packet.h"
+#include "server/account_store.h"
+#include "server/bot_brain.h"
+#include "server/logger.h"
+#include "server/rules.h"
+#include "server/tiles.h"
+
+namespace zindle::server {
+
+using ConnId = std::uint64_t;
+using Ms = std::int64_t;  // milliseconds on a clock that never goes back
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+    virtual void Send(ConnId conn, const protocol::Packet& packet) = 0;
+    // Closes after what was sent has gone out; the network layer then reports OnDisconnect.
+    virtual void Close(ConnId conn) = 0;
+};
+
+struct ServerConfig {
+    bool openRegistration = false;
+    std::int64_t startingCoins = 10000;
+    int maxBotsPerTable = 2;
+    Ms botDelayMs = 10000;
+    std::uint32_t stake = 100;
+    std::uint32_t multiplier = 0;  // 0: the table has none
+    int turnSeconds = 15;          // the client's turn countdown
+    Ms turnMarginMs = 3000;        // the server waits this much longer before passing for a player
+    Ms silenceMs = 30000;          // a client expected to send keep-alives is dropped after this
+    Ms readyTimeoutMs = 45000;     // after a hand, a client that does not declare ready is dropped
+    Ms graceMs = 75000;            // a dropped player's seat is held this long
+    Ms droppedTurnMs = 2000;       // the turn of a dropped player passes after this
+    int reseatPercent = 0;         // chance that a hand is followed by a random reseating
+    bool antiCheatRoom = false;
+    std::string pageUrl;           // the page named in the login reply; may be empty
+    std::uint64_t seed = 0;
+};
+
+class ServerCore {
+public:
+    ServerCore(ServerConfig config, AccountStore& store, Transport& transport, Logger& log);
+
+    void OnConnect(ConnId conn, Ms now);
+    void OnPacket(ConnId conn, const protocol::Packet& packet, Ms now);
+    void OnDisconnect(ConnId conn, Ms now);
+    void Tick(Ms now);
+
+    // Operator commands. Kick: false when nobody of that name is connected or seated.
+    bool Kick(const std::string& name, const std::string& utf8Text, Ms now);
+    void Announce(const std::string& utf8Text);
+
+    struct SeatView {
+        std::string name;
+        bool bot = false;
+        bool connected = false;
+        bool ready = false;
+        std::int64_t coins = 0;
+    };
+    struct TableView {
+        int id = 0;
+        bool inHand = false;
+        std::uint32_t threadIndex = 0;
+        int turnSeat = -1;
+        std::array<std::optional<SeatView>, 3> seats;
+    };
+    std::vector<TableView> Tables() const;
+    std::string Describe() const;
+    // The hidden hand of a table while a hand is played there (for tests and the operator).
+    const HiddenHand* HandOf(int tableId) const;
+    std::size_t SessionCount() const { return sessions_.size(); }
+
+private:
+    struct Session {
+        protocol::EchoTag tag;
+        Ms lastHeard = 0;
+        std::uint64_t player = 0;  // 0: not logged in, or detached
+        Ms closeAt = -1;           // a backstop close for a client told to go away
+    };
+    struct Player {
+        std::uint64_t id = 0;
+        bool bot = false;
+        Account account;
+        std::optional<ConnId> conn;
+        int table = -1;
+        int seat = -1;
+        bool ready = false;
+        Ms heldUntil = -1;          // while dropped: the seat is freed at this time
+        Ms awaitingReadySince = -1;
+        Ms lastHandOverAt = -1;
+        bool keepAliveOn = false;   // mirrors of the client's own flags
+        bool timeLimit = false;
+        bool shuffleRequested = false;
+        bool shuffleArmed = false;
+        bool seatBitsZeroed = false;
+        std::deque<Ms> chatTimes;
+        BotBrain brain;             // bots
+        Ms botReadyAt = -1;
+        Ms botCallAt = -1;
+    };
+    struct Table {
+        int id = 0;
+        std::array<std::uint64_t, 3> seats{};
+        std::array<Ms, 3> vacantSince{{-1, -1, -1}};
+        bool inHand = false;
+        std::uint32_t threadIndex = 0;
+        HiddenHand hand;
+        std::array<bool, kKinds> called{};
+        std::array<int, 3> score{};
+        std::array<int, 3> streak{};
+        std::array<bool, 3> wrong{};
+        int winner = -1;
+        int turn = -1;
+        Ms turnDeadline = -1;
+        int misses = 0;
+        int turns = 0;
+        int handsPlayed = 0;
+        bool reseatAfterHand = false;
+    };
+
+    // Packets
+    void HandleLogin(ConnId conn, Session& s, const protocol::LoginRequest& req, Ms now);
+    void HandleRejoin(ConnId conn, Session& s, const protocol::RejoinRequest& req, Ms now);
+    void HandleReady(Player& p, bool ready, Ms now);
+    void HandleCall(Player& p, const protocol::PlayerCallRequest& req, Ms now);
+    void HandleChat(Player& p, const protocol::ChatSendRequest& req, Ms now);
+
+    // Seats and tables
+    void SeatHuman(Player& p, Ms now);
+    void SeatBot(Table& t, int seat, Ms now);
+    void SendTableState(Player& p);
+    void SendInfoOfSeat(Table& t, int seat, Player& receiver);
+    void BroadcastInfoOfSeat(Table& t, int seat);
+    void FreeSeat(Table& t, int seat, Ms now, const char* reason);
+    void AbortHand(Table& t, Ms now);
+    void CancelReseat(Table& t);
+    void OutOfCoins(Table& t, Ms now);
+
+    // Hands
+    void MaybeStartHand(Table& t, Ms now);
+    void StartHand(Table& t, Ms now);
+    void ScheduleTurn(Table& t, Ms now, Ms clientDelayMs);
+    void ApplyCall(Table& t, int seat, const Call& call, Ms now);
+    void EndHand(Table& t, bool fiveMisses, Ms now);
+    void BotChat(Table& t, Player& bot);
+
+    // Sending
+    void SendTo(const Player& p, const protocol::Packet& packet);
+    void SendToConn(ConnId conn, const protocol::Packet& packet);
+    void Broadcast(const Table& t, const protocol::Packet& packet);
+    void Detach(ConnId conn, Ms now, Ms closeAfterMs);
+    void Persist(const Player& p);
+
+    Player* PlayerById(std::uint64_t id);
+    Player* PlayerAt(const Table& t, int seat);
+    Table* TableOf(const Player& p);
+    bool CheckLockout(const std::string& name, Ms now);
+    void NoteFailure(const std::string& name, Ms now);
+    Ms RandomMs(Ms low, Ms high);
+
+    ServerConfig config_;
+    AccountStore& store_;
+    Transport& transport_;
+    Logger& log_;
+    Rng rng_;
+    std::map<ConnId, Session> sessions_;
+    std::map<std::uint64_t, Player> players_;
+    std::map<std::string, std::uint64_t> byName_;
+    std::map<int, Table> tables_;
+    struct Failures {
+        int count = 0;
+        Ms firstAt = 0;
+        Ms lockedUntil = -1;
+    };
+    std::map<std::string, Failures> failures_;
+    std::uint64_t nextPlayerId_ = 1;
+    int nextTableId_ = 1;
+    int nextBotNumber_ = 1;
+    std::uint32_t nextThreadIndex_ = 1;
+};
+
+// A login name the server accepts: 1 to 16 printable ASCII characters without blanks.
+bool ValidLoginName(const std::string& name);
+
+// The quick phrases bots say (list 1 of the client's phrase file, numbered from 1).
+const std::vector<std::string>& BotPhrases();
+
+}  // namespace zindle::server
