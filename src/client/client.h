@@ -13,6 +13,7 @@
 #include "net/pump_state.h"
 #include "platform/platform.h"
 #include "protocol/packet.h"
+#include "ui/shell_state.h"
 #include "ui/table_window.h"
 
 namespace zindle::client {
@@ -47,6 +48,7 @@ public:
     // Table
     game::TableState data;
     ui::TableWindow mainForm;
+    ui::ShellState shell;
     std::array<bool, 9> buttonLocked{};  // a locked bar button ignores clicks
     bool firstStart = true;
 

@@ -6,19 +6,11 @@
 #include "net/send_packet.h"
 #include "protocol/builders.h"
 #include "protocol/cp936.h"
+#include "ui/table_layout.h"
 
 namespace zindle::net {
 
 namespace {
-
-constexpr double kSmallScale = 0.78125;
-
-void SetScaleFactors(client::Client& c) {
-    const auto screen = c.plat.screen.PrimarySize();
-    const double s = (screen.width < 1024 || screen.height < 768) ? kSmallScale : 1.0;
-    c.mainForm.scaleX = s;
-    c.mainForm.scaleY = s;
-}
 
 void ClearPumpFlags(client::Client& c) {
     c.pump = PumpState{};
@@ -59,9 +51,13 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
         Fail(c);
     }
 
+    c.shell.hideMode = false;
+    c.shell.hotKeyHidden = false;
     c.countdowns.turnReload = 1;
-    SetScaleFactors(c);
+    c.shell.chromeNormal = true;
+    ui::SizeWindow(c);
     ClearPumpFlags(c);
+    ui::InitTableControls(c);
 
     c.g_bCanRecon = false;
     c.mainForm.Ctl("LblShuffle").SetVisible(false);
@@ -115,6 +111,7 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
 
     c.mainForm.Win().SetVisible(true);
     c.mainForm.Win().SetState(platform::WindowState::Normal);
+    ui::LayoutTable(c);
     c.data.custom[0].seatBit = 0;
     c.rejoined = false;
     c.NoteChange();

@@ -48,6 +48,22 @@ void Control::SetTopIndex(int i) {
     Changed();
 }
 void Control::SetText(std::string t) { text_ = std::move(t); Changed(); }
+void Control::SetContainer(const Control* c) {
+    for (const Control* up = c; up != nullptr; up = up->container_) {
+        if (up == this) throw std::logic_error("control " + name_ + " would contain itself");
+    }
+    container_ = c;
+    Changed();
+}
+
+Geometry Control::AbsoluteGeometry() const {
+    Geometry g = geom_;
+    for (const Control* c = container_; c != nullptr; c = c->container_) {
+        g.left += c->geom_.left;
+        g.top += c->geom_.top;
+    }
+    return g;
+}
 
 Window::Window(std::string name) : name_(std::move(name)) {}
 

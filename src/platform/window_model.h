@@ -71,6 +71,12 @@ public:
     const std::string& Text() const { return text_; }
     void SetText(std::string t);
 
+    // A control placed on another (the table picture) has its position relative to it.
+    const Control* Container() const { return container_; }
+    void SetContainer(const Control* c);
+    // Position in the window's own pixels, through the containers.
+    Geometry AbsoluteGeometry() const;
+
 private:
     void Changed();
 
@@ -92,6 +98,7 @@ private:
     std::vector<std::string> lines_;
     int topIndex_ = 0;
     std::string text_;
+    const Control* container_ = nullptr;
 };
 
 enum class EventKind { Click, DblClick, MouseDown, MouseUp, MouseMove, KeyDown };

@@ -1,0 +1,53 @@
+// Wires the Qt platform to one client and runs the table window.
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+#include <string>
+
+#include "client/client.h"
+#include "net/startup.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_window_view.h"
+
+namespace {
+
+// The lobby passes its line as one argument; a line split by a shell is joined again.
+std::string CommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("zindle");
+
+    zindle::platform::qt::QtPlatform platform;
+    zindle::client::Client client(platform.Get());
+    if (const char* dump = std::getenv("ZINDLE_STATE_DUMP"); dump != nullptr && *dump != '\0') {
+        client.stateDumpPath = dump;
+    }
+
+    zindle::platform::qt::QtWindowView view(client.mainForm.Win(), platform.Get().resources);
+    client.mainForm.Win().onEvent = [&client](const zindle::platform::ControlEvent&) {
+        client.NoteChange();
+    };
+
+    const std::string line = CommandLine(argc, argv);
+    // The start-up runs as the table window's load, inside the event loop, so that its
+    // waits and the end of the program behave as in every later event.
+    QTimer::singleShot(0, &view, [&client, &line] {
+        zindle::client::RunEvent(client, [&] { zindle::net::RunStartup(client, line); });
+    });
+
+    const int rc = QApplication::exec();
+    auto& program = platform.ProgramImpl();
+    return program.ExitRequested() ? program.PendingExitCode() : rc;
+}

@@ -1,0 +1,196 @@
+#include "media/ini_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "protocol/cp936.h"
+
+namespace zindle::media {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(const std::string& s) {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+// Case-insensitive for ASCII letters only: the bytes of double-byte characters must not
+// be folded.
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return false;
+        if (x >= 0x81 && i + 1 < a.size()) {  // the trail byte compares exactly
+            ++i;
+            if (a[i] != b[i]) return false;
+        }
+    }
+    return true;
+}
+
+// One line of the file, as read (without its line end).
+struct Line {
+    std::string text;
+    enum Kind { Other, Section, Key } kind = Other;
+    std::string name;   // section or key name, trimmed
+    std::string value;  // keys only, trimmed, quotes removed
+};
+
+Line Parse(const std::string& raw) {
+    Line line{raw};
+    const std::string t = Trim(raw);
+    if (t.empty() || t[0] == ';') return line;
+    if (t[0] == '[') {
+        const auto close = t.find(']');
+        line.kind = Line::Section;
+        line.name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        return line;
+    }
+    const auto eq = t.find('=');
+    if (eq == std::string::npos) return line;
+    line.kind = Line::Key;
+    line.name = Trim(t.substr(0, eq));
+    std::string v = Trim(t.substr(eq + 1));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    line.value = v;
+    return line;
+}
+
+std::vector<Line> Load(const std::string& path, bool* exists) {
+    std::vector<Line> lines;
+    std::ifstream in(path, std::ios::binary);
+    if (exists != nullptr) *exists = static_cast<bool>(in);
+    if (!in) return lines;
+    std::string raw;
+    while (std::getline(in, raw)) {
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        lines.push_back(Parse(raw));
+    }
+    return lines;
+}
+
+bool Save(const std::string& path, const std::vector<Line>& lines) {
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        for (const auto& l : lines) out << l.text << "\r\n";
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// [first, end) line range of the first section with this name; nothing when absent.
+std::optional<std::pair<std::size_t, std::size_t>> FindSection(const std::vector<Line>& lines, const std::string& name) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != Line::Section || !SameName(lines[i].name, name)) continue;
+        std::size_t end = i + 1;
+        while (end < lines.size() && lines[end].kind != Line::Section) ++end;
+        return std::make_pair(i, end);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const std::vector<Line>& lines, std::pair<std::size_t, std::size_t> section,
+                                   const std::string& key) {
+    for (std::size_t i = section.first + 1; i < section.second; ++i) {
+        if (lines[i].kind == Line::Key && SameName(lines[i].name, key)) return i;
+    }
+    return std::nullopt;
+}
+
+std::string Encode(const std::string& utf8) { return protocol::Cp936().Encode(utf8); }
+
+// Cuts to at most `limit` bytes without splitting a double-byte character.
+std::string CutBytes(const std::string& s, std::size_t limit) {
+    if (s.size() <= limit) return s;
+    std::size_t i = 0;
+    while (i < limit) {
+        const bool lead = static_cast<unsigned char>(s[i]) >= 0x81;
+        if (lead && i + 2 > limit) break;
+        i += lead ? 2 : 1;
+    }
+    return s.substr(0, i);
+}
+
+}  // namespace
+
+std::string classIniFile::GetIniKey(const std::string& strSection, const std::string& strKey) const {
+    const auto lines = Load(path_, nullptr);
+    const auto section = FindSection(lines, Encode(strSection));
+    if (!section) return {};
+    const auto key = FindKey(lines, *section, Encode(strKey));
+    if (!key) return {};
+    std::string value = CutBytes(lines[*key].value, kMaxValueBytes);
+    std::erase(value, '\0');
+    return protocol::Cp936().Decode(Trim(value));
+}
+
+bool classIniFile::WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue) {
+    auto lines = Load(path_, nullptr);
+    const std::string section = Encode(Trim(strSection));
+    const std::string key = Encode(Trim(strKey));
+    const Line entry = Parse(key + "=" + Encode(strValue));
+    auto found = FindSection(lines, section);
+    if (!found) {
+        if (!lines.empty() && !Trim(lines.back().text).empty()) lines.push_back(Parse(""));
+        lines.push_back(Parse("[" + section + "]"));
+        lines.push_back(entry);
+        return Save(path_, lines);
+    }
+    if (const auto at = FindKey(lines, *found, key)) {
+        lines[*at] = entry;
+    } else {
+        // After the section's last non-blank line, so blank lines keep separating sections.
+        std::size_t pos = found->second;
+        while (pos > found->first + 1 && Trim(lines[pos - 1].text).empty()) --pos;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), entry);
+    }
+    return Save(path_, lines);
+}
+
+bool classIniFile::DelIniKey(const std::string& SectionName, const std::string& KeyWord) {
+    bool exists = false;
+    auto lines = Load(path_, &exists);
+    if (!exists) return true;
+    const auto section = FindSection(lines, Encode(SectionName));
+    if (!section) return true;
+    const auto key = FindKey(lines, *section, Encode(KeyWord));
+    if (!key) return true;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*key));
+    return Save(path_, lines);
+}
+
+bool classIniFile::DelIniSec(const std::string& SectionName) {
+    bool exists = false;
+    auto lines = Load(path_, &exists);
+    if (!exists) return true;
+    const auto section = FindSection(lines, Encode(SectionName));
+    if (!section) return true;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(section->first),
+                lines.begin() + static_cast<std::ptrdiff_t>(section->second));
+    return Save(path_, lines);
+}
+
+}  // namespace zindle::media

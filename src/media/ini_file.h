@@ -1,0 +1,33 @@
+#pragma once
+// Reading and writing profile (INI) files: [section] headers followed by key=value lines.
+// Section and key names match without regard to letter case, blanks around names and
+// values do not count, and the file's text is code page 936. Lines the reader does not
+// understand (comments, lines without '=') are kept as they are when the file is rewritten.
+
+#include <string>
+
+namespace zindle::media {
+
+class classIniFile {
+public:
+    static constexpr std::size_t kMaxValueBytes = 1023;
+
+    void SetINIFileName(std::string path) { path_ = std::move(path); }
+    const std::string& INIFileName() const { return path_; }
+
+    // The key's value, "" when the file, the section or the key does not exist. Values
+    // longer than 1023 bytes (in the file's code page) are cut.
+    std::string GetIniKey(const std::string& strSection, const std::string& strKey) const;
+    // Creates the file, the section and the key as needed; replaces an existing value.
+    // A write goes to a temporary file that is renamed over the old one, so the file is
+    // never left half written. Returns false when the file could not be written (the old
+    // file then stays as it was).
+    bool WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue);
+    bool DelIniKey(const std::string& SectionName, const std::string& KeyWord);
+    bool DelIniSec(const std::string& SectionName);
+
+private:
+    std::string path_;
+};
+
+}  // namespace zindle::media

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/program.h"
+
+namespace zindle::platform::qt {
+
+// Exit is queued on the event loop, so the caller's handler finishes first. It may come
+// before the loop runs: main then asks ExitRequested() and returns PendingExitCode().
+class QtProgram final : public Program {
+public:
+    std::string Folder() const override;
+    void Exit(int code) override;
+
+    bool ExitRequested() const { return exitRequested_; }
+    int PendingExitCode() const { return exitCode_; }
+
+private:
+    bool exitRequested_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace zindle::platform::qt

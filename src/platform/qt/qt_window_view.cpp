@@ -1,0 +1,668 @@
+#include "platform/qt/qt_window_view.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScrollBar>
+#include <QStringList>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zindle::platform::qt {
+
+namespace {
+
+constexpr int kSyncIntervalMs = 30;
+
+int Px(double v) { return static_cast<int>(std::lround(v)); }
+
+QRect RectOf(const Geometry& g) { return QRect(Px(g.left), Px(g.top), Px(g.width), Px(g.height)); }
+
+bool Contains(const Geometry& g, const QPointF& p) {
+    return p.x() >= g.left && p.y() >= g.top && p.x() < g.left + g.width && p.y() < g.top + g.height;
+}
+
+bool SameGeometry(const Geometry& a, const Geometry& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+}
+
+QColor ColorOf(Rgb rgb) {
+    return QColor(static_cast<int>((rgb >> 16) & 0xFFu), static_cast<int>((rgb >> 8) & 0xFFu),
+                  static_cast<int>(rgb & 0xFFu));
+}
+
+QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Chinese text needs a CJK face; the list goes on to whatever the system has.
+QFont FontOf(double pointSize) {
+    QFont font;
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Droid Sans Fallback"), QStringLiteral("sans-serif")});
+    if (pointSize > 0) font.setPointSizeF(pointSize);
+    return font;
+}
+
+// A control placed on another is shown, enabled and clipped through that container, as
+// it was a child window of it. Containers nest a level or two; the bound only stops a loop.
+constexpr int kMaxNesting = 16;
+
+bool EffectivelyVisible(const Control& control) {
+    int depth = 0;
+    for (const Control* c = &control; c != nullptr && depth < kMaxNesting; c = c->Container(), ++depth) {
+        if (!c->Visible()) return false;
+    }
+    return true;
+}
+
+bool EffectivelyEnabled(const Control& control) {
+    int depth = 0;
+    for (const Control* c = &control; c != nullptr && depth < kMaxNesting; c = c->Container(), ++depth) {
+        if (!c->Enabled()) return false;
+    }
+    return true;
+}
+
+// The part of the window where the control may appear: the inside of all its containers.
+QRectF ClipOf(const Control& control) {
+    QRectF clip(-1e6, -1e6, 2e6, 2e6);
+    int depth = 0;
+    for (const Control* c = control.Container(); c != nullptr && depth < kMaxNesting; c = c->Container(), ++depth) {
+        const Geometry g = c->AbsoluteGeometry();
+        clip = clip.intersected(QRectF(g.left, g.top, g.width, g.height));
+    }
+    return clip;
+}
+
+bool HasOwnWidget(ControlKind kind) {
+    return kind == ControlKind::ListBox || kind == ControlKind::TextBox || kind == ControlKind::WebView;
+}
+
+int ButtonNumber(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton: return 1;
+        case Qt::RightButton: return 2;
+        case Qt::MiddleButton: return 4;
+        default: return 0;
+    }
+}
+
+int ButtonMask(Qt::MouseButtons buttons) {
+    int mask = 0;
+    if (buttons & Qt::LeftButton) mask |= 1;
+    if (buttons & Qt::RightButton) mask |= 2;
+    if (buttons & Qt::MiddleButton) mask |= 4;
+    return mask;
+}
+
+// The game reads keys as Windows virtual-key codes; 0 for keys it has no code for.
+int VirtualKeyCode(const QKeyEvent& event) {
+    const int key = event.key();
+    const bool keypad = (event.modifiers() & Qt::KeypadModifier) != 0;
+    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) return 0x60 + (key - Qt::Key_0);
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
+    if (keypad) {
+        switch (key) {
+            case Qt::Key_Asterisk: return 0x6A;
+            case Qt::Key_Plus: return 0x6B;
+            case Qt::Key_Minus: return 0x6D;
+            case Qt::Key_Period: return 0x6E;
+            case Qt::Key_Slash: return 0x6F;
+            default: break;
+        }
+    }
+    switch (key) {
+        case Qt::Key_Backspace: return 0x08;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return 0x09;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 0x0D;
+        case Qt::Key_Shift: return 0x10;
+        case Qt::Key_Control: return 0x11;
+        case Qt::Key_Alt: return 0x12;
+        case Qt::Key_Pause: return 0x13;
+        case Qt::Key_CapsLock: return 0x14;
+        case Qt::Key_Escape: return 0x1B;
+        case Qt::Key_Space: return 0x20;
+        case Qt::Key_PageUp: return 0x21;
+        case Qt::Key_PageDown: return 0x22;
+        case Qt::Key_End: return 0x23;
+        case Qt::Key_Home: return 0x24;
+        case Qt::Key_Left: return 0x25;
+        case Qt::Key_Up: return 0x26;
+        case Qt::Key_Right: return 0x27;
+        case Qt::Key_Down: return 0x28;
+        case Qt::Key_Insert: return 0x2D;
+        case Qt::Key_Delete: return 0x2E;
+        // Shifted digits keep the digit key's code.
+        case Qt::Key_ParenRight: return '0';
+        case Qt::Key_Exclam: return '1';
+        case Qt::Key_At: return '2';
+        case Qt::Key_NumberSign: return '3';
+        case Qt::Key_Dollar: return '4';
+        case Qt::Key_Percent: return '5';
+        case Qt::Key_AsciiCircum: return '6';
+        case Qt::Key_Ampersand: return '7';
+        case Qt::Key_Asterisk: return '8';
+        case Qt::Key_ParenLeft: return '9';
+        case Qt::Key_Semicolon:
+        case Qt::Key_Colon: return 0xBA;
+        case Qt::Key_Equal:
+        case Qt::Key_Plus: return 0xBB;
+        case Qt::Key_Comma:
+        case Qt::Key_Less: return 0xBC;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore: return 0xBD;
+        case Qt::Key_Period:
+        case Qt::Key_Greater: return 0xBE;
+        case Qt::Key_Slash:
+        case Qt::Key_Question: return 0xBF;
+        case Qt::Key_QuoteLeft:
+        case Qt::Key_AsciiTilde: return 0xC0;
+        case Qt::Key_BracketLeft:
+        case Qt::Key_BraceLeft: return 0xDB;
+        case Qt::Key_Backslash:
+        case Qt::Key_Bar: return 0xDC;
+        case Qt::Key_BracketRight:
+        case Qt::Key_BraceRight: return 0xDD;
+        case Qt::Key_Apostrophe:
+        case Qt::Key_QuoteDbl: return 0xDE;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+QtWindowView::QtWindowView(Window& model, const Resources& resources, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), model_(model), resources_(resources) {
+    setObjectName(Utf8(model.Name()));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    syncTimer_.setInterval(kSyncIntervalMs);
+    connect(&syncTimer_, &QTimer::timeout, this, &QtWindowView::Sync);
+    Sync();
+    syncTimer_.start();
+}
+
+QtWindowView::~QtWindowView() {
+    syncTimer_.stop();
+    // Child widgets die with the QWidget base; their signals must not reach the model
+    // (or this half-destroyed view) on the way.
+    for (Child& child : children_) {
+        child.input->removeEventFilter(this);
+        QObject::disconnect(child.widget, nullptr, this, nullptr);
+        if (auto* list = qobject_cast<QListWidget*>(child.widget)) {
+            QObject::disconnect(list->verticalScrollBar(), nullptr, this, nullptr);
+        }
+    }
+}
+
+QWidget* QtWindowView::WidgetFor(const Control& control) const {
+    for (const Child& child : children_) {
+        if (child.control == &control) return child.widget;
+    }
+    return nullptr;
+}
+
+// ---- model -> widgets --------------------------------------------------------------
+
+void QtWindowView::Sync() {
+    if (shownRevision_ && *shownRevision_ == model_.Revision()) return;
+    syncing_ = true;
+    SyncChildren();
+    SyncWindow();
+    syncing_ = false;
+    // Feedback from the widgets (a clamped scroll position) may have touched the model
+    // while syncing; that is already on screen.
+    shownRevision_ = model_.Revision();
+    update();
+}
+
+void QtWindowView::SyncWindow() {
+    if (shownCaption_ != model_.Caption()) {
+        setWindowTitle(Utf8(model_.Caption()));
+        shownCaption_ = model_.Caption();
+    }
+    if (!shownGeom_ || !SameGeometry(*shownGeom_, model_.Geom())) {
+        const QRect rect = RectOf(model_.Geom());
+        if (rect.width() > 0 && rect.height() > 0) {
+            setGeometry(rect);
+        } else {
+            move(rect.topLeft());
+        }
+        shownGeom_ = model_.Geom();
+    }
+    // Visibility and state are applied only when the model changes them: the user may
+    // minimise the window himself, and an unrelated change must not undo that.
+    const bool visibleChanged = shownVisible_ != model_.Visible();
+    const bool stateChanged = shownState_ != model_.State();
+    shownVisible_ = model_.Visible();
+    shownState_ = model_.State();
+    if (!visibleChanged && !stateChanged) return;
+    if (!model_.Visible()) {
+        hide();
+    } else if (model_.State() == WindowState::Minimised) {
+        showMinimized();
+    } else if (stateChanged && isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+}
+
+void QtWindowView::SyncChildren() {
+    for (Control* control : model_.Stacking()) {
+        const ControlKind kind = control->Kind();
+        if (kind != ControlKind::ListBox && kind != ControlKind::TextBox) continue;
+        Child* child = ChildFor(*control);
+        if (child == nullptr) child = &AddChild(*control);
+        if (kind == ControlKind::ListBox) {
+            SyncList(*child);
+        } else {
+            SyncText(*child);
+        }
+    }
+    SyncChildOrder();
+}
+
+QtWindowView::Child& QtWindowView::AddChild(Control& control) {
+    Child child;
+    child.control = &control;
+    if (control.Kind() == ControlKind::ListBox) {
+        auto* list = new QListWidget(this);
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setFocusPolicy(Qt::NoFocus);
+        // With per-item scrolling the scroll bar's value is the top line.
+        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, &control](int value) {
+            if (syncing_) return;
+            Child* c = ChildFor(control);
+            control.SetTopIndex(value);
+            if (c != nullptr) c->shown.topIndex = control.TopIndex();
+        });
+        child.widget = list;
+        child.input = list->viewport();
+    } else {
+        auto* edit = new QLineEdit(this);
+        edit->setFrame(false);
+        connect(edit, &QLineEdit::textEdited, this, [this, &control](const QString& text) {
+            control.SetText(text.toStdString());
+            if (Child* c = ChildFor(control)) c->shown.text = control.Text();
+        });
+        child.widget = edit;
+        child.input = edit;
+    }
+    child.widget->setObjectName(Utf8(control.Name()));
+    child.widget->setMouseTracking(true);
+    child.input->setMouseTracking(true);
+    child.input->installEventFilter(this);
+    children_.push_back(std::move(child));
+    return children_.back();
+}
+
+void QtWindowView::SyncCommon(Child& child) {
+    const Control& c = *child.control;
+    QWidget* w = child.widget;
+    Shown& s = child.shown;
+    const Geometry placed = c.AbsoluteGeometry();
+    if (!s.valid || !SameGeometry(s.geom, placed)) {
+        w->setGeometry(RectOf(placed));
+        s.geom = placed;
+    }
+    const bool enabled = EffectivelyEnabled(c);
+    if (!s.valid || s.enabled != enabled) {
+        w->setEnabled(enabled);
+        s.enabled = enabled;
+    }
+    if (!s.valid || s.fontSize != c.FontSize()) {
+        w->setFont(FontOf(c.FontSize()));
+        s.fontSize = c.FontSize();
+    }
+    if (!s.valid || s.fore != c.ForeColor() || s.back != c.BackColor()) {
+        QPalette palette = w->palette();
+        for (const auto role : {QPalette::Base, QPalette::Window}) palette.setColor(role, ColorOf(c.BackColor()));
+        for (const auto role : {QPalette::Text, QPalette::WindowText}) palette.setColor(role, ColorOf(c.ForeColor()));
+        w->setPalette(palette);
+        w->setAutoFillBackground(true);
+        s.fore = c.ForeColor();
+        s.back = c.BackColor();
+    }
+    if (!s.valid || s.toolTip != c.ToolTip()) {
+        w->setToolTip(Utf8(c.ToolTip()));
+        s.toolTip = c.ToolTip();
+    }
+    // A widget cannot be clipped by its painted container, so it is masked to it instead.
+    const QRect full(QPoint(0, 0), RectOf(placed).size());
+    const QRect inside = ClipOf(c).toAlignedRect().translated(-RectOf(placed).topLeft()).intersected(full);
+    if (!s.valid || s.inside != inside) {
+        if (inside == full || inside.isEmpty()) {
+            w->clearMask();
+        } else {
+            w->setMask(QRegion(inside));
+        }
+        s.inside = inside;
+    }
+    const bool visible = EffectivelyVisible(c) && !inside.isEmpty();
+    if (!s.valid || s.visible != visible) {
+        w->setVisible(visible);
+        s.visible = visible;
+    }
+}
+
+void QtWindowView::SyncList(Child& child) {
+    auto* list = static_cast<QListWidget*>(child.widget);
+    const Control& c = *child.control;
+    Shown& s = child.shown;
+    const bool wasValid = s.valid;
+    const Geometry oldGeom = s.geom;
+    const bool oldVisible = s.visible;
+    SyncCommon(child);
+
+    bool linesChanged = false;
+    const auto& lines = c.Lines();
+    if (!wasValid || s.lines != lines) {
+        linesChanged = true;
+        // Lines are mostly appended (a chat, a player list filling up): keep what is there.
+        const bool appended = lines.size() >= s.lines.size() && std::equal(s.lines.begin(), s.lines.end(), lines.begin());
+        if (!appended) list->clear();
+        const std::size_t from = appended ? s.lines.size() : 0;
+        QStringList added;
+        added.reserve(static_cast<qsizetype>(lines.size() - from));
+        for (std::size_t i = from; i < lines.size(); ++i) added.push_back(Utf8(lines[i]));
+        list->addItems(added);
+        s.lines = lines;
+    }
+    const bool layoutChanged = !wasValid || !SameGeometry(oldGeom, s.geom) || oldVisible != s.visible;
+    if (linesChanged || layoutChanged || s.topIndex != c.TopIndex()) {
+        if (list->count() > 0) {
+            list->doItemsLayout();
+            list->scrollToItem(list->item(std::clamp(c.TopIndex(), 0, list->count() - 1)),
+                               QAbstractItemView::PositionAtTop);
+        }
+        s.topIndex = c.TopIndex();
+    }
+    s.valid = true;
+}
+
+void QtWindowView::SyncText(Child& child) {
+    auto* edit = static_cast<QLineEdit*>(child.widget);
+    const Control& c = *child.control;
+    Shown& s = child.shown;
+    SyncCommon(child);
+    if (!s.valid || s.text != c.Text()) {
+        const QString text = Utf8(c.Text());
+        // Setting the same text again would move the caret to the end under the user.
+        if (edit->text() != text) edit->setText(text);
+        s.text = c.Text();
+    }
+    s.valid = true;
+}
+
+void QtWindowView::SyncChildOrder() {
+    std::vector<QWidget*> order;
+    for (Control* control : model_.Stacking()) {
+        if (QWidget* w = WidgetFor(*control)) order.push_back(w);
+    }
+    if (order == childOrder_) return;
+    for (QWidget* w : order) w->raise();
+    childOrder_ = std::move(order);
+}
+
+QtWindowView::Child* QtWindowView::ChildFor(const QObject* object) {
+    for (Child& child : children_) {
+        if (child.widget == object || child.input == object) return &child;
+    }
+    return nullptr;
+}
+
+QtWindowView::Child* QtWindowView::ChildFor(const Control& control) {
+    for (Child& child : children_) {
+        if (child.control == &control) return &child;
+    }
+    return nullptr;
+}
+
+// ---- painting ----------------------------------------------------------------------
+
+void QtWindowView::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    for (const Control* control : model_.Stacking()) {
+        if (EffectivelyVisible(*control)) PaintControl(painter, *control);
+    }
+}
+
+void QtWindowView::PaintControl(QPainter& painter, const Control& control) {
+    const QRect rect = RectOf(control.AbsoluteGeometry());
+    painter.save();
+    painter.setClipRect(ClipOf(control));
+    PaintContent(painter, control, rect);
+    painter.restore();
+}
+
+void QtWindowView::PaintContent(QPainter& painter, const Control& control, const QRect& rect) {
+    switch (control.Kind()) {
+        case ControlKind::Picture:
+        case ControlKind::Image: {
+            if (control.Picture() == 0) {
+                if (control.Kind() == ControlKind::Picture && !rect.isEmpty()) {
+                    painter.fillRect(rect, ColorOf(control.BackColor()));
+                }
+                return;
+            }
+            const QPixmap& pixmap = PictureFor(control.Picture());
+            if (pixmap.isNull()) return;
+            if (control.Stretch() && !rect.isEmpty()) {
+                painter.drawPixmap(rect, pixmap);
+            } else if (!rect.isEmpty()) {
+                painter.setClipRect(rect, Qt::IntersectClip);
+                painter.drawPixmap(rect.topLeft(), pixmap);
+            } else {
+                // A control without a size shows its picture whole.
+                painter.drawPixmap(rect.topLeft(), pixmap);
+            }
+            return;
+        }
+        case ControlKind::Label: {
+            if (control.Caption().empty() || rect.isEmpty()) return;
+            QString caption = Utf8(control.Caption());
+            caption.remove(QLatin1Char('\r'));
+            painter.setFont(FontOf(control.FontSize()));
+            painter.setPen(ColorOf(control.ForeColor()));
+            painter.setClipRect(rect, Qt::IntersectClip);
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
+            return;
+        }
+        case ControlKind::ListBox:
+        case ControlKind::TextBox:
+        case ControlKind::WebView:
+            return;
+    }
+}
+
+const QPixmap& QtWindowView::PictureFor(int id) {
+    auto it = pictures_.find(id);
+    if (it != pictures_.end()) return it->second;
+    // A missing or unreadable picture is remembered as empty, not looked up on every paint.
+    QPixmap pixmap;
+    if (const auto bytes = resources_.Load("GIF", id)) {
+        pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size()));
+    }
+    return pictures_.emplace(id, std::move(pixmap)).first->second;
+}
+
+// ---- input -> model events ---------------------------------------------------------
+
+bool QtWindowView::Reaches(const Control& control, const QPointF& pos) {
+    return EffectivelyVisible(control) && Contains(control.AbsoluteGeometry(), pos) && ClipOf(control).contains(pos);
+}
+
+Control* QtWindowView::ControlAt(const QPointF& pos) const {
+    const auto& stacking = model_.Stacking();
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        Control* control = *it;
+        if (!Reaches(*control, pos) || !EffectivelyEnabled(*control)) continue;
+        // A list, text or web box takes its own input; what lies beneath it gets none.
+        return HasOwnWidget(control->Kind()) ? nullptr : control;
+    }
+    return nullptr;
+}
+
+void QtWindowView::Raise(EventKind kind, const Control& control, const QPointF& pos, int button) {
+    ControlEvent e;
+    e.kind = kind;
+    e.control = control.Base();
+    e.index = control.Index();
+    const Geometry placed = control.AbsoluteGeometry();
+    e.x = pos.x() - placed.left;
+    e.y = pos.y() - placed.top;
+    e.button = button;
+    model_.Raise(e);
+}
+
+void QtWindowView::Press(Control* control, const QPointF& pos, Qt::MouseButton button, bool doubleClick) {
+    if (control == nullptr) return;
+    if (pressed_ == nullptr) {
+        pressed_ = control;
+        pressedByDoubleClick_ = doubleClick;
+    }
+    Raise(doubleClick ? EventKind::DblClick : EventKind::MouseDown, *control, pos, ButtonNumber(button));
+}
+
+void QtWindowView::Release(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons stillHeld) {
+    Control* control = pressed_;
+    const bool byDoubleClick = pressedByDoubleClick_;
+    if (stillHeld == Qt::NoButton) {
+        pressed_ = nullptr;
+        pressedByDoubleClick_ = false;
+    }
+    if (control == nullptr) return;
+    Raise(EventKind::MouseUp, *control, pos, ButtonNumber(button));
+    // A click is a left press and release on the same control; the release that ends a
+    // double click is not another click.
+    if (button == Qt::LeftButton && !byDoubleClick && Reaches(*control, pos) && EffectivelyEnabled(*control)) {
+        Raise(EventKind::Click, *control, pos, 1);
+    }
+}
+
+void QtWindowView::Move(Control* control, const QPointF& pos, Qt::MouseButtons held) {
+    // While a button is down the pressed control follows the mouse, even outside itself.
+    Control* target = pressed_ != nullptr ? pressed_ : control;
+    if (target != nullptr) Raise(EventKind::MouseMove, *target, pos, ButtonMask(held));
+}
+
+void QtWindowView::mousePressEvent(QMouseEvent* event) {
+    Press(ControlAt(event->position()), event->position(), event->button(), false);
+    event->accept();
+}
+
+void QtWindowView::mouseDoubleClickEvent(QMouseEvent* event) {
+    Press(ControlAt(event->position()), event->position(), event->button(), true);
+    event->accept();
+}
+
+void QtWindowView::mouseReleaseEvent(QMouseEvent* event) {
+    Release(event->position(), event->button(), event->buttons());
+    event->accept();
+}
+
+void QtWindowView::mouseMoveEvent(QMouseEvent* event) {
+    Move(ControlAt(event->position()), event->position(), event->buttons());
+    event->accept();
+}
+
+void QtWindowView::KeyDown(const Control* control, const QKeyEvent& event) {
+    const int code = VirtualKeyCode(event);
+    if (code == 0) return;
+    ControlEvent e;
+    e.kind = EventKind::KeyDown;
+    if (control != nullptr) {
+        e.control = control->Base();
+        e.index = control->Index();
+    }
+    e.key = code;
+    model_.Raise(e);
+}
+
+void QtWindowView::keyPressEvent(QKeyEvent* event) {
+    // A key that a text box let through has been reported for that box already.
+    if (ChildFor(focusWidget()) == nullptr) KeyDown(nullptr, *event);
+    event->accept();
+}
+
+bool QtWindowView::eventFilter(QObject* watched, QEvent* event) {
+    Child* child = ChildFor(watched);
+    if (child == nullptr) return QWidget::eventFilter(watched, event);
+    auto* source = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove: {
+            const auto* me = static_cast<QMouseEvent*>(event);
+            const QPointF pos = QPointF(source->mapTo(this, QPoint(0, 0))) + me->position();
+            if (event->type() == QEvent::MouseButtonRelease) {
+                Release(pos, me->button(), me->buttons());
+            } else if (event->type() == QEvent::MouseMove) {
+                Move(child->control, pos, me->buttons());
+            } else {
+                Press(child->control, pos, me->button(), event->type() == QEvent::MouseButtonDblClick);
+            }
+            break;
+        }
+        case QEvent::KeyPress:
+            // Reported before the box edits its text, as the key goes down.
+            KeyDown(child->control, *static_cast<QKeyEvent*>(event));
+            break;
+        default:
+            break;
+    }
+    return false;  // the widget still does its own work
+}
+
+bool QtWindowView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const Control* control = ControlAt(help->pos());
+        if (control != nullptr && !control->ToolTip().empty()) {
+            QToolTip::showText(help->globalPos(), Utf8(control->ToolTip()), this, RectOf(control->AbsoluteGeometry()));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void QtWindowView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && !syncing_) {
+        // The user (or the desktop) minimised or restored the window: the model follows,
+        // so the next sync does not take it back.
+        const WindowState state = isMinimized() ? WindowState::Minimised : WindowState::Normal;
+        if (model_.State() != state) {
+            model_.SetState(state);
+            shownState_ = state;
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void QtWindowView::closeEvent(QCloseEvent* event) {
+    // The model has no way to hear of a close from the desktop; the game closes its
+    // windows through its own buttons, so a desktop close request is refused.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace zindle::platform::qt

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/resources.h"
+#include "platform/window_model.h"
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace zindle::platform::qt {
+
+// Shows one window model as a frameless top-level widget and turns real input into model
+// events. Pictures, images and labels are painted in stacking order; list boxes and text
+// boxes are child widgets, so they stay above the painted controls and are stacked only
+// among themselves. Model coordinates are pixels. A control placed on a container is
+// positioned from it, clipped to it, and hidden or disabled with it.
+//
+// Input: mouse events go to the topmost visible, enabled control under the mouse (and
+// stay with the pressed control until the buttons are up); Click is a left press and
+// release on the same control. Keys arrive as KeyDown with Windows virtual-key codes,
+// named after the text box that has the focus, or with an empty name for the window.
+// A close request from the desktop is refused: the game closes its windows itself.
+//
+// The model must outlive the view. Input handlers run the model's onEvent directly: an
+// owner that wants to destroy the view from there must use deleteLater().
+class QtWindowView final : public QWidget {
+    Q_OBJECT
+
+public:
+    QtWindowView(Window& model, const Resources& resources, QWidget* parent = nullptr);
+    ~QtWindowView() override;
+    QtWindowView(const QtWindowView&) = delete;
+    QtWindowView& operator=(const QtWindowView&) = delete;
+
+    // Brings the widget in line with the model; returns at once when the model's revision
+    // has not moved. A 30 ms timer calls it as well.
+    void Sync();
+
+    Window& Model() { return model_; }
+    // The child widget that shows a list box or text box; nullptr for painted controls.
+    QWidget* WidgetFor(const Control& control) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What was last put on a child widget, so only model changes reach it and a user's
+    // own scrolling or typing is not undone by unrelated changes.
+    struct Shown {
+        bool valid = false;
+        Geometry geom{};
+        QRect inside;  // the part not cut off by containers, in the widget's coordinates
+        bool visible = false;
+        bool enabled = true;
+        double fontSize = 0;
+        Rgb fore = 0;
+        Rgb back = 0;
+        std::string toolTip;
+        std::vector<std::string> lines;
+        int topIndex = -1;
+        std::string text;
+    };
+    struct Child {
+        Control* control = nullptr;
+        QWidget* widget = nullptr;  // QListWidget or QLineEdit, owned by this widget
+        QWidget* input = nullptr;   // where its mouse events arrive
+        Shown shown;
+    };
+
+    void SyncWindow();
+    void SyncChildren();
+    void SyncList(Child& child);
+    void SyncText(Child& child);
+    void SyncCommon(Child& child);
+    void SyncChildOrder();
+    Child& AddChild(Control& control);
+    Child* ChildFor(const QObject* object);
+    Child* ChildFor(const Control& control);
+
+    void PaintControl(QPainter& painter, const Control& control);
+    void PaintContent(QPainter& painter, const Control& control, const QRect& rect);
+    const QPixmap& PictureFor(int id);
+
+    // Whether the control shows at `pos` (inside itself and its containers, all visible).
+    static bool Reaches(const Control& control, const QPointF& pos);
+    Control* ControlAt(const QPointF& pos) const;
+    // Positions are in this widget's coordinates.
+    void Press(Control* control, const QPointF& pos, Qt::MouseButton button, bool doubleClick);
+    void Release(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons stillHeld);
+    void Move(Control* control, const QPointF& pos, Qt::MouseButtons held);
+    void KeyDown(const Control* control, const QKeyEvent& event);
+    void Raise(EventKind kind, const Control& control, const QPointF& pos, int button);
+
+    Window& model_;
+    const Resources& resources_;
+    QTimer syncTimer_;
+    std::optional<std::uint64_t> shownRevision_;
+    bool syncing_ = false;
+
+    // Window properties last applied.
+    std::optional<std::string> shownCaption_;
+    std::optional<Geometry> shownGeom_;
+    std::optional<bool> shownVisible_;
+    std::optional<WindowState> shownState_;
+
+    std::vector<Child> children_;
+    std::vector<QWidget*> childOrder_;
+    std::unordered_map<int, QPixmap> pictures_;
+
+    // The control that took the last press keeps the mouse until every button is up.
+    Control* pressed_ = nullptr;
+    bool pressedByDoubleClick_ = false;
+};
+
+}  // namespace zindle::platform::qt

@@ -1,0 +1,318 @@
+#include "ui/table_layout.h"
+
+#include "client/client.h"
+#include "media/picture_ids.h"
+#include "net/lobby_link.h"
+
+namespace zindle::ui {
+
+namespace {
+
+using platform::Control;
+
+struct Scaler {
+    double sx;
+    double sy;
+    // Designed left, top, width, height times the factors.
+    void Place(Control& c, double l, double t, double w, double h) const { c.SetGeometry({l * sx, t * sy, w * sx, h * sy}); }
+    void Move(Control& c, double l, double t) const { c.Move(l * sx, t * sy); }
+};
+
+Scaler ScalerOf(const client::Client& c) { return {c.mainForm.scaleX, c.mainForm.scaleY}; }
+
+void Front(client::Client& c, Control& ctl) { c.mainForm.Win().BringToFront(ctl); }
+
+}  // namespace
+
+void SizeWindow(client::Client& c) {
+    auto& f = c.mainForm;
+    auto& win = f.Win();
+    auto& pic1 = f.Ctl("Pic1");
+    const auto screen = c.plat.screen.PrimarySize();
+    platform::Geometry w{};
+    platform::Geometry table{};
+    c.shell.framed = false;
+
+    // The frame is 8 pixels at the sides and bottom and 20 at the top (the title strip).
+    if (screen.height <= 768) {
+        w.height = screen.height;
+        table.top = 0;
+        table.height = w.height;
+    } else {
+        w.height = 796;
+        table.top = 20;
+        table.height = w.height - 28;
+        c.shell.framed = true;
+    }
+    if (screen.width <= 1024) {
+        w.width = screen.width;
+        table.left = 0;
+        table.width = w.width;
+    } else {
+        w.width = 1040;
+        table.left = 8;
+        table.width = w.width - 16;
+        c.shell.framed = true;
+    }
+    win.SetGeometry(w);
+    pic1.SetGeometry(table);
+
+    const bool small = screen.width < 1024 || screen.height < 768;
+    f.scaleX = f.scaleY = small ? kSmallScale : 1.0;
+    const Scaler s = ScalerOf(c);
+
+    auto& top = f.Ctl("imgDinglan");
+    auto& bottom = f.Ctl("imgDilan");
+    if (small) {
+        pic1.SetPicture(0);
+        pic1.SetPicture(f.Ctl("Pic2").Picture());
+        win.SendToBack(pic1);
+        f.Ctl("Sysmsg", 0).SetFontSize(8);
+        f.Ctl("Sysmsg", 1).SetFontSize(8);
+        top.Resize(800, 96 * s.sy);
+        top.SetStretch(true);
+        bottom.Resize(800, 117 * s.sy);
+        bottom.SetStretch(true);
+    }
+    bottom.Move(0, table.height - bottom.Geom().height + 2 * s.sy);
+    top.Move(0, 0);
+
+    s.Move(f.Ctl("backCai"), 40, 180);
+    s.Move(f.Ctl("backHu"), 40, 300);
+    auto& clock = f.Ctl("Time_Oper");
+    s.Move(clock, 864, 299);
+    f.Ctl("Number").Move(clock.Geom().left + 30 * s.sx, clock.Geom().top + 50 * s.sy);
+}
+
+void InitTableControls(client::Client& c) {
+    auto& f = c.mainForm;
+    const Scaler s = ScalerOf(c);
+    const double sx = s.sx;
+
+    auto& tou0 = f.Ctl("Tou", 0);
+    s.Place(tou0, 10, 668, 85, 90);
+    Front(c, tou0);
+    const double touLeft[] = {0, 262, 693};
+    for (int i = 1; i <= 2; ++i) {
+        auto& tou = f.Ctl("Tou", i);
+        s.Place(tou, touLeft[i], 15, 70, 62);
+        tou.SetVisible(true);
+        Front(c, tou);
+    }
+
+    auto buttonPic = [&](int i) { return media::ButtonPic(i < 3 ? 2 * i : 2 * i + 2, sx); };
+    s.Place(f.Ctl("AnNiu", 0), 571, 732, 50, 30);
+    s.Place(f.Ctl("AnNiu", 1), 648, 699, 60, 30);
+    for (int i = 2; i <= 8; ++i) {
+        auto& b = f.Ctl("AnNiu", i);
+        const auto& row = f.Ctl("AnNiu", i < 5 ? 1 : 5).Geom();
+        const double left = i == 5 ? f.Ctl("AnNiu", 1).Geom().left : f.Ctl("AnNiu", i - 1).Geom().left + 70 * sx;
+        const double topPos = i == 5 ? f.Ctl("AnNiu", 1).Geom().top + 32 * s.sy : row.top;
+        b.SetGeometry({left, topPos, 60 * sx, 30 * s.sy});
+    }
+    for (int i = 0; i <= 8; ++i) {
+        auto& b = f.Ctl("AnNiu", i);
+        b.SetPicture(buttonPic(i));
+        if (i >= 1) {
+            b.SetVisible(true);
+            Front(c, b);
+        }
+    }
+
+    auto& ok0 = f.Ctl("OK", 0);
+    s.Move(ok0, 460, 620);
+    ok0.SetVisible(false);
+    s.Move(f.Ctl("OK", 1), 60, 280);
+    s.Move(f.Ctl("OK", 2), 900, 280);
+    f.Ctl("OK", 1).SetVisible(false);
+    f.Ctl("OK", 2).SetVisible(false);
+
+    auto& bank = f.Ctl("Bank");
+    s.Move(bank, 699, 658);
+    if (sx < 1) bank.Resize(bank.Geom().width * sx, bank.Geom().height * s.sy);
+    bank.SetVisible(true);
+    Front(c, bank);
+
+    // Every button starts released; the start button counts as pressed until the
+    // table lets a hand start.
+    c.buttonLocked.fill(false);
+    c.buttonLocked[2] = true;
+
+    for (int i = 0; i < 3; ++i) {
+        for (const char* base : {"Nid", "Cash", "Level"}) {
+            auto& label = f.Ctl(base, i);
+            label.SetVisible(true);
+            Front(c, label);
+        }
+        if (sx < 1) {
+            f.Ctl("Cash", i).SetFontSize(8);
+            f.Ctl("Level", i).SetFontSize(8);
+        }
+    }
+    c.shell.g_bTimeLimit = true;
+    PlaceSeatLabels(c);
+}
+
+void PlaceSeatLabels(client::Client& c) {
+    auto& f = c.mainForm;
+    const Scaler s = ScalerOf(c);
+    struct SeatLabels {
+        double nidL, nidT, cashL, cashT, levelL, levelT;
+    };
+    constexpr SeatLabels kSeats[] = {
+        {181, 700, 181, 724, 181, 744},
+        {84, 17, 84, 42, 84, 65},
+        {852, 17, 852, 42, 852, 65},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const auto& p = kSeats[i];
+        s.Move(f.Ctl("Nid", i), p.nidL, p.nidT);
+        s.Move(f.Ctl("Cash", i), p.cashL, p.cashT);
+        s.Move(f.Ctl("Level", i), p.levelL, p.levelT);
+    }
+    s.Move(f.Ctl("Location"), 760, 668);
+    s.Place(f.Ctl("imgword1"), 640, 659, 57, 13);
+    s.Place(f.Ctl("imgword2"), 640, 675, 57, 13);
+    auto& back = f.Ctl("imgLocation");
+    s.Place(back, 632, 654, 394, 39);
+    back.SetStretch(true);
+    for (const char* name : {"imgLocation", "Location", "imgword1", "imgword2"}) Front(c, f.Ctl(name));
+}
+
+void LayoutTable(client::Client& c) {
+    auto& f = c.mainForm;
+    const Scaler s = ScalerOf(c);
+    const double sx = s.sx;
+    const double sy = s.sy;
+
+    auto& marker = f.Ctl("opPlayer");
+    marker.Resize(316 * sx, 67 * sy);
+    marker.SetVisible(false);
+    auto& operBack = f.Ctl("ImgOperBack");
+    s.Place(operBack, 780, 430, 200, 54);
+    operBack.SetVisible(false);
+    auto& operBar = f.Ctl("ImgOperBar");
+    s.Place(operBar, 824, 444, 113, 25);
+    operBar.SetVisible(false);
+
+    const auto& ob = operBack.Geom();
+    const auto& bar = operBar.Geom();
+    f.Ctl("Operation", 0).SetGeometry({ob.left + 2 * sx, ob.top + 16 * sy, 42 * sx, 22 * sy});
+    f.Ctl("Operation", 1).SetGeometry({ob.left + 155 * sx, ob.top + 16 * sy, 42 * sx, 22 * sy});
+    f.Ctl("Operation", 2).SetGeometry({bar.left, bar.top - 5 * sy, 37 * sx, 38 * sy});
+    const auto& op2 = f.Ctl("Operation", 2).Geom();
+    f.Ctl("Operation", 3).SetGeometry({op2.left + 76 * sx, op2.top, 37 * sx, 38 * sy});
+    for (int i = 4; i <= 5; ++i) {
+        const double above = f.Ctl("Operation", i - 1).Geom().height;
+        f.Ctl("Operation", i).SetGeometry({820 * sx, 500 * sy + 1.35 * (i - 4) * above, 120 * sx, 51 * sy});
+    }
+
+    for (int i = 1; i <= 2; ++i) {
+        auto& plate = f.Ctl("imgDefen", i);
+        plate.SetGeometry({f.Ctl("Tou", i).Geom().left + 5 * sx, 95 * sy, 316 * sx, 67 * sy});
+        plate.SetPicture(146);
+        plate.SetVisible(false);
+    }
+    f.Ctl("imgDefen", 1).Move(12 * sx, f.Ctl("imgDefen", 1).Geom().top);
+    auto& plate0 = f.Ctl("imgDefen", 0);
+    plate0.SetGeometry({12 * sx, f.Ctl("Imgwealth").Geom().top + 80 * sy, 125 * sx, 100 * sy});
+    plate0.SetPicture(148);
+    plate0.SetVisible(false);
+
+    for (int i = 0; i < 3; ++i) {
+        const auto& plate = f.Ctl("imgDefen", i).Geom();
+        auto& label = f.Ctl("LabFen", i);
+        const double left = plate.left + (i == 0 ? 25 : 12) * sx;
+        const double top = plate.top + (i == 0 ? 55 * sy : plate.height / 4);
+        label.SetGeometry({left, top, 273 * sx, 33 * sy});
+        label.SetCaption(i == 0 ? "0" : "得分：0");
+        label.SetVisible(false);
+        Front(c, label);
+    }
+    for (int i = 0; i < 9; ++i) Front(c, f.Ctl("MJ_Image", i));
+
+    const double caiWidth = 50 * sx;
+    for (int i = 0; i < 13; ++i) {
+        auto& tile = f.Ctl("MJ_Cai", i);
+        tile.SetGeometry({70 * sx + i * (20 * sx + caiWidth), 190 * sy, caiWidth, 77 * sy});
+        tile.SetVisible(false);
+        Front(c, tile);
+    }
+
+    for (int i = 0; i < 27; ++i) {
+        auto& button = f.Ctl("MJ_Oper", i);
+        const int first = i / 9 * 9;
+        const double x0 = i < 9 ? 370 : i < 18 ? 580 : 160;
+        const double w = 51 * sx;
+        const double h = 79 * sy;
+        button.SetGeometry({x0 * sx + (i % 3) * (10 * sx + w), 400 * sy + ((i - first) / 3) * (8 * sy + h), w, h});
+        button.SetPicture(media::TilePic(media::TileButtonSlot(i)));
+        button.SetVisible(false);
+        Front(c, button);
+    }
+
+    for (int i = 0; i < 2; ++i) {
+        auto& strip = f.Ctl("Sysmsg", i);
+        const double height = sx < 1 ? (26 * sy + 4) / 2 : 13;
+        const double top = i == 0 ? (sx < 1 ? 696 * sy - 2 * sy : 696)
+                                  : f.Ctl("Sysmsg", 0).Geom().top + f.Ctl("Sysmsg", 0).Geom().height;
+        strip.SetGeometry({312 * sx, top, 281 * sx, height});
+        strip.SetVisible(true);
+    }
+
+    s.Place(f.Ctl("Lbchat"), 594, 694, 25, 33);
+    Front(c, f.Ctl("sc_chat", 0));
+    Front(c, f.Ctl("sc_chat", 1));
+    Front(c, f.Ctl("Lbchat"));
+
+    f.Ctl("Chat").SetFontSize(10);
+    s.Place(f.Ctl("Chat"), 312, 732, 250, 33);
+    f.Ctl("Chat").SetVisible(true);
+
+    auto& bird = f.Ctl("Bird");
+    s.Place(bird, 936, 680, 82, 80);
+    bird.SetVisible(true);
+    Front(c, bird);
+    auto& web1 = f.Ctl("WebBrowser1");
+    web1.SetGeometry({bird.Geom().left + 2 * sx, bird.Geom().top + 2 * sy, 82 * sx, 80 * sy});
+    web1.SetVisible(false);
+
+    auto& ad = f.Ctl("imgAd2");
+    ad.SetGeometry({360 * sx, 8 * sx, 300 * sx, 75 * sy});
+    Front(c, ad);
+    f.Ctl("WebBrowser2").SetGeometry({ad.Geom().left, ad.Geom().top, 300 * sx, 75 * sy});
+    f.Ctl("WebBrowser3").SetVisible(false);
+
+    auto& badge = f.Ctl("Imgwealth");
+    s.Move(badge, 15, 450);
+    badge.SetVisible(false);
+    Front(c, badge);
+    auto& wealth = f.Ctl("lbwealth");
+    wealth.Move(badge.Geom().left + (sx < 1 ? 45 : 40) * sx, badge.Geom().top + 12 * sy);
+    wealth.SetFontSize(18);
+    wealth.SetVisible(false);
+    Front(c, wealth);
+
+    for (int i = 0; i < 6; ++i) {
+        auto& op = f.Ctl("Operation", i);
+        op.SetPicture(media::OperationPic(i < 3 ? 2 * i : i == 3 ? 4 : 3 * i - 6));
+        op.SetEnabled(false);
+        op.SetVisible(false);
+    }
+
+    for (int i = 0; i < 3; ++i) c.data.wealthMutiple[static_cast<std::size_t>(i)] = 0;
+    c.data.strWealthMutiple.clear();
+}
+
+void OnTableWindowState(client::Client& c, platform::WindowState state) {
+    if (state == platform::WindowState::Minimised) {
+        c.plat.sound.StopAll();
+        return;
+    }
+    net::MinimiseLobby(c);
+    c.countdowns.turnReload = 20;
+    c.shell.hideMode = false;
+    c.shell.hotKeyHidden = false;
+}
+
+}  // namespace zindle::ui

@@ -1,0 +1,110 @@
+// The real client binary, offscreen, against a lobby and a game server written here.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "peers.h"
+#include "protocol/packet.h"
+
+namespace zindle::e2e {
+namespace {
+
+constexpr std::uint32_t kRestore = 61728;
+
+std::string Line(int port, const std::string& title = "Lobby T") {
+    return "alice$secret$127.0.0.1$" + std::to_string(port) + "$杭州$0$$0$$$1$" + title + "$My Table$$$";
+}
+
+class ClientBinary : public ::testing::Test {
+protected:
+    RuntimeDir runtime;
+};
+
+TEST_F(ClientBinary, LogsInAfterTellingTheLobbyAndDispatchesTheServersPackets) {
+    FakeLobby lobby("Lobby T");
+    FakeServer server;
+    ASSERT_NE(server.port, 0);
+    const std::string dump = runtime.Path() + "/state.json";
+    ClientProcess client(Line(server.port), dump);
+
+    ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; })) << client.Stderr();
+    ASSERT_EQ(server.received.size(), 272u) << "nothing but the login packet";
+    protocol::Packet expected{};
+    expected[3] = 18;
+    expected[14] = 1;
+    for (std::size_t i = 0; i < 5; ++i) expected[16 + i] = static_cast<std::uint8_t>("alice"[i]);
+    for (std::size_t i = 0; i < 6; ++i) expected[32 + i] = static_cast<std::uint8_t>("secret"[i]);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(expected.data()), 272), server.received);
+
+    ASSERT_TRUE(WaitFor([&] { return lobby.Saw(771); }));
+    ASSERT_GE(lobby.received.size(), 3u);
+    EXPECT_EQ(lobby.received.front(), kRestore);
+    EXPECT_TRUE(lobby.Saw(22));
+    EXPECT_EQ(lobby.received.back(), 771u) << "771 follows the last login try";
+
+    protocol::Packet p{};
+    p[3] = 44;
+    p[260] = 0x12;
+    p[261] = 0x34;
+    server.Send(p);
+    EXPECT_TRUE(WaitFor([&] { return client.Dump().find("\"lastDispatched\":44") != std::string::npos; }))
+        << client.Dump();
+    EXPECT_NE(client.Dump().find("\"echoTag\":[18,52]"), std::string::npos);
+    EXPECT_EQ(client.Dump().find("secret"), std::string::npos);
+}
+
+TEST_F(ClientBinary, EmptyLineTellsThePlayerAndLeavesTheLobbyAlone) {
+    FakeLobby lobby("Quillon山庄");
+    ClientProcess client("");
+    ASSERT_TRUE(client.WaitExit());
+    EXPECT_NE(client.Stderr().find("zindle: 警告: 本游戏需从游戏大厅中启动！"), std::string::npos) << client.Stderr();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lobby.received.empty());
+}
+
+struct BadLine {
+    const char* name;
+    std::string line;
+};
+
+class ClientBinaryBadLine : public ClientBinary, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(ClientBinaryBadLine, RestoresTheLobbyAndExits) {
+    FakeLobby lobby("Lobby T");
+    ClientProcess client(GetParam().line);
+    ASSERT_TRUE(client.WaitExit());
+    EXPECT_TRUE(WaitFor([&] { return lobby.Saw(kRestore); })) << client.Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClientBinaryBadLine,
+                         ::testing::Values(BadLine{"fourteen_fields", "alice$secret$127.0.0.1$4000$x$0$$0$$$1$Lobby T$C$$"},
+                                           BadLine{"port_32768", "alice$secret$127.0.0.1$32768$x$0$$0$$$1$Lobby T$C$$$"}),
+                         [](const ::testing::TestParamInfo<BadLine>& p) { return std::string(p.param.name); });
+
+TEST_F(ClientBinary, WithoutALobbyTheClientExits) {
+    ClientProcess client(Line(4000));
+    EXPECT_TRUE(client.WaitExit());
+}
+
+TEST_F(ClientBinary, SecondInstanceSaysSoAndRestoresTheLobby) {
+    FakeLobby lobby("Lobby T");
+    FakeServer server;
+    ClientProcess first(Line(server.port));
+    ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; })) << first.Stderr();
+    lobby.received.clear();
+
+    ClientProcess second(Line(server.port));
+    ASSERT_TRUE(second.WaitExit());
+    EXPECT_NE(second.Stderr().find("zindle: 警告: Quillon斗地主已经运行！"), std::string::npos) << second.Stderr();
+    EXPECT_TRUE(WaitFor([&] { return lobby.Saw(kRestore); }));
+    EXPECT_EQ(first.Proc().state(), QProcess::Running);
+}
+
+}  // namespace
+}  // namespace zindle::e2e
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,108 @@
+#include "peers.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform/qt/lobby_channel_path.h"
+
+namespace zindle::e2e {
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) { return QTest::qWaitFor(done, timeoutMs); }
+
+RuntimeDir::RuntimeDir() {
+    ::chmod(dir_.path().toLocal8Bit().constData(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit().constData(), 1);
+    platform::qt::EnsurePrivateRuntimeDir(nullptr);
+}
+
+FakeLobby::FakeLobby(const std::string& title) {
+    const QString path = QString::fromStdString(platform::qt::LobbySocketPath(title));
+    QLocalServer::removeServer(path);
+    server_.listen(path);
+    QObject::connect(&server_, &QLocalServer::newConnection, [this] {
+        while (QLocalSocket* s = server_.nextPendingConnection()) {
+            clients_.push_back(s);
+            QObject::connect(s, &QLocalSocket::readyRead, [this, s] {
+                buffer_ += s->readAll();
+                while (buffer_.size() >= 4) {
+                    const auto* b = reinterpret_cast<const unsigned char*>(buffer_.constData());
+                    received.push_back(b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t{b[3]} << 24));
+                    buffer_.remove(0, 4);
+                }
+            });
+        }
+    });
+}
+
+bool FakeLobby::Saw(std::uint32_t m) const {
+    for (auto r : received) {
+        if (r == m) return true;
+    }
+    return false;
+}
+
+void FakeLobby::Send(std::uint32_t m) {
+    const char bytes[4] = {static_cast<char>(m), static_cast<char>(m >> 8), static_cast<char>(m >> 16),
+                           static_cast<char>(m >> 24)};
+    for (auto* s : clients_) {
+        s->write(bytes, 4);
+        s->flush();
+    }
+}
+
+FakeServer::FakeServer() {
+    for (int attempt = 0; attempt < 200 && port == 0; ++attempt) {
+        const auto candidate = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(12000));
+        if (server_.listen(QHostAddress::LocalHost, candidate)) port = candidate;
+    }
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        conn_ = server_.nextPendingConnection();
+        QObject::connect(conn_, &QTcpSocket::readyRead, [this] { received += conn_->readAll(); });
+    });
+}
+
+void FakeServer::Send(const protocol::Packet& p) {
+    conn_->write(reinterpret_cast<const char*>(p.data()), static_cast<qint64>(p.size()));
+    conn_->flush();
+}
+
+ClientProcess::ClientProcess(const std::string& line, const std::string& stateDump) : dumpPath_(stateDump) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ZINDLE_DIALOG_TIMEOUT_MS", "100");
+    if (!stateDump.empty()) env.insert("ZINDLE_STATE_DUMP", QString::fromStdString(stateDump));
+    proc_.setProcessEnvironment(env);
+    QObject::connect(&proc_, &QProcess::readyReadStandardError, [this] { err_ += proc_.readAllStandardError(); });
+    proc_.start(ZINDLE_CLIENT_BINARY, {QString::fromStdString(line)});
+    proc_.waitForStarted(5000);
+}
+
+ClientProcess::~ClientProcess() {
+    if (proc_.state() != QProcess::NotRunning) {
+        proc_.kill();
+        proc_.waitForFinished(3000);
+    }
+}
+
+bool ClientProcess::WaitExit(int timeoutMs) {
+    return WaitFor([this] { return proc_.state() == QProcess::NotRunning; }, timeoutMs);
+}
+
+std::string ClientProcess::Stderr() {
+    err_ += proc_.readAllStandardError();
+    return err_.toStdString();
+}
+
+std::string ClientProcess::Dump() const {
+    QFile f(QString::fromStdString(dumpPath_));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+}
+
+}  // namespace zindle::e2e

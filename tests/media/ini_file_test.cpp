@@ -1,0 +1,101 @@
+// Profile files: reading, writing, deleting, and what a rewrite keeps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "media/ini_file.h"
+#include "protocol/cp936.h"
+
+namespace zindle::media {
+namespace {
+
+class IniFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("ini-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        ini.SetINIFileName((dir / "info.vq").string());
+    }
+    void Write(const std::string& bytes) { std::ofstream(ini.INIFileName(), std::ios::binary) << bytes; }
+    std::string Read() {
+        std::ifstream in(ini.INIFileName(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    std::filesystem::path dir;
+    classIniFile ini;
+};
+
+TEST_F(IniFile, MissingFileSectionOrKeyReadEmpty) {
+    EXPECT_EQ(ini.GetIniKey("a", "b"), "");
+    Write("[a]\r\nb=\r\n");
+    EXPECT_EQ(ini.GetIniKey("a", "b"), "");
+    EXPECT_EQ(ini.GetIniKey("a", "c"), "");
+    EXPECT_EQ(ini.GetIniKey("z", "b"), "");
+}
+
+TEST_F(IniFile, ReadsTheWayProfileFilesAreWritten) {
+    Write("; results\n[phrase1]\n  First Key  =  hello world  \nquoted=\"  padded  \"\nnoequals\n"
+          "[Phrase1]\nfirst key=second copy\n[other]\nx=1\n");
+    EXPECT_EQ(ini.GetIniKey("Phrase1", "FIRST KEY"), "hello world");  // case and blanks do not count
+    EXPECT_EQ(ini.GetIniKey("phrase1", "quoted"), "padded");  // quotes go, then the blanks
+    EXPECT_EQ(ini.GetIniKey("phrase1", "noequals"), "");
+    EXPECT_EQ(ini.GetIniKey("other", "x"), "1");
+    EXPECT_EQ(ini.GetIniKey("results", "x"), "") << "a comment is no section";
+}
+
+TEST_F(IniFile, WritesCreateAndReplaceAndKeepTheRest) {
+    Write("; keep me\r\n[s1]\r\na=1\r\n\r\n[s2]\r\nb=2\r\n");
+    ASSERT_TRUE(ini.WriteIniKey("S1", "c", "  three  "));
+    ASSERT_TRUE(ini.WriteIniKey("s1", "A", "uno"));
+    ASSERT_TRUE(ini.WriteIniKey("new", "k", "v"));
+    EXPECT_EQ(Read(), "; keep me\r\n[s1]\r\nA=uno\r\nc=  three  \r\n\r\n[s2]\r\nb=2\r\n\r\n[new]\r\nk=v\r\n");
+    EXPECT_EQ(ini.GetIniKey("s1", "c"), "three");
+    EXPECT_FALSE(std::filesystem::exists(ini.INIFileName() + ".tmp"));
+}
+
+TEST_F(IniFile, DeletesKeysAndSections) {
+    Write("[s1]\r\na=1\r\nb=2\r\n[s2]\r\nc=3\r\n");
+    ASSERT_TRUE(ini.DelIniKey("s1", "a"));
+    ASSERT_TRUE(ini.DelIniSec("S2"));
+    EXPECT_EQ(Read(), "[s1]\r\nb=2\r\n");
+    EXPECT_TRUE(ini.DelIniSec("absent"));
+}
+
+TEST_F(IniFile, LongValuesAreCutAt1023BytesWithoutSplittingACharacter) {
+    ini.WriteIniKey("s", "long", std::string(2000, 'x'));
+    EXPECT_EQ(ini.GetIniKey("s", "long"), std::string(1023, 'x'));
+    std::string wide = "a";
+    for (int i = 0; i < 600; ++i) wide += "萬";  // 1 + 1200 bytes in the file
+    ini.WriteIniKey("s", "wide", wide);
+    const std::string back = ini.GetIniKey("s", "wide");
+    EXPECT_EQ(protocol::Cp936().Encode(back).size(), 1023u);  // 'a' and 511 whole characters
+}
+
+TEST_F(IniFile, TextIsCodePage936OnDisk) {
+    ini.WriteIniKey("常用语", "1", "你好");
+    const std::string bytes = Read();
+    EXPECT_NE(bytes.find(protocol::Cp936().Encode("[常用语]")), std::string::npos);
+    EXPECT_EQ(ini.GetIniKey("常用语", "1"), "你好");
+}
+
+TEST_F(IniFile, AWriteThatCannotHappenLeavesTheFileAlone) {
+    Write("[s]\r\na=1\r\n");
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool wrote = ini.WriteIniKey("s", "a", "2");
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(ini.GetIniKey("s", "a"), "1");
+}
+
+}  // namespace
+}  // namespace zindle::media

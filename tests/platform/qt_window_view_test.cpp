@@ -1,0 +1,485 @@
+#include "platform/qt/qt_window_view.h"
+
+#include "platform/qt/qt_resources.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zindle::platform::qt {
+namespace {
+
+// Pictures made on the spot, as PNG bytes under type "GIF" (the view reads any format).
+class FakeResources final : public Resources {
+public:
+    void Add(int id, const QColor& color, QSize size) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        pictures_[id] = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    }
+    std::optional<std::vector<std::uint8_t>> Load(const std::string& type, int id) const override {
+        const auto it = pictures_.find(id);
+        if (type != "GIF" || it == pictures_.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    std::map<int, std::vector<std::uint8_t>> pictures_;
+};
+
+const char* KindText(EventKind kind) {
+    switch (kind) {
+        case EventKind::Click: return "Click";
+        case EventKind::DblClick: return "DblClick";
+        case EventKind::MouseDown: return "MouseDown";
+        case EventKind::MouseUp: return "MouseUp";
+        case EventKind::MouseMove: return "MouseMove";
+        case EventKind::KeyDown: return "KeyDown";
+    }
+    return "?";
+}
+
+std::string Describe(const ControlEvent& e) {
+    std::ostringstream out;
+    out << KindText(e.kind) << ' ' << e.control << '(' << e.index << ')';
+    if (e.kind == EventKind::KeyDown) {
+        out << " key " << e.key;
+    } else {
+        out << ' ' << e.x << ',' << e.y << " b" << e.button;
+    }
+    return out.str();
+}
+
+QRgb Pixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
+
+// Pixels in `rect` whose colour is close to `color`.
+int CountNear(const QImage& image, const QRect& rect, QRgb color) {
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(color)) < 60 && std::abs(qGreen(p) - qGreen(color)) < 60 &&
+                std::abs(qBlue(p) - qBlue(color)) < 60) {
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Click(QWidget* widget, QPointF pos, Qt::MouseButton button = Qt::LeftButton) {
+    SendMouse(widget, QEvent::MouseButtonPress, pos, button, button);
+    SendMouse(widget, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
+}
+
+void SendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &event);
+}
+
+class QtWindowViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model_.SetCaption("Table");
+        model_.SetGeometry({100, 100, 200, 150});
+        model_.SetVisible(true);
+        model_.onEvent = [this](const ControlEvent& e) { events_.push_back(Describe(e)); };
+    }
+
+    QtWindowView& View() {
+        if (!view_) view_ = std::make_unique<QtWindowView>(model_, resources_);
+        view_->Sync();
+        return *view_;
+    }
+    QImage Shot() { return View().grab().toImage(); }
+    template <typename T>
+    T* WidgetOf(const std::string& base, int index = -1) {
+        return qobject_cast<T*>(View().WidgetFor(model_.At(base, index)));
+    }
+    std::vector<std::string> TakeEvents() { return std::exchange(events_, {}); }
+
+    Window model_{"table"};
+    FakeResources resources_;
+    std::unique_ptr<QtWindowView> view_;
+    std::vector<std::string> events_;
+};
+
+TEST_F(QtWindowViewTest, PaintsPicturesInStackingOrder) {
+    resources_.Add(5, Qt::blue, {10, 10});
+    resources_.Add(6, Qt::yellow, {10, 10});
+    Control& back = model_.Add("Back", ControlKind::Picture);
+    back.SetGeometry({0, 0, 100, 100});
+    back.SetBackColor(0xFF0000);
+    Control& chip = model_.Add("Chip", ControlKind::Image, 0);
+    chip.SetGeometry({50, 50, 40, 40});
+    chip.SetPicture(5);
+    chip.SetStretch(true);
+    Control& corner = model_.Add("Corner", ControlKind::Image);
+    corner.SetGeometry({0, 80, 40, 15});
+    corner.SetPicture(6);
+    Control& missing = model_.Add("Missing", ControlKind::Image);
+    missing.SetGeometry({20, 20, 10, 10});
+    missing.SetPicture(99);
+    Control& hidden = model_.Add("Hidden", ControlKind::Picture);
+    hidden.SetGeometry({60, 0, 20, 20});
+    hidden.SetBackColor(0x00FF00);
+    hidden.SetVisible(false);
+
+    QImage shot = Shot();
+    EXPECT_EQ(Pixel(shot, 10, 10), 0xFF0000u);
+    EXPECT_EQ(Pixel(shot, 85, 85), 0x0000FFu) << "stretched over the whole control";
+    EXPECT_EQ(Pixel(shot, 5, 85), 0xFFFF00u);
+    EXPECT_EQ(Pixel(shot, 20, 85), 0xFF0000u) << "an unstretched picture keeps its own size";
+    EXPECT_EQ(Pixel(shot, 25, 25), 0xFF0000u) << "a missing picture draws nothing";
+    EXPECT_EQ(Pixel(shot, 70, 10), 0xFF0000u) << "hidden controls are not drawn";
+
+    model_.BringToFront(back);
+    EXPECT_EQ(Pixel(Shot(), 85, 85), 0xFF0000u);
+    back.SetVisible(false);
+    hidden.SetVisible(true);
+    shot = Shot();
+    EXPECT_EQ(Pixel(shot, 85, 85), 0x0000FFu);
+    EXPECT_EQ(Pixel(shot, 70, 10), 0x00FF00u);
+}
+
+TEST_F(QtWindowViewTest, ControlsOnAContainerMoveClipHideAndDisableWithIt) {
+    Control& table = model_.Add("Table", ControlKind::Picture);
+    table.SetGeometry({20, 20, 100, 80});
+    table.SetBackColor(0xFF0000);
+    Control& chip = model_.Add("Chip", ControlKind::Picture, 0);
+    chip.SetGeometry({10, 10, 20, 20});
+    chip.SetBackColor(0x0000FF);
+    chip.SetContainer(&table);
+    Control& edge = model_.Add("Edge", ControlKind::Picture);
+    edge.SetGeometry({90, 70, 30, 30});
+    edge.SetBackColor(0x00FF00);
+    edge.SetContainer(&table);
+    Control& seats = model_.Add("Seats", ControlKind::ListBox);
+    seats.SetGeometry({0, 60, 50, 40});
+    seats.SetContainer(&table);
+
+    QImage shot = Shot();
+    EXPECT_EQ(Pixel(shot, 35, 35), 0x0000FFu) << "placed from the container";
+    EXPECT_EQ(Pixel(shot, 115, 95), 0x00FF00u);
+    EXPECT_NE(Pixel(shot, 125, 95), 0x00FF00u) << "cut off at the container's edge";
+    auto* list = WidgetOf<QListWidget>("Seats");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->geometry(), QRect(20, 80, 50, 40));
+    EXPECT_EQ(list->mask().boundingRect(), QRect(0, 0, 50, 20));
+
+    Click(&View(), {35, 35});
+    Click(&View(), {125, 95});
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"MouseDown Chip(0) 5,5 b1", "MouseUp Chip(0) 5,5 b1",
+                                                      "Click Chip(0) 5,5 b1"}));
+
+    table.SetEnabled(false);
+    View();
+    Click(&View(), {35, 35});
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{});
+    EXPECT_FALSE(list->isEnabled());
+
+    table.SetEnabled(true);
+    table.SetVisible(false);
+    shot = Shot();
+    EXPECT_NE(Pixel(shot, 35, 35), 0x0000FFu);
+    EXPECT_FALSE(list->isVisible());
+    Click(&View(), {35, 35});
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{});
+
+    table.SetVisible(true);
+    table.Move(40, 40);
+    EXPECT_EQ(Pixel(Shot(), 55, 55), 0x0000FFu);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->pos(), QPoint(40, 100));
+}
+
+TEST_F(QtWindowViewTest, GifPicturesComeFromTheProgramsResources) {
+    QtResources resources;  // :/gif/7 is a red dot
+    Control& dot = model_.Add("Dot", ControlKind::Image);
+    dot.SetGeometry({10, 10, 20, 20});
+    dot.SetPicture(7);
+    dot.SetStretch(true);
+    QtWindowView view(model_, resources);
+    view.Sync();
+    EXPECT_EQ(Pixel(view.grab().toImage(), 20, 20), 0xFF0000u);
+}
+
+TEST_F(QtWindowViewTest, LabelsDrawTheirCaptionInTheirColour) {
+    Control& back = model_.Add("Back", ControlKind::Picture);
+    back.SetGeometry({0, 0, 200, 150});
+    back.SetBackColor(0x000000);
+    Control& label = model_.Add("Name", ControlKind::Label);
+    label.SetGeometry({10, 10, 150, 40});
+    label.SetCaption("\xE5\xB1\xB1\xE5\xBA\x84 WWW");
+    label.SetFontSize(16);
+    label.SetForeColor(0x00FF00);
+
+    const QRect inside(10, 10, 150, 40);
+    const QRect below(0, 60, 200, 90);
+    QImage shot = Shot();
+    EXPECT_GT(CountNear(shot, inside, qRgb(0, 255, 0)), 30);
+    EXPECT_EQ(CountNear(shot, below, qRgb(0, 255, 0)), 0);
+
+    label.SetForeColor(0xFF0000);
+    shot = Shot();
+    EXPECT_GT(CountNear(shot, inside, qRgb(255, 0, 0)), 30);
+    EXPECT_EQ(CountNear(shot, inside, qRgb(0, 255, 0)), 0);
+
+    label.SetVisible(false);
+    EXPECT_EQ(CountNear(Shot(), inside, qRgb(255, 0, 0)), 0);
+}
+
+TEST_F(QtWindowViewTest, ListBoxFollowsTheModel) {
+    Control& players = model_.Add("Players", ControlKind::ListBox);
+    players.SetGeometry({10, 20, 120, 60});
+    players.SetFontSize(12);
+    players.SetForeColor(0x112233);
+    players.SetBackColor(0xEEDDCC);
+    for (const char* line : {"alice", "\xE5\xB1\xB1", "carol"}) players.AddLine(line);
+
+    auto* list = WidgetOf<QListWidget>("Players");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->objectName(), "Players");
+    EXPECT_EQ(list->geometry(), QRect(10, 20, 120, 60));
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_DOUBLE_EQ(list->font().pointSizeF(), 12.0);
+    EXPECT_EQ(list->palette().color(QPalette::Base), QColor(0xEE, 0xDD, 0xCC));
+    EXPECT_EQ(list->palette().color(QPalette::Text), QColor(0x11, 0x22, 0x33));
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1)->text(), QString::fromUtf8("\xE5\xB1\xB1"));
+
+    // Appending keeps the rows there (and a selection on them).
+    QListWidgetItem* first = list->item(0);
+    players.AddLine("dave");
+    View();
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(0), first);
+    EXPECT_EQ(list->item(3)->text(), "dave");
+
+    players.Clear();
+    players.AddLine("erin");
+    View();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "erin");
+
+    players.Move(0, 0);
+    players.SetVisible(false);
+    View();
+    EXPECT_EQ(list->pos(), QPoint(0, 0));
+    EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(QtWindowViewTest, ListBoxScrollsWithTheModelAndTellsItWhereTheUserScrolled) {
+    Control& chat = model_.Add("Chat", ControlKind::ListBox);
+    chat.SetGeometry({0, 0, 150, 60});
+    for (int i = 0; i < 50; ++i) chat.AddLine("line " + std::to_string(i));
+    chat.SetTopIndex(20);
+    auto* list = WidgetOf<QListWidget>("Chat");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->indexAt(QPoint(2, 2)).row(), 20);
+
+    list->verticalScrollBar()->setValue(30);
+    EXPECT_EQ(chat.TopIndex(), 30);
+    model_.Add("Other", ControlKind::Label).SetCaption("unrelated");
+    View();
+    EXPECT_EQ(list->indexAt(QPoint(2, 2)).row(), 30) << "an unrelated change keeps the user's place";
+
+    chat.SetTopIndex(5);
+    View();
+    EXPECT_EQ(list->indexAt(QPoint(2, 2)).row(), 5);
+}
+
+TEST_F(QtWindowViewTest, TextBoxFollowsTheModelAndTheUsersTyping) {
+    Control& input = model_.Add("Say", ControlKind::TextBox);
+    input.SetGeometry({0, 120, 200, 24});
+    input.SetText("\xE4\xBD\xA0\xE5\xA5\xBD");  // 你好
+    auto* edit = WidgetOf<QLineEdit>("Say");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QString::fromUtf8("\xE4\xBD\xA0\xE5\xA5\xBD"));
+    edit->setFocus();
+
+    SendKey(edit, Qt::Key_X, Qt::NoModifier, "x");
+    EXPECT_EQ(input.Text(), "\xE4\xBD\xA0\xE5\xA5\xBDx");
+    SendKey(edit, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"KeyDown Say(-1) key 88", "KeyDown Say(-1) key 13"}));
+
+    input.SetText("");
+    View();
+    EXPECT_EQ(edit->text(), "");
+}
+
+TEST_F(QtWindowViewTest, ChildWidgetsStackAmongThemselves) {
+    model_.Add("A", ControlKind::ListBox).SetGeometry({0, 0, 100, 100});
+    model_.Add("B", ControlKind::TextBox).SetGeometry({50, 50, 100, 24});
+    auto topAt = [&](QPoint p) {
+        QWidget* w = View().childAt(p);
+        while (w != nullptr && w->parentWidget() != view_.get()) w = w->parentWidget();
+        return w == nullptr ? QString() : w->objectName();
+    };
+    EXPECT_EQ(topAt({60, 60}), "B");
+    model_.BringToFront(model_.At("A"));
+    EXPECT_EQ(topAt({60, 60}), "A");
+    model_.SendToBack(model_.At("A"));
+    EXPECT_EQ(topAt({60, 60}), "B");
+}
+
+TEST_F(QtWindowViewTest, ClicksGoToTheTopmostLiveControlUnderTheMouse) {
+    struct Case {
+        const char* what;
+        std::function<void(Control& button)> change;
+        QPointF at;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> onButton = {"MouseDown AnNiu(2) 5,4 b1", "MouseUp AnNiu(2) 5,4 b1",
+                                               "Click AnNiu(2) 5,4 b1"};
+    const std::vector<std::string> onBoard = {"MouseDown Board(-1) 45,44 b1", "MouseUp Board(-1) 45,44 b1",
+                                              "Click Board(-1) 45,44 b1"};
+    const Case cases[] = {
+        {"on top", [](Control&) {}, {45, 44}, onButton},
+        {"disabled", [](Control& b) { b.SetEnabled(false); }, {45, 44}, onBoard},
+        {"hidden", [](Control& b) { b.SetVisible(false); }, {45, 44}, onBoard},
+        {"beside it", [](Control&) {}, {45, 70}, {"MouseDown Board(-1) 45,70 b1", "MouseUp Board(-1) 45,70 b1",
+                                                   "Click Board(-1) 45,70 b1"}},
+        {"on no control", [](Control&) {}, {150, 120}, {}},
+    };
+    for (const Case& c : cases) {
+        Window model("table");
+        model.SetGeometry({0, 0, 200, 150});
+        model.Add("Board", ControlKind::Picture).SetGeometry({0, 0, 100, 100});
+        Control& button = model.Add("AnNiu", ControlKind::Picture, 2);
+        button.SetGeometry({40, 40, 30, 20});
+        c.change(button);
+        std::vector<std::string> seen;
+        model.onEvent = [&](const ControlEvent& e) { seen.push_back(Describe(e)); };
+        QtWindowView view(model, resources_);
+        view.Sync();
+        Click(&view, c.at);
+        EXPECT_EQ(seen, c.expected) << c.what;
+    }
+}
+
+TEST_F(QtWindowViewTest, PressReleaseMoveAndDoubleClickFollowTheClassicOrder) {
+    model_.Add("Board", ControlKind::Picture).SetGeometry({0, 0, 100, 100});
+    model_.Add("Tile", ControlKind::Image, 7).SetGeometry({10, 10, 20, 30});
+    QtWindowView& view = View();
+
+    // Released elsewhere: the pressed control gets the release, but there is no click.
+    SendMouse(&view, QEvent::MouseButtonPress, {15, 15}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(&view, QEvent::MouseMove, {60, 15}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(&view, QEvent::MouseButtonRelease, {60, 15}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"MouseDown Tile(7) 5,5 b1", "MouseMove Tile(7) 50,5 b1",
+                                                      "MouseUp Tile(7) 50,5 b1"}));
+
+    // Moving with no button down reaches whatever is under the mouse.
+    SendMouse(&view, QEvent::MouseMove, {60, 15}, Qt::NoButton, Qt::NoButton);
+    SendMouse(&view, QEvent::MouseMove, {12, 12}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"MouseMove Board(-1) 60,15 b0", "MouseMove Tile(7) 2,2 b0"}));
+
+    Click(&view, {12, 12}, Qt::RightButton);
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"MouseDown Tile(7) 2,2 b2", "MouseUp Tile(7) 2,2 b2"}));
+
+    Click(&view, {12, 12});
+    SendMouse(&view, QEvent::MouseButtonDblClick, {12, 12}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(&view, QEvent::MouseButtonRelease, {12, 12}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"MouseDown Tile(7) 2,2 b1", "MouseUp Tile(7) 2,2 b1",
+                                                      "Click Tile(7) 2,2 b1", "DblClick Tile(7) 2,2 b1",
+                                                      "MouseUp Tile(7) 2,2 b1"}));
+}
+
+TEST_F(QtWindowViewTest, ClicksOnAListBoxAreReportedForIt) {
+    model_.Add("Players", ControlKind::ListBox).SetGeometry({10, 20, 120, 60});
+    model_.At("Players").AddLine("alice");
+    auto* list = WidgetOf<QListWidget>("Players");
+    ASSERT_NE(list, nullptr);
+    const QPoint inList = list->viewport()->mapTo(list, QPoint(4, 6));
+    Click(list->viewport(), {4, 6});
+    const std::string at = std::to_string(inList.x()) + "," + std::to_string(inList.y());
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"MouseDown Players(-1) " + at + " b1",
+                                                      "MouseUp Players(-1) " + at + " b1",
+                                                      "Click Players(-1) " + at + " b1"}));
+}
+
+TEST_F(QtWindowViewTest, KeysOnTheWindowBecomeVirtualKeyCodes) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int code;  // 0: not reported
+    };
+    const Case cases[] = {
+        {Qt::Key_A, Qt::NoModifier, 65},       {Qt::Key_Z, Qt::ShiftModifier, 90},
+        {Qt::Key_7, Qt::NoModifier, 55},       {Qt::Key_Exclam, Qt::ShiftModifier, 49},
+        {Qt::Key_Return, Qt::NoModifier, 13},  {Qt::Key_Enter, Qt::KeypadModifier, 13},
+        {Qt::Key_Escape, Qt::NoModifier, 27},  {Qt::Key_Space, Qt::NoModifier, 32},
+        {Qt::Key_Left, Qt::NoModifier, 37},    {Qt::Key_Down, Qt::NoModifier, 40},
+        {Qt::Key_F1, Qt::NoModifier, 112},     {Qt::Key_F12, Qt::NoModifier, 123},
+        {Qt::Key_5, Qt::KeypadModifier, 101},  {Qt::Key_Delete, Qt::NoModifier, 46},
+        {Qt::Key_Comma, Qt::NoModifier, 188},  {Qt::Key_LaunchMail, Qt::NoModifier, 0},
+    };
+    QtWindowView& view = View();
+    for (const Case& c : cases) {
+        SendKey(&view, c.key, c.modifiers);
+        const std::vector<std::string> expected =
+            c.code == 0 ? std::vector<std::string>{}
+                        : std::vector<std::string>{"KeyDown (-1) key " + std::to_string(c.code)};
+        EXPECT_EQ(TakeEvents(), expected) << "Qt key " << c.key;
+    }
+}
+
+TEST_F(QtWindowViewTest, WindowFollowsTheModel) {
+    QtWindowView& view = View();
+    EXPECT_TRUE(view.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(view.isWindow());
+    EXPECT_EQ(view.windowTitle(), "Table");
+    EXPECT_EQ(view.geometry(), QRect(100, 100, 200, 150));
+    EXPECT_TRUE(view.isVisible());
+
+    model_.SetCaption("\xE6\x88\xBF\xE9\x97\xB4 3");
+    model_.SetGeometry({10, 20, 300, 200});
+    View();
+    EXPECT_EQ(view.windowTitle(), QString::fromUtf8("\xE6\x88\xBF\xE9\x97\xB4 3"));
+    EXPECT_EQ(view.geometry(), QRect(10, 20, 300, 200));
+
+    model_.SetState(WindowState::Minimised);
+    View();
+    EXPECT_TRUE(view.isMinimized());
+    model_.SetState(WindowState::Normal);
+    View();
+    EXPECT_FALSE(view.isMinimized());
+
+    // Minimised by the user: the model learns it, and later changes do not undo it.
+    view.setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(model_.State(), WindowState::Minimised);
+    model_.SetCaption("still minimised");
+    View();
+    EXPECT_TRUE(view.isMinimized());
+
+    model_.SetVisible(false);
+    View();
+    EXPECT_FALSE(view.isVisible());
+}
+
+}  // namespace
+}  // namespace zindle::platform::qt

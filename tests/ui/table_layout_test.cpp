@@ -1,0 +1,145 @@
+// The table's size, scale factors and control places at both scales.
+#include <gtest/gtest.h>
+
+#include "support/client_fixture.h"
+#include "net/startup.h"
+#include "ui/table_layout.h"
+
+namespace zindle::testing {
+namespace {
+
+using platform::Geometry;
+
+struct ScreenCase {
+    int width;
+    int height;
+    double scale;
+    bool framed;
+    Geometry window;
+    Geometry table;
+};
+
+class WindowSize : public ClientFixture, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(WindowSize, FollowsTheScreen) {
+    const auto& p = GetParam();
+    fake.screen.size = {p.width, p.height};
+    Start();
+    const auto& w = c().mainForm.Win().Geom();
+    const auto& t = c().mainForm.Ctl("Pic1").Geom();
+    EXPECT_EQ(c().mainForm.scaleX, p.scale);
+    EXPECT_EQ(c().mainForm.scaleY, p.scale);
+    EXPECT_EQ(c().shell.framed, p.framed);
+    EXPECT_EQ((std::array{w.left, w.top, w.width, w.height}),
+              (std::array{p.window.left, p.window.top, p.window.width, p.window.height}));
+    EXPECT_EQ((std::array{t.left, t.top, t.width, t.height}),
+              (std::array{p.table.left, p.table.top, p.table.width, p.table.height}));
+}
+
+// Frame: 120 twips (8 px) at the sides, 300 twips (20 px) on top, 120 twips at the bottom.
+INSTANTIATE_TEST_SUITE_P(Screens, WindowSize,
+                         ::testing::Values(ScreenCase{1024, 768, 1.0, false, {0, 0, 1024, 768}, {0, 0, 1024, 768}},
+                                           ScreenCase{1280, 1024, 1.0, true, {0, 0, 1040, 796}, {8, 20, 1024, 768}},
+                                           ScreenCase{1280, 720, 0.78125, true, {0, 0, 1040, 720}, {8, 0, 1024, 720}},
+                                           ScreenCase{800, 600, 0.78125, false, {0, 0, 800, 600}, {0, 0, 800, 600}}));
+
+struct Place {
+    const char* base;
+    int index;
+    Geometry at1;      // at scale 1
+    Geometry atSmall;  // at scale 0.78125
+};
+
+class ControlPlaces : public ClientFixture, public ::testing::WithParamInterface<Place> {};
+
+void ExpectNear(const Geometry& got, const Geometry& want, const std::string& what) {
+    EXPECT_NEAR(got.left, want.left, 1e-9) << what;
+    EXPECT_NEAR(got.top, want.top, 1e-9) << what;
+    EXPECT_NEAR(got.width, want.width, 1e-9) << what;
+    EXPECT_NEAR(got.height, want.height, 1e-9) << what;
+}
+
+TEST_P(ControlPlaces, AtBothScales) {
+    const auto& p = GetParam();
+    Start();
+    ExpectNear(c().mainForm.Ctl(p.base, p.index).Geom(), p.at1, "scale 1");
+    ClientFixture::TearDown();
+
+    FakePlatform small;
+    small.lobby.title = "Lobby T";
+    small.screen.size = {800, 600};
+    client::Client smallClient(small.bundle);
+    client::RunEvent(smallClient, [&] { net::RunStartup(smallClient, kSampleLine); });
+    ExpectNear(smallClient.mainForm.Ctl(p.base, p.index).Geom(), p.atSmall, "scale 0.78125");
+}
+
+constexpr double k = 0.78125;
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ControlPlaces,
+    ::testing::Values(
+        Place{"Tou", 0, {10, 668, 85, 90}, {10 * k, 668 * k, 85 * k, 90 * k}},
+        Place{"Tou", 2, {693, 15, 70, 62}, {693 * k, 15 * k, 70 * k, 62 * k}},
+        Place{"AnNiu", 4, {648 + 210, 699, 60, 30}, {(648 + 210) * k, 699 * k, 60 * k, 30 * k}},
+        Place{"AnNiu", 8, {648 + 210, 731, 60, 30}, {(648 + 210) * k, 699 * k + 32 * k, 60 * k, 30 * k}},
+        Place{"Nid", 2, {852, 17, 160, 20}, {852 * k, 17 * k, 160, 20}},
+        Place{"imgLocation", -1, {632, 654, 394, 39}, {632 * k, 654 * k, 394 * k, 39 * k}},
+        // Tile grid: the second column of the bamboo grid's first row.
+        Place{"MJ_Oper", 4, {370 + 61, 400 + 87, 51, 79}, {370 * k + (10 * k + 51 * k), 400 * k + (8 * k + 79 * k), 51 * k, 79 * k}},
+        Place{"MJ_Oper", 26, {160 + 122, 400 + 174, 51, 79}, {160 * k + 2 * (61 * k), 400 * k + 2 * (87 * k), 51 * k, 79 * k}},
+        Place{"Operation", 5, {820, 500 + 1.35 * 51, 120, 51}, {820 * k, 500 * k + 1.35 * 51 * k, 120 * k, 51 * k}},
+        Place{"Operation", 1, {780 + 155, 430 + 16, 42, 22}, {780 * k + 155 * k, 430 * k + 16 * k, 42 * k, 22 * k}},
+        Place{"MJ_Cai", 12, {70 + 12 * 70, 190, 50, 77}, {70 * k + 12 * (20 * k + 50 * k), 190 * k, 50 * k, 77 * k}},
+        Place{"Sysmsg", 1, {312, 709, 281, 13}, {312 * k, 696 * k - 2 * k + (26 * k + 4) / 2, 281 * k, (26 * k + 4) / 2}},
+        Place{"LabFen", 0, {12 + 25, 450 + 80 + 55, 273, 33}, {12 * k + 25 * k, 450 + 80 * k + 55 * k, 273 * k, 33 * k}},
+        Place{"imgDefen", 2, {693 + 5, 95, 316, 67}, {693 * k + 5 * k, 95 * k, 316 * k, 67 * k}},
+        Place{"imgAd2", -1, {360, 8, 300, 75}, {360 * k, 8 * k, 300 * k, 75 * k}},
+        Place{"lbwealth", -1, {15 + 40, 450 + 12, 70, 30}, {15 * k + 45 * k, 450 * k + 12 * k, 70, 30}}),
+    [](const ::testing::TestParamInfo<Place>& p) {
+        return std::string(p.param.base) + (p.param.index >= 0 ? std::to_string(p.param.index) : "");
+    });
+
+TEST_F(ClientFixture, LayoutSetsPicturesVisibilityAndStacking) {
+    Start();
+    auto& f = c().mainForm;
+    EXPECT_EQ(f.Ctl("AnNiu", 3).Picture(), 109);   // entry 8
+    EXPECT_EQ(f.Ctl("MJ_Oper", 0).Picture(), 212);  // slot 11
+    EXPECT_EQ(f.Ctl("Operation", 4).Picture(), 136);
+    EXPECT_EQ(f.Ctl("Operation", 5).Picture(), 139);
+    EXPECT_FALSE(f.Ctl("Operation", 0).Enabled());
+    EXPECT_FALSE(f.Ctl("MJ_Oper", 0).Visible());
+    EXPECT_TRUE(f.Ctl("Bank").Visible());
+    EXPECT_EQ(f.Ctl("LabFen", 1).Caption(), "得分：0");
+    EXPECT_TRUE(c().buttonLocked[2]);
+    // The location group ends up above the seat labels, in its own order.
+    auto& win = f.Win();
+    EXPECT_LT(win.StackIndex(f.Ctl("imgLocation")), win.StackIndex(f.Ctl("Location")));
+    EXPECT_GT(win.StackIndex(f.Ctl("Location")), win.StackIndex(f.Ctl("Nid", 0)));
+    // Controls on the table move with it when the window is framed.
+    EXPECT_EQ(f.Ctl("Tou", 0).AbsoluteGeometry().left, f.Ctl("Tou", 0).Geom().left + f.Ctl("Pic1").Geom().left);
+}
+
+TEST_F(ClientFixture, SmallScreenUsesSmallButtonPicturesAndFonts) {
+    fake.screen.size = {800, 600};
+    Start();
+    auto& f = c().mainForm;
+    EXPECT_EQ(f.Ctl("AnNiu", 1).Picture(), 381);  // entry 2 at the small scale
+    EXPECT_EQ(f.Ctl("AnNiu", 0).Picture(), 101);
+    EXPECT_EQ(f.Ctl("Sysmsg", 0).FontSize(), 8);
+    EXPECT_EQ(f.Ctl("Level", 0).FontSize(), 8);
+    EXPECT_EQ(f.Ctl("imgDilan").Geom().width, 800);
+}
+
+TEST_F(ClientFixture, RestoringTheTableMinimisesTheLobby) {
+    Start();
+    fake.lobby.posted.clear();
+    c().shell.hideMode = true;
+    ui::OnTableWindowState(c(), platform::WindowState::Normal);
+    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{platform::LobbyChannel::kMinimise});
+    EXPECT_EQ(c().countdowns.turnReload, 20);
+    EXPECT_FALSE(c().shell.hideMode);
+    ui::OnTableWindowState(c(), platform::WindowState::Minimised);
+    EXPECT_EQ(fake.sound.stops, 1);
+}
+
+}  // namespace
+}  // namespace zindle::testing
