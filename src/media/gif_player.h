@@ -1,0 +1,212 @@
+#pragma once
+// The animated GIF player of the table window, in its two designs:
+//  - GifPlayer, the plain player (the table's `result`, `opPlayer` and `UcDiZhu`);
+//  - CaptionedGifPlayer, the player with a typed caption that plays once and releases
+//    itself after its last frame (the table's `GifPlayer`).
+//
+// A player drives one Picture control of a window. It decodes the GIF, composes its
+// frames onto a canvas with the disposal rules, animates them with its own timers and
+// publishes the frame shown as a live picture (media/gif/live_pictures.h): the control's
+// picture id is the live picture's (negative) id, and the live picture holds the canvas
+// (already mirrored) and the size to draw it at.
+//
+// Move, resize, show and hide the control through the player, not the control: the
+// player sizes the control to its Stretch mode and pauses while hidden.
+//
+// Event handlers may call the player (load, Action, hide...) but must not destroy it.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "media/gif/gif_decoder.h"
+#include "media/gif/live_pictures.h"
+#include "media/gif/remote_fetch.h"
+#include "platform/timer.h"
+#include "platform/window_model.h"
+
+namespace zindle::media {
+
+class GifPlayer {
+public:
+    GifPlayer(platform::Window& window, platform::Control& picture, platform::TimerFactory& timers,
+              LivePictures& pictures, RemoteFetch* remote = nullptr);
+    virtual ~GifPlayer();
+    GifPlayer(const GifPlayer&) = delete;
+    GifPlayer& operator=(const GifPlayer&) = delete;
+
+    // ---- Loading ----
+    // True when the bytes hold a GIF that loads; otherwise the player is left empty.
+    // After these two loads (and a completed remote load) a Stretch of 1, 3 or 4 sizes
+    // the control to the picture.
+    bool LoadAnimatedGIF_Array(std::span<const std::uint8_t> bytes);
+    bool LoadAnimatedGIF_File(const std::string& path);
+    // Starts a download (nothing for an empty path). The result arrives as
+    // onRemoteLoadComplete (then the bytes load unless the handler cancels) or
+    // onRemoteLoadFailure. A later load of any kind supersedes a pending download.
+    void LoadAnimatedGIF_Remote(const std::string& url);
+    // The still picture of the frame shown: that frame alone, in its own size and
+    // colours (mirrored as shown), as a single-frame GIF89a. Empty when nothing is shown.
+    std::vector<std::uint8_t> AnimatedGIF() const;
+    // Loads the bytes as the animation (empty bytes drop the animation); no sizing.
+    bool SetAnimatedGIF(std::span<const std::uint8_t> bytes);
+    // The reason the last load failed, one line; empty after a load that succeeded.
+    const std::string& LastError() const { return lastError_; }
+
+    // Paints the frame shown again.
+    void Refresh();
+
+    // ---- State ----
+    int FrameCount() const { return image_ ? static_cast<int>(image_->frames.size()) : 0; }
+    int CurrentFrame() const { return currentFrame_; }  // 1-based; 0 nothing shown
+    int ActualWidth() const { return image_ ? image_->canvasWidth : 0; }
+    int ActualHeight() const { return image_ ? image_->canvasHeight : 0; }
+    double DrawScaleX() const { return scaleX_; }
+    double DrawScaleY() const { return scaleY_; }
+
+    // 0 stopped, 1 playing, 2 paused. Setting: 0 stop (nothing shown until a new load),
+    // 1 play, 2 pause, 3 step one frame and pause, 4 restart from frame 1; other values
+    // and any value while nothing is shown do nothing.
+    int Action() const { return action_; }
+    void SetAction(int action);
+
+    // 0 clip at scale 1, 1 fit keeping the aspect, 2 fill the control, 3 shrink to fit
+    // only, 4 scale 1 with the control sized to the picture. Other values are ignored.
+    int Stretch() const { return stretch_; }
+    void SetStretch(int mode);
+
+    // Shortest time a frame stays, 10..32700 ms.
+    int MinFrameDelay() const { return minFrameDelay_; }
+    void SetMinFrameDelay(int ms);
+
+    // Plays wanted; 0 endless. Setting takes the absolute value. Each load takes the
+    // GIF's own NETSCAPE2.0 count when it has one and keeps the value otherwise.
+    int Loops() const { return loops_; }
+    void SetLoops(int loops);
+    int LoopCount() const { return loopCount_; }
+    // -1 when nothing is shown; Loops - LoopCount when Loops is not 0; else 0.
+    int LoopsRemaining() const;
+
+    // Bit 0 mirrors left-right, bit 1 top-bottom. Other values are ignored.
+    int Mirrored() const { return mirrored_; }
+    void SetMirrored(int mode);
+
+    // 0: play at once after a load. 1: show frame 1, start playing 20 ms later. 2 and 3:
+    // show frame 1 and wait for Action 1 or for the control being shown.
+    int DelayAnimation() const { return delayAnimation_; }
+    void SetDelayAnimation(int mode);
+
+    // Mouse input on or off (the control's Enabled).
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+
+    // ---- The control ----
+    void Move(double left, double top);
+    void Resize(double width, double height);
+    // Hiding pauses (Action 2); showing plays on from the frame shown.
+    void SetVisible(bool visible);
+    bool Visible() const;
+    platform::Control& Picture() { return picture_; }
+    int LivePictureId() const { return pictureId_; }
+
+    // ---- Events ----
+    std::function<void()> onLoopsEnded;
+    std::function<void(int curFrame)> onReportOver;  // after the last frame is painted
+    std::function<void(int gifWidth, int gifHeight, bool& cancel)> onRemoteLoadComplete;
+    std::function<void()> onRemoteLoadFailure;
+
+protected:
+    // Called after the last frame has been painted, before onReportOver.
+    virtual void LastFramePainted() {}
+    // Stops everything and drops the animation. `clearPicture` false leaves the picture
+    // last painted on the control (as a screen would keep it).
+    void Release(bool clearPicture);
+
+    platform::Window& window_;
+
+private:
+    bool Load(std::span<const std::uint8_t> bytes, bool sizeControl);
+    void Paint();
+    void Publish(bool pixelsChanged);
+    void StartPlaying();
+    void Arm();
+    void StopTimers();
+    void Tick();
+    void DelayElapsed();
+    void ComputeScales(double& sx, double& sy) const;
+    void SizeToStretch();
+    int FrameInterval() const;
+
+    platform::Control& picture_;
+    LivePictures& pictures_;
+    RemoteFetch* remote_;
+    int pictureId_;
+    std::unique_ptr<platform::Timer> frameTimer_;
+    std::unique_ptr<platform::Timer> delayTimer_;
+
+    std::unique_ptr<gif::Image> image_;
+    std::unique_ptr<gif::Compositor> compositor_;
+    int currentFrame_ = 0;
+    int action_ = 0;
+    int loopCount_ = 0;
+    int loops_ = 0;
+    int minFrameDelay_ = 50;
+    int stretch_ = 1;
+    int mirrored_ = 0;
+    int delayAnimation_ = 1;
+    double scaleX_ = 1;
+    double scaleY_ = 1;
+    std::uint64_t generation_ = 0;  // bumped by every release; stale callbacks check it
+    std::string lastError_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // guards download callbacks
+    std::uint64_t remoteSerial_ = 0;
+};
+
+// The player with a caption label typed out one character per tick of its own timer,
+// which plays once: after painting its last frame it releases the animation (the last
+// frame stays on screen) and then raises onReportOver.
+//
+// The label is placed relative to the player's control (make it a child of the picture
+// control); the caller gives it its font family (隶书), word wrap and transparent
+// background, which the window model does not carry.
+class CaptionedGifPlayer : public GifPlayer {
+public:
+    CaptionedGifPlayer(platform::Window& window, platform::Control& picture, platform::Control& label,
+                       platform::TimerFactory& timers, LivePictures& pictures, RemoteFetch* remote = nullptr);
+
+    // Typing on or off.
+    void setTimerEnable(bool on);
+    // Stores `text` for typing and places and sizes the label for its length; `show` is
+    // the table's horizontal scale factor.
+    void getCaptionString(const std::string& text, double show);
+    // The label's text.
+    std::string outCaption() const;
+    // Empties the label (moving it down when the stored text is long).
+    void setLblFontBlank(double show);
+    // Typing speed: ms per character; 0 stops typing.
+    void getTimerInv(int ms);
+    // Shows `text` in the label at once, in front of everything.
+    void setName(const std::string& text);
+
+    const std::string& StoredCaption() const { return stored_; }
+    platform::Control& Label() { return label_; }
+
+protected:
+    void LastFramePainted() override;
+
+private:
+    void TypeNext();
+
+    platform::Control& label_;
+    std::unique_ptr<platform::Timer> typeTimer_;
+    bool typing_ = false;
+    std::string stored_;
+};
+
+// Number of characters (code points) of UTF-8 text.
+std::size_t Utf8Length(const std::string& text);
+
+}  // namespace zindle::media
