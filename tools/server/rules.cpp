@@ -99,9 +99,10 @@ std::array<SettleRow, 3> Settle(const std::array<SettleSeat, 3>& seats, std::uin
         // The losers could not cover everything: the winners share what was paid.
         std::int64_t handedOut = 0;
         int largest = -1;
+        for (int i = 0; i < 3; ++i)
+            if (rows[i].finalScore > 0 && (largest < 0 || rows[i].finalScore > rows[largest].finalScore)) largest = i;
         for (int i = 0; i < 3; ++i) {
             if (rows[i].finalScore <= 0) continue;
-            if (largest < 0 || rows[i].finalScore > rows[largest].finalScore) largest = i;
             rows[i].finalScore = static_cast<std::int64_t>(
                 static_cast<Wide>(rows[i].finalScore) * paid / claimed);
             handedOut += rows[i].finalScore;

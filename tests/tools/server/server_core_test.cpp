@@ -1,0 +1,626 @@
+// The server core driven through a recording transport: logins, seats, hands, chat,
+// keep-alive, rejoins, persistence and hostile input.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "protocol/builders.h"
+#include "protocol/command_ids.h"
+#include "protocol/cp936.h"
+#include "protocol/payload_readers.h"
+#include "protocol/server_messages.h"
+#include "protocol/tile_codes.h"
+#include "server_harness.h"
+
+namespace zindle::server::testing {
+namespace {
+
+namespace cmd = protocol::cmd;
+using protocol::Packet;
+
+std::string NameAt(const Packet& p, std::size_t offset) { return protocol::ByteText(p, offset, 16); }
+
+// Three players logged in at one table, in seats 0, 1, 2 in login order.
+struct Table3 {
+    Harness& h;
+    std::array<ConnId, 3> conn{};
+    std::array<std::string, 3> names{"alice", "bob", "carol"};
+
+    explicit Table3(Harness& harness) : h(harness) {
+        for (int i = 0; i < 3; ++i) conn[i] = h.Login(names[i], "pw-" + names[i]);
+    }
+    void StartHand() {
+        for (ConnId c : conn) h.Ready(c);
+    }
+    int Turn() const { return h.core->Tables().front().turnSeat; }
+    ConnId TurnConn() const { return conn[static_cast<std::size_t>(Turn())]; }
+    const HiddenHand& Hand() const { return *h.core->HandOf(h.core->Tables().front().id); }
+    std::uint32_t ThreadIndex() const { return h.core->Tables().front().threadIndex; }
+    void ClearAll() {
+        for (ConnId c : conn) h.Clear(c);
+    }
+};
+
+Packet TileCall(int kind) {
+    const std::uint8_t code = protocol::EncodeTile(kind);
+    return protocol::BuildPlayerCall(0, protocol::kCallTile, 1, std::span(&code, 1));
+}
+
+Packet WinCall(const std::vector<int>& kinds) {
+    std::vector<std::uint8_t> codes;
+    for (int k : kinds) codes.push_back(protocol::EncodeTile(k));
+    return protocol::BuildPlayerCall(0, protocol::kCallWin, static_cast<std::uint8_t>(codes.size()), codes);
+}
+
+Account NamedAccount(const std::string& name) {
+    Account a;
+    a.name = name;
+    a.nick = name;
+    return a;
+}
+
+Packet Pass() { return protocol::BuildPlayerCall(0, protocol::kCallPass, 1, {}); }
+
+Packet RejoinPacket(const std::string& name, const std::string& credential, std::uint32_t threadIndex) {
+    Packet p = protocol::BuildLogin(name, credential).value();
+    p[3] = cmd::RejoinRequest;
+    protocol::PutLe32(p, 268, threadIndex);
+    return p;
+}
+
+Packet Chat(std::uint8_t target, const std::string& utf8, std::uint8_t list = 0, std::uint8_t number = 0) {
+    Packet p = protocol::BuildChatSend(0, list, target, number);
+    protocol::WriteChatText(p, utf8);
+    return p;
+}
+
+// ---- Logins -------------------------------------------------------------------------
+
+TEST(ServerLogin, AcceptedPlayersAreSeatedAndEveryoneIsIntroducedWithTheirOwnSeat) {
+    Harness h;
+    const ConnId a = h.Login("alice", "pw");
+    const auto reply = h.Take(a, cmd::LoginReply);
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0][15], 1);
+    EXPECT_EQ(reply[0][11], 15);
+    auto infos = h.Take(a, cmd::PlayerInfo);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(NameAt(infos[0], 168), "alice");
+    EXPECT_EQ(infos[0][6] & 0x0F, infos[0][226] & 0x0F) << "her own record names her seat";
+    const std::uint8_t aliceBit = infos[0][6];
+
+    const ConnId b = h.Login("bob", "pw");
+    const auto toAlice = h.Take(a, cmd::PlayerInfo);
+    ASSERT_EQ(toAlice.size(), 1u);
+    EXPECT_EQ(NameAt(toAlice[0], 168), "bob");
+    EXPECT_EQ(toAlice[0][6], aliceBit) << "byte 6 is the receiver's seat";
+    const auto toBob = h.Take(b, cmd::PlayerInfo);
+    ASSERT_EQ(toBob.size(), 2u);
+    std::set<std::string> names{NameAt(toBob[0], 168), NameAt(toBob[1], 168)};
+    EXPECT_EQ(names, (std::set<std::string>{"alice", "bob"}));
+    EXPECT_NE(toBob[0][6] & 0x0F, aliceBit);
+    EXPECT_EQ(protocol::Le64(toBob[0], 96), 10000) << "starting coins";
+}
+
+TEST(ServerLogin, RefusalsAnswerWithTheIdentityOutcomeAndSeatNobody) {
+    struct Case {
+        const char* what;
+        bool open;
+        std::string name;
+        std::string credential;
+    };
+    const std::vector<Case> cases = {
+        {"wrong credential", true, "alice", "nope"},
+        {"unknown account on a closed server", false, "mallory", "pw"},
+        {"name with a blank", true, "al ice", "pw"},
+        {"empty name", true, "", "pw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerConfig config = Harness::DefaultConfig();
+        config.openRegistration = c.open;
+        Harness h(config);
+        h.store->Create(NamedAccount("alice"), "secret");
+        Packet p{};
+        p[3] = cmd::Login;
+        for (std::size_t i = 0; i < c.name.size(); ++i) p[16 + i] = static_cast<std::uint8_t>(c.name[i]);
+        for (std::size_t i = 0; i < c.credential.size(); ++i) p[32 + i] = static_cast<std::uint8_t>(c.credential[i]);
+        const ConnId conn = h.Connect();
+        h.Send(conn, p);
+        const auto reply = h.Take(conn, cmd::LoginReply);
+        ASSERT_EQ(reply.size(), 1u);
+        EXPECT_EQ(reply[0][15], 3);
+        EXPECT_TRUE(h.Take(conn, cmd::PlayerInfo).empty());
+        EXPECT_TRUE(h.core->Tables().empty());
+        h.Advance(6000);
+        EXPECT_TRUE(h.net.closed.count(conn)) << "the connection is closed if the client does not";
+    }
+}
+
+TEST(ServerLogin, RepeatedFailuresLockTheNameForAWhile) {
+    Harness h;
+    h.store->Create(NamedAccount("alice"), "secret");
+    for (int i = 0; i < 5; ++i) h.Login("alice", "guess" + std::to_string(i));
+    const ConnId locked = h.Login("alice", "secret");
+    EXPECT_EQ(h.Take(locked, cmd::LoginReply).at(0)[15], 3);
+    h.Advance(61000);
+    const ConnId later = h.Login("alice", "secret");
+    EXPECT_EQ(h.Take(later, cmd::LoginReply).at(0)[15], 1);
+}
+
+TEST(ServerLogin, ASecondLoginSendsTheFirstConnectionAwayAndKeepsTheSeat) {
+    Harness h;
+    Table3 t(h);
+    t.ClearAll();
+    const int seat = h.core->Tables().front().seats[0]->name == "alice" ? 0 : -1;
+    ASSERT_EQ(seat, 0);
+    const ConnId again = h.Login("alice", "pw-alice");
+
+    const auto forced = h.Take(t.conn[0], cmd::ForcedLeave);
+    ASSERT_EQ(forced.size(), 1u);
+    EXPECT_FALSE(protocol::GbkText(forced[0], 16, 200).empty());
+    EXPECT_EQ(h.Take(again, cmd::LoginReply).at(0)[15], 1);
+    const auto infos = h.Take(again, cmd::PlayerInfo);
+    ASSERT_EQ(infos.size(), 3u);
+    EXPECT_EQ(SeatOf(infos[0][6]), 0) << "the same seat as before";
+    EXPECT_TRUE(h.Take(t.conn[1], cmd::PlayerLeft).empty()) << "for the others nobody left";
+
+    // The old connection no longer speaks for alice.
+    h.Send(t.conn[0], Chat(0, "from the old window"));
+    EXPECT_TRUE(h.Take(t.conn[1], cmd::ChatRelay).empty());
+    h.Advance(6000);
+    EXPECT_TRUE(h.net.closed.count(t.conn[0]));
+}
+
+TEST(ServerLogin, PlayersWithoutCoinsForTheStakeAreToldAndLeaveTheTable) {
+    ServerConfig config = Harness::DefaultConfig();
+    config.startingCoins = 40;
+    config.stake = 100;
+    Harness h(config);
+    const ConnId a = h.Login("alice", "pw");
+    const auto status = h.Take(a, cmd::TableStatus);
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_NE(status[0][15], 0);
+    EXPECT_NE(status[0][15], 1);
+    EXPECT_NE(status[0][15], 2);
+    const auto infos = h.Take(a, cmd::PlayerInfo);
+    ASSERT_FALSE(infos.empty());
+    EXPECT_EQ(status[0][6] & 0x0F, infos[0][6] & 0x0F) << "her seat bit is among those who leave";
+    EXPECT_EQ(status[0][11] & 0x0F, infos[0][6] & 0x0F) << "with coins left she is told to change rooms";
+    EXPECT_TRUE(h.core->Tables().empty());
+}
+
+// ---- Chat ---------------------------------------------------------------------------
+
+TEST(ServerChat, LinesReachTheTableOrOnlyTheTwoPeopleOfAPrivateLine) {
+    struct Case {
+        const char* what;
+        int targetSeat;  // -1: public; 3: a bit that is no seat; 4: an empty seat
+        std::array<bool, 3> receives;
+        bool senderGetsNotice;
+    };
+    const std::vector<Case> cases = {
+        {"public", -1, {true, true, true}, false},
+        {"private to seat 2", 2, {true, false, true}, false},
+        {"private to oneself", 0, {false, false, false}, true},
+        {"not a seat bit", 3, {false, false, false}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        Table3 t(h);
+        t.ClearAll();
+        const std::uint8_t target = c.targetSeat < 0 ? 0 : c.targetSeat == 3 ? 3 : static_cast<std::uint8_t>(1 << c.targetSeat);
+        h.Send(t.conn[0], Chat(target, "alice说道： 你好"));
+        for (int s = 0; s < 3; ++s) {
+            auto got = h.Take(t.conn[s], cmd::ChatRelay);
+            const auto systemLines = std::erase_if(got, [](const Packet& p) { return (p[6] & 0x0F) == 0; });
+            EXPECT_EQ(systemLines, s == 0 && c.senderGetsNotice ? 1u : 0u) << "seat " << s;
+            ASSERT_EQ(got.size(), c.receives[s] ? 1u : 0u) << "seat " << s;
+            if (got.empty()) continue;
+            EXPECT_EQ(SeatOf(got[0][6]), 0);
+            EXPECT_EQ(got[0][11], c.targetSeat > 0 ? target : 0);
+            EXPECT_EQ(protocol::GbkText(got[0], 16, 200), "alice说道： 你好");
+            EXPECT_EQ(protocol::MsgLengthOf(got[0]), 0u);
+        }
+    }
+}
+
+TEST(ServerChat, APrivateLineToNobodyIsNotSpreadButTheSenderIsTold) {
+    Harness h;
+    const ConnId a = h.Login("alice", "pw");
+    const ConnId b = h.Login("bob", "pw");
+    h.Clear(a);
+    h.Clear(b);
+    h.Send(a, Chat(4, "secret words"));  // seat 2 is empty
+    EXPECT_TRUE(h.Take(b, cmd::ChatRelay).empty());
+    const auto notice = h.Take(a, cmd::ChatRelay);
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0][6] & 0x0F, 0) << "a system line";
+    EXPECT_EQ(protocol::GbkText(notice[0], 16, 200).find("secret"), std::string::npos);
+}
+
+TEST(ServerChat, QuickPhrasesKeepTheirListAndNumberAndSystemLinesReachEveryone) {
+    Harness h;
+    Table3 t(h);
+    t.ClearAll();
+    h.Send(t.conn[1], Chat(0, "bob说道： 再来一局！", 2, 3));
+    const auto got = h.Take(t.conn[2], cmd::ChatRelay);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0][9], 2);
+    EXPECT_EQ(got[0][13], 97);
+    EXPECT_EQ(got[0][15], 3);
+
+    t.ClearAll();
+    h.core->Announce("服务器将在五分钟后维护");
+    for (ConnId c : t.conn) {
+        const auto line = h.Take(c, cmd::ChatRelay);
+        ASSERT_EQ(line.size(), 1u);
+        EXPECT_EQ(line[0][6], 0);
+        EXPECT_EQ(protocol::GbkText(line[0], 16, 200), "服务器将在五分钟后维护");
+    }
+}
+
+TEST(ServerChat, AFloodIsCutOffWithANotice) {
+    Harness h;
+    Table3 t(h);
+    t.ClearAll();
+    for (int i = 0; i < 20; ++i) h.Send(t.conn[0], Chat(0, "spam"));
+    EXPECT_EQ(h.Take(t.conn[1], cmd::ChatRelay).size(), 8u);
+    h.Advance(11000);
+    t.ClearAll();
+    h.Send(t.conn[0], Chat(0, "later"));
+    EXPECT_EQ(h.Take(t.conn[1], cmd::ChatRelay).size(), 1u);
+}
+
+// ---- Hands --------------------------------------------------------------------------
+
+TEST(ServerHand, AHandOpensWithStatusDrawAndTheFirstTurnOfTheHighestDraw) {
+    Harness h;
+    Table3 t(h);
+    t.ClearAll();
+    t.StartHand();
+    for (ConnId c : t.conn) {
+        const auto& sent = h.net.sent[c];
+        std::vector<std::uint8_t> order;
+        for (const auto& p : sent) order.push_back(protocol::CommandOf(p));
+        std::erase(order, cmd::PlayerReady);
+        ASSERT_EQ(order, (std::vector<std::uint8_t>{cmd::TableStatus, cmd::HandStart, cmd::CallResult}));
+    }
+    const Packet start = h.Take(t.conn[0], cmd::HandStart).at(0);
+    EXPECT_EQ(protocol::Le32(start, 268), t.ThreadIndex());
+    int best = -1, bestKey = -1;
+    for (int i = 0; i < 3; ++i) {
+        const auto kind = protocol::DecodeTile(start[20 + 4 * i]);
+        ASSERT_TRUE(kind.has_value());
+        const int key = (*kind % 9) * 3 + *kind / 9;
+        if (key > bestKey) {
+            bestKey = key;
+            best = SeatOf(start[16 + i]);
+        }
+    }
+    const Packet open = h.Take(t.conn[0], cmd::CallResult).at(0);
+    EXPECT_EQ(open[8], 0) << "only opens the turn";
+    EXPECT_EQ(SeatOf(open[14]), best);
+    EXPECT_EQ(t.Turn(), best);
+}
+
+TEST(ServerHand, CallsAreJudgedAgainstTheHiddenHandAndScored) {
+    Harness h;
+    Table3 t(h);
+    t.StartHand();
+    t.ClearAll();
+    const HiddenHand& hand = t.Hand();
+    const int first = t.Turn();
+
+    // A call out of turn changes nothing.
+    h.Send(t.conn[static_cast<std::size_t>((first + 1) % 3)], TileCall(hand.tiles[0]));
+    EXPECT_TRUE(h.Take(t.conn[0], cmd::CallResult).empty());
+
+    // A right tile call: count, first place in the sorted hand, the new score.
+    const int held = hand.tiles[5];
+    h.Send(t.TurnConn(), TileCall(held));
+    auto r = h.Take(t.conn[0], cmd::CallResult).at(0);
+    EXPECT_EQ(SeatOf(r[6]), first);
+    EXPECT_EQ(r[8], 1);
+    EXPECT_EQ(r[9], 1);
+    EXPECT_EQ(r[11], hand.counts[held]);
+    EXPECT_EQ(r[124], hand.FirstPlace(held));
+    EXPECT_EQ(hand.tiles[r[124] - 1], held);
+    EXPECT_EQ(protocol::Le32(r, 128), 100u + 10u * hand.counts[held]);
+    EXPECT_EQ(SeatOf(r[14]), (first + 1) % 3);
+
+    // The same kind again is no call at all: it counts as a pass.
+    h.Send(t.TurnConn(), TileCall(held));
+    r = h.Take(t.conn[0], cmd::CallResult).at(0);
+    EXPECT_EQ(r[8], 8);
+
+    // A wrong tile call.
+    int absent = 0;
+    while (hand.counts[absent] > 0) ++absent;
+    h.Send(t.TurnConn(), TileCall(absent));
+    r = h.Take(t.conn[0], cmd::CallResult).at(0);
+    EXPECT_EQ(r[8], 1);
+    EXPECT_EQ(r[9], 0);
+
+    // A right win call ends the hand; HandOver lays everything open.
+    const int winner = t.Turn();
+    h.Send(t.TurnConn(), WinCall(hand.winning));
+    r = h.Take(t.conn[0], cmd::CallResult).at(0);
+    EXPECT_EQ(r[8], 2);
+    EXPECT_EQ(r[9], 1);
+    EXPECT_EQ(r[11], hand.winning.size());
+    const auto over = h.Take(t.conn[0], cmd::HandOver);
+    ASSERT_EQ(over.size(), 1u);
+    const Packet& o = over[0];
+    EXPECT_EQ(protocol::Be32(o, 8), 100u);
+    EXPECT_EQ(o[14], 0);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(protocol::DecodeTile(o[16 + 4 * i]), hand.tiles[i]);
+    ASSERT_EQ(o[127], hand.winning.size());
+    for (std::size_t i = 0; i < hand.winning.size(); ++i)
+        EXPECT_EQ(protocol::DecodeTile(o[128 + 4 * i]), hand.winning[i]);
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const bool isWinner = SeatOf(o[68 + i]) == winner;
+        EXPECT_EQ(o[124 + i] != 0, isWinner);
+        const double sign = o[120 + i] ? 1 : -1;
+        sum += sign * protocol::Le64(o, 96 + 8 * i);
+        if (isWinner) {
+            EXPECT_EQ(o[120 + i], 1);
+        }
+        EXPECT_GE(o[244 + i], 1);
+        EXPECT_LE(o[244 + i], 40);
+    }
+    EXPECT_EQ(sum, 0) << "the final scores add up to nothing";
+    EXPECT_FALSE(h.core->Tables().front().inHand);
+}
+
+TEST(ServerHand, FiveTurnsWithoutARightCallEndTheHand) {
+    Harness h;
+    Table3 t(h);
+    t.StartHand();
+    t.ClearAll();
+    for (int i = 0; i < 4; ++i) h.Send(t.TurnConn(), Pass());
+    EXPECT_TRUE(h.Take(t.conn[0], cmd::HandOver).empty());
+    h.Send(t.TurnConn(), Pass());
+    const auto over = h.Take(t.conn[0], cmd::HandOver);
+    ASSERT_EQ(over.size(), 1u);
+    EXPECT_EQ(over[0][14], 10);
+    EXPECT_EQ(protocol::Le64(over[0], 72) + protocol::Le64(over[0], 80) + protocol::Le64(over[0], 88), 0)
+        << "nobody scored, nothing moves";
+}
+
+TEST(ServerHand, APlayerWhoDoesNotCallIsPassedForAfterTheClientsCountdownAndAMargin) {
+    Harness h;
+    Table3 t(h);
+    t.StartHand();
+    t.ClearAll();
+    const int first = t.Turn();
+    h.Advance(3600 + 15000);
+    EXPECT_TRUE(h.Take(t.conn[0], cmd::CallResult).empty()) << "the client's own pass may still come";
+    h.Advance(3100);
+    const auto r = h.Take(t.conn[0], cmd::CallResult);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][8], 8);
+    EXPECT_EQ(SeatOf(r[0][6]), first);
+}
+
+TEST(ServerHand, SettledScoresPersistAcrossARestart) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("accounts.db");
+    std::map<std::string, std::int64_t> coinsAfter;
+    {
+        Harness h(Harness::DefaultConfig(), path);
+        Table3 t(h);
+        t.StartHand();
+        h.Send(t.TurnConn(), TileCall(t.Hand().tiles[0]));
+        h.Send(t.TurnConn(), WinCall(t.Hand().winning));
+        ASSERT_FALSE(h.core->Tables().front().inHand);
+        for (const auto& seat : h.core->Tables().front().seats) coinsAfter[seat->name] = seat->coins;
+    }
+    std::int64_t total = 0;
+    for (auto& [name, coins] : coinsAfter) total += coins;
+    EXPECT_EQ(total, 30000) << "coins only change hands";
+
+    ServerConfig closed = Harness::DefaultConfig();
+    closed.openRegistration = false;
+    Harness again(closed, path);
+    for (const std::string name : {"alice", "bob", "carol"}) {
+        const ConnId c = again.Login(name, "pw-" + name);
+        ASSERT_EQ(again.Take(c, cmd::LoginReply).at(0)[15], 1) << name;
+        const auto own = again.Take(c, cmd::PlayerInfo).at(0);
+        EXPECT_EQ(protocol::Le64(own, 96), static_cast<double>(coinsAfter[name])) << name;
+        EXPECT_EQ(protocol::Le32(own, 152), 2u) << "two logins";
+    }
+    const ConnId wrong = again.Login("alice", "pw-bob");
+    EXPECT_EQ(again.Take(wrong, cmd::LoginReply).at(0)[15], 3);
+}
+
+TEST(ServerHand, TheAccountFileAndTheLogNeverHoldTheCredential) {
+    const std::string credential = "Unusual-Credential-7731";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("accounts.db");
+    {
+        Harness h(Harness::DefaultConfig(), path);
+        const ConnId c = h.Login("alice", credential);
+        ASSERT_EQ(h.Take(c, cmd::LoginReply).at(0)[15], 1);
+        h.Login("alice", credential + "x");
+        h.Send(h.Connect(), RejoinPacket("alice", credential, 0));
+        EXPECT_EQ(h.logText.str().find(credential), std::string::npos);
+    }
+    for (const QString& file : QDir(dir.path()).entryList(QDir::Files)) {
+        QFile f(dir.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(credential))) << file.toStdString();
+        EXPECT_TRUE(bytes.size() > 0);
+    }
+}
+
+// ---- Leaving, dropping, rejoining -----------------------------------------------------
+
+TEST(ServerSeats, ADroppedPlayerCanRejoinTheRunningHandWithItsThreadIndex) {
+    Harness h;
+    Table3 t(h);
+    t.StartHand();
+    const std::uint32_t thread = t.ThreadIndex();
+    h.Drop(t.conn[1]);
+    h.Advance(5000);
+    EXPECT_TRUE(h.Take(t.conn[0], cmd::PlayerLeft).empty()) << "the seat is held";
+    EXPECT_TRUE(h.core->Tables().front().inHand);
+
+    const ConnId back = h.Connect();
+    h.Send(back, RejoinPacket("bob", "pw-bob", thread));
+    const auto reply = h.Take(back, cmd::RejoinReply);
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0][15], 1);
+    EXPECT_EQ(h.Take(back, cmd::PlayerInfo).size(), 3u);
+    const auto open = h.Take(back, cmd::CallResult);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0][8], 0);
+    EXPECT_EQ(SeatOf(open[0][14]), t.Turn());
+    EXPECT_TRUE(h.core->Tables().front().seats[1]->connected);
+}
+
+TEST(ServerSeats, RejoinRequestsThatDoNotMatchAreRefused) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string credential;
+        int threadDelta;
+    };
+    const std::vector<Case> cases = {
+        {"another hand", "bob", "pw-bob", 1},
+        {"wrong credential", "bob", "pw-alice", 0},
+        {"nobody of that name", "dave", "pw-dave", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        Table3 t(h);
+        t.StartHand();
+        h.Drop(t.conn[1]);
+        const ConnId back = h.Connect();
+        h.Send(back, RejoinPacket(c.name, c.credential, t.ThreadIndex() + static_cast<std::uint32_t>(c.threadDelta)));
+        const auto reply = h.Take(back, cmd::RejoinReply);
+        ASSERT_EQ(reply.size(), 1u);
+        EXPECT_NE(reply[0][15], 1);
+        EXPECT_TRUE(h.Take(back, cmd::PlayerInfo).empty());
+        EXPECT_FALSE(h.core->Tables().front().seats[1]->connected);
+    }
+}
+
+TEST(ServerSeats, AHeldSeatIsFreedAfterTheGracePeriodAndTheHandIsAbandoned) {
+    ServerConfig config = Harness::DefaultConfig();
+    config.graceMs = 10000;
+    Harness h(config);
+    Table3 t(h);
+    t.StartHand();
+    h.Drop(t.conn[2]);
+    t.ClearAll();
+    h.Advance(config.graceMs + 200);
+    const auto left = h.Take(t.conn[0], cmd::PlayerLeft);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(NameAt(left[0], 16), "carol");
+    EXPECT_FALSE(h.core->Tables().front().inHand);
+    EXPECT_FALSE(h.core->Tables().front().seats[2].has_value());
+    const ConnId late = h.Connect();
+    h.Send(late, RejoinPacket("carol", "pw-carol", t.ThreadIndex()));
+    EXPECT_NE(h.Take(late, cmd::RejoinReply).at(0)[15], 1);
+}
+
+TEST(ServerSeats, LeavingAndKickingEmptyTheSeatForTheOthers) {
+    ServerConfig config = Harness::DefaultConfig();
+    config.antiCheatRoom = true;
+    Harness h(config);
+    Table3 t(h);
+    t.ClearAll();
+    h.Send(t.conn[1], protocol::BuildReadyOrLeave(0, false));
+    auto left = h.Take(t.conn[0], cmd::PlayerLeft);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0][8], 1);
+    EXPECT_EQ(left[0][16], 'b' + 1) << "anti-cheat form";
+    EXPECT_EQ(NameAt(left[0], 17), "ob");
+
+    EXPECT_TRUE(h.core->Kick("carol", "请遵守游戏规则", h.now));
+    const auto forced = h.Take(t.conn[2], cmd::ForcedLeave);
+    ASSERT_EQ(forced.size(), 1u);
+    EXPECT_EQ(protocol::GbkText(forced[0], 16, 200), "请遵守游戏规则");
+    EXPECT_EQ(h.Take(t.conn[0], cmd::PlayerLeft).size(), 1u);
+    EXPECT_FALSE(h.core->Kick("nobody", "", h.now));
+}
+
+TEST(ServerSeats, SilentClientsAreDroppedWhileKeepAlivesKeepThemConnected) {
+    Harness h;
+    const ConnId quiet = h.Login("alice", "pw");
+    const ConnId talker = h.Login("bob", "pw");
+    const ConnId stranger = h.Connect();
+    for (int i = 0; i < 8; ++i) {
+        h.Advance(5000);
+        h.Send(talker, protocol::BuildKeepAlive(0));
+    }
+    EXPECT_TRUE(h.net.closed.count(quiet));
+    EXPECT_TRUE(h.net.closed.count(stranger)) << "nobody stays connected without logging in";
+    EXPECT_FALSE(h.net.closed.count(talker));
+    EXPECT_FALSE(h.core->Tables().front().seats[0]->connected) << "held, not yet freed";
+}
+
+TEST(ServerSeats, GarbageFromClientsNeverStopsTheServer) {
+    Harness h;
+    Table3 t(h);
+    t.StartHand();
+    std::mt19937 rng(99);
+    std::vector<ConnId> strangers{h.Connect(), h.Connect()};
+    const std::vector<std::uint8_t> commands{0, 1, 6, 7, 9, 16, 18, 19, 20, 21, 22, 23, 24, 28, 29, 200, 255};
+    for (int i = 0; i < 3000; ++i) {
+        Packet p;
+        for (auto& b : p) b = static_cast<std::uint8_t>(rng());
+        p[3] = commands[rng() % commands.size()];
+        if (p[3] == cmd::ReadyOrLeave) p[15] = 1;  // leaving is legitimate; stay seated
+        const ConnId to = (i % 4 == 3) ? strangers[i % 2] : t.conn[rng() % 3];
+        h.Send(to, p);
+        if (i % 100 == 0) h.Advance(100);
+    }
+    // The table still plays: a fresh hand can be finished by the seated players.
+    h.Advance(5000);
+    for (ConnId c : t.conn) h.Send(c, protocol::BuildKeepAlive(0));
+    for (int i = 0; i < 20 && h.core->Tables().front().inHand; ++i) h.Send(t.TurnConn(), Pass());
+    EXPECT_FALSE(h.core->Tables().front().inHand);
+    t.StartHand();
+    EXPECT_TRUE(h.core->Tables().front().inHand);
+}
+
+TEST(ServerBots, BotsFillEmptySeatsAndPlayHandsToTheEnd) {
+    ServerConfig config = Harness::DefaultConfig();
+    config.maxBotsPerTable = 2;
+    config.botDelayMs = 1000;
+    Harness h(config);
+    const ConnId a = h.Login("alice", "pw");
+    h.Advance(1500);
+    const auto table = h.core->Tables().front();
+    ASSERT_TRUE(table.seats[1] && table.seats[1]->bot);
+    ASSERT_TRUE(table.seats[2] && table.seats[2]->bot);
+    EXPECT_EQ(h.Take(a, cmd::PlayerInfo).size(), 3u);
+    int hands = 0;
+    for (int round = 0; round < 3; ++round) {
+        h.Ready(a);
+        for (int i = 0; i < 600 && h.Take(a, cmd::HandOver).empty(); ++i) {
+            h.Advance(1000);
+            if (h.core->Tables().front().turnSeat == 0) h.Send(a, Pass());
+        }
+        ++hands;
+        EXPECT_FALSE(h.core->Tables().front().inHand);
+        h.Advance(2000);
+        h.Send(a, protocol::BuildKeepAlive(0));
+    }
+    EXPECT_EQ(hands, 3);
+    EXPECT_TRUE(h.core->Tables().front().seats[1]->bot) << "bots stay while a person is there";
+}
+
+}  // namespace
+}  // namespace zindle::server::testing
