@@ -478,8 +478,11 @@ void ServerCore::FreeSeat(Table& t, int seat, Ms now, const char* reason) {
         Player* q = PlayerAt(t, s);
         if (!q || q->bot) continue;
         SendTo(*q, left);
-        // The client restarts its keep-alive and, with its time limit on, its ready countdown.
+        // The client restarts its keep-alive and, with its time limit on, its ready countdown;
+        // its silence so far was not its fault.
         q->keepAliveOn = true;
+        if (q->conn)
+            if (auto sit = sessions_.find(*q->conn); sit != sessions_.end()) sit->second.lastHeard = now;
         if (q->timeLimit) {
             q->timeLimit = false;
             q->awaitingReadySince = now;

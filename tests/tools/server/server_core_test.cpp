@@ -534,6 +534,24 @@ TEST(ServerSeats, AHeldSeatIsFreedAfterTheGracePeriodAndTheHandIsAbandoned) {
     EXPECT_NE(h.Take(late, cmd::RejoinReply).at(0)[15], 1);
 }
 
+TEST(ServerSeats, PlayersWaitingForAHeldSeatAreNotDroppedForTheirSilence) {
+    Harness h;
+    Table3 t(h);
+    t.StartHand();
+    for (int i = 0; i < 5; ++i) h.Send(t.TurnConn(), Pass());
+    ASSERT_FALSE(h.core->Tables().front().inHand);
+    h.Ready(t.conn[0]);
+    h.Ready(t.conn[1]);
+    h.Drop(t.conn[2]);
+    h.Advance(Harness::DefaultConfig().graceMs + 1000);
+    EXPECT_FALSE(h.net.closed.count(t.conn[0]));
+    EXPECT_FALSE(h.net.closed.count(t.conn[1]));
+    EXPECT_EQ(h.Take(t.conn[0], cmd::PlayerLeft).size(), 1u);
+    // From the departure on they keep their connection alive again.
+    h.Advance(Harness::DefaultConfig().silenceMs + 500);
+    EXPECT_TRUE(h.net.closed.count(t.conn[0]));
+}
+
 TEST(ServerSeats, LeavingAndKickingEmptyTheSeatForTheOthers) {
     ServerConfig config = Harness::DefaultConfig();
     config.antiCheatRoom = true;
