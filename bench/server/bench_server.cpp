@@ -1,0 +1,85 @@
+// How long the server's game logic takes: deals of ready hands, winning sets, bot
+// decisions and whole hands played by the core on a simulated clock. Prints one line each.
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "server/bot_brain.h"
+#include "server/server_core.h"
+#include "server/tiles.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+using namespace zindle::server;
+
+template <typename F>
+void Measure(const char* what, int n, F&& f) {
+    const auto start = Clock::now();
+    for (int i = 0; i < n; ++i) f(i);
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    std::printf("%-40s %8d runs %12.1f us/run\n", what, n, us / n);
+}
+
+class NullTransport : public Transport {
+public:
+    void Send(ConnId, const zindle::protocol::Packet&) override { ++sent; }
+    void Close(ConnId) override {}
+    long sent = 0;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Rng rng(1);
+    volatile std::size_t sink = 0;
+    Measure("deal a ready hand", 500, [&](int) { sink = sink + DealReadyHand(rng).winning.size(); });
+    const HiddenHand nine = MakeHand({0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8});
+    Measure("winning set of the nine-sided wait", 20000, [&](int) { sink = sink + WinningSet(nine.counts).size(); });
+    BotBrain brain;
+    for (int k : {0, 1, 2, 3, 4, 5, 6, 7}) brain.OnTileCall(k, nine.counts[k] > 0, nine.counts[k]);
+    Measure("bot decision, two tiles unknown", 200, [&](int) { sink = sink + brain.Decide(rng).kinds.size(); });
+
+    QTemporaryDir dir;
+    std::ostringstream logText;
+    Logger log(LogLevel::Error, &logText);
+    AccountStore store(dir.filePath("bench.db"), 1000);
+    std::string error;
+    if (!store.Open(&error)) {
+        std::fprintf(stderr, "account file: %s\n", error.c_str());
+        return 1;
+    }
+    NullTransport net;
+    ServerConfig config;
+    config.openRegistration = true;
+    config.botDelayMs = 0;
+    ServerCore core(config, store, net, log);
+    // Forty tables of one person and two bots, played for an hour of simulated time.
+    for (int i = 0; i < 40; ++i) {
+        core.OnConnect(static_cast<ConnId>(i + 1), 0);
+        zindle::protocol::Packet login{};
+        login[3] = 18;
+        const std::string name = "p" + std::to_string(i);
+        for (std::size_t c = 0; c < name.size(); ++c) login[16 + c] = static_cast<std::uint8_t>(name[c]);
+        login[32] = 'x';
+        core.OnPacket(static_cast<ConnId>(i + 1), login, 0);
+    }
+    Ms now = 0;
+    const auto start = Clock::now();
+    for (; now < 3600 * 1000; now += 100) {
+        core.Tick(now);
+        if (now % 5000 == 0)
+            for (int i = 0; i < 40; ++i) {
+                zindle::protocol::Packet p{};
+                p[3] = 16;
+                p[15] = 1;
+                core.OnPacket(static_cast<ConnId>(i + 1), p, now);
+            }
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::printf("%-40s %8d ticks %12.1f ms total, %ld packets\n", "40 tables, one simulated hour", 36000, ms, net.sent);
+    return sink == 12345 ? 1 : 0;
+}
