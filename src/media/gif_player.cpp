@@ -75,8 +75,9 @@ GifPlayer::GifPlayer(platform::Window& window, platform::Control& picture, platf
 GifPlayer::~GifPlayer() {
     frameTimer_->Stop();
     delayTimer_->Stop();
+    // The control may already be gone with its window; the renderer draws nothing for
+    // an id it cannot find.
     pictures_.Remove(pictureId_);
-    if (picture_.Picture() == pictureId_) picture_.SetPicture(0);
 }
 
 // ---- Loading ----

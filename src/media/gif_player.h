@@ -14,6 +14,7 @@
 // player sizes the control to its Stretch mode and pauses while hidden.
 //
 // Event handlers may call the player (load, Action, hide...) but must not destroy it.
+// The timer factory and the live pictures must outlive the player.
 
 #include <cstdint>
 #include <functional>

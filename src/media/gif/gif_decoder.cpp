@@ -257,9 +257,7 @@ DecodeResult Decode(std::span<const std::uint8_t> bytes, const DecodeLimits& lim
 bool NeedsMask(const Image& image) {
     const auto& fr = image.frames;
     if (fr.size() <= 1) return true;
-    if (std::all_of(fr.begin(), fr.end(), [](const Frame& f) { return f.disposal == Disposal::Background; })) {
-        return true;
-    }
+    // Covers "every frame drawn alone" (all cleared after showing) as well.
     for (const Frame& f : fr) {
         if (f.disposal == Disposal::Background || f.disposal == Disposal::Previous) return true;
     }
