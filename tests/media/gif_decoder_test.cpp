@@ -179,6 +179,8 @@ TEST(GifDecoder, RefusesFilesThatCannotLoadWithOneLineReason) {
         {"LZW code size 12", GifBytes("GIF89a", 1, 1, kPal4).Raw({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 12, 1, 0, 0}).Done()},
         {"larger than allowed",
          GifBytes("GIF89a", 1, 1, kPal4).Raw({0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 0}).Done()},
+        {"one pixel far out makes a canvas larger than allowed",
+         GifBytes("GIF89a", 1, 1, kPal4).Image(0x1388, 0x1388, 1, 1, {0}).Done()},
     };
     for (const Case& c : cases) {
         const DecodeResult r = Decode(c.bytes);
@@ -186,6 +188,17 @@ TEST(GifDecoder, RefusesFilesThatCannotLoadWithOneLineReason) {
         EXPECT_TRUE(r.image.frames.empty()) << c.what;
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << c.what;
     }
+}
+
+TEST(GifDecoder, LimitsTheNumberOfFrames) {
+    GifBytes three("GIF89a", 1, 1, kPal4);
+    for (int i = 0; i < 3; ++i) three.Image(0, 0, 1, 1, {0});
+    const Bytes bytes = three.Done();
+    DecodeLimits limits;
+    limits.maxFrames = 3;
+    EXPECT_TRUE(Decode(bytes, limits).Ok());
+    limits.maxFrames = 2;
+    EXPECT_FALSE(Decode(bytes, limits).Ok());
 }
 
 TEST(GifDecoder, EveryCutOfAFileFailsCleanly) {

@@ -137,12 +137,6 @@ private:
             out.error = "every image is empty";
             return;
         }
-        if (static_cast<std::size_t>(img.canvasWidth) * static_cast<std::size_t>(img.canvasHeight) >
-            limits_.maxCanvasPixels) {
-            out.error = "canvas " + std::to_string(img.canvasWidth) + "x" + std::to_string(img.canvasHeight) +
-                        " is larger than allowed";
-            return;
-        }
     }
 
     void Extension(Image& img) {
@@ -221,6 +215,17 @@ private:
                     std::to_string(codeSize) + ", not 2..8";
             return false;
         }
+        if (img.frames.size() >= limits_.maxFrames) {
+            error = "more than " + std::to_string(limits_.maxFrames) + " images";
+            return false;
+        }
+        // Refuse before allocating: the canvas so far, and all frames so far.
+        canvasW_ = std::max(canvasW_, static_cast<std::size_t>(f.left + f.width));
+        canvasH_ = std::max(canvasH_, static_cast<std::size_t>(f.top + f.height));
+        if (canvasW_ * canvasH_ > limits_.maxCanvasPixels) {
+            error = "canvas " + std::to_string(canvasW_) + "x" + std::to_string(canvasH_) + " is larger than allowed";
+            return false;
+        }
         const std::size_t pixels = static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height);
         totalPixels_ += pixels;
         if (totalPixels_ > limits_.maxTotalPixels) {
@@ -241,6 +246,8 @@ private:
     std::vector<std::uint32_t> global_;
     PendingControl pending_;
     std::size_t totalPixels_ = 0;
+    std::size_t canvasW_ = 0;
+    std::size_t canvasH_ = 0;
 };
 
 }  // namespace

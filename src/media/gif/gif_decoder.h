@@ -53,6 +53,9 @@ struct DecodeLimits {
     // Larger images are refused instead of allocating without bound on hostile input.
     std::size_t maxCanvasPixels = std::size_t{1} << 24;
     std::size_t maxTotalPixels = std::size_t{1} << 27;  // summed over all frames
+    // Each frame carries its own copy of its colour table, so a file of many tiny frames
+    // would otherwise cost far more memory than its size.
+    std::size_t maxFrames = 10000;
 };
 
 struct DecodeResult {
