@@ -1,0 +1,185 @@
+// Build-time artwork generator: paints every picture of the game with QPainter, encodes
+// them with the project's GIF encoder, synthesises the sound files and writes chat.ini.
+//
+//   zindle_assetgen --assets DIR --stage DIR --client DIR [--sheet FILE]
+//
+// DIR of --assets receives <id>.gif for every picture and gif.qrc listing them as
+// gif/<id>; --stage receives common/music and common/zindle with the WAV files; --client
+// receives chat.ini. The output depends on nothing but this program: the same bytes on
+// every run.
+
+#include "art.h"
+#include "media/background_ids.h"
+#include "media/gif/gif_encoder.h"
+#include "outputs.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QString>
+
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zindle::assetgen::Catalog;
+using zindle::assetgen::Picture;
+
+struct Options {
+    QString assets;
+    QString stage;
+    QString client;
+    QString sheet;
+};
+
+Options ParseOptions(const QStringList& args) {
+    Options options;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (i + 1 >= args.size()) throw std::runtime_error("missing value after " + arg.toStdString());
+        const QString value = args[++i];
+        if (arg == QLatin1String("--assets")) {
+            options.assets = value;
+        } else if (arg == QLatin1String("--stage")) {
+            options.stage = value;
+        } else if (arg == QLatin1String("--client")) {
+            options.client = value;
+        } else if (arg == QLatin1String("--sheet")) {
+            options.sheet = value;
+        } else {
+            throw std::runtime_error("unknown option " + arg.toStdString());
+        }
+    }
+    if (options.assets.isEmpty() || options.stage.isEmpty() || options.client.isEmpty()) {
+        throw std::runtime_error("usage: zindle_assetgen --assets DIR --stage DIR --client DIR [--sheet FILE]");
+    }
+    return options;
+}
+
+void MakeDir(const QString& path) {
+    if (!QDir().mkpath(path)) throw std::runtime_error("cannot create folder " + path.toStdString());
+}
+
+// Whole file or nothing: a failed run never leaves a half-written file behind.
+void WriteFile(const QString& path, const char* data, qint64 size) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data, size) != size || !file.commit()) {
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    }
+}
+
+void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    WriteFile(path, reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+void RequireFont() {
+    // Without the CJK face every label would silently fall back to boxes or another face.
+    const QString family = QStringLiteral("WenQuanYi Micro Hei");
+    if (!QFontDatabase::families().contains(family) ||
+        QFontInfo(zindle::assetgen::CjkFont(12)).family() != family) {
+        throw std::runtime_error("font family \"WenQuanYi Micro Hei\" is not installed (fonts-wqy-microhei)");
+    }
+}
+
+std::vector<std::uint8_t> Encode(const Picture& picture) {
+    namespace gif = zindle::media::gif;
+    const QImage& first = picture.frames.front().image;
+    gif::EncodeOptions options;
+    options.canvasWidth = first.width();
+    options.canvasHeight = first.height();
+    options.loops = picture.frames.size() > 1 ? picture.loops : -1;
+    std::vector<gif::EncodeFrame> frames;
+    for (const auto& frame : picture.frames) {
+        gif::EncodeFrame out;
+        out.width = frame.image.width();
+        out.height = frame.image.height();
+        out.delayMs = frame.delayMs;
+        // Frames are whole pictures: each one clears what the previous one left.
+        out.disposal = picture.frames.size() > 1 ? gif::Disposal::Background : gif::Disposal::None;
+        out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+        for (int y = 0; y < out.height; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(frame.image.constScanLine(y));
+            std::copy(line, line + out.width, out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+        }
+        frames.push_back(std::move(out));
+    }
+    return gif::EncodeGif(options, frames);
+}
+
+void CheckDesignedSizes(const std::map<int, Picture>& pictures) {
+    for (const auto& designed : zindle::media::kDesignedPictures) {
+        const auto it = pictures.find(designed.id);
+        if (it == pictures.end()) throw std::logic_error("designed picture " + std::to_string(designed.id) + " is not drawn");
+        const QSize size = it->second.frames.front().image.size();
+        if (size != QSize(designed.width, designed.height)) {
+            throw std::logic_error("designed picture " + std::to_string(designed.id) + " has the wrong size");
+        }
+    }
+}
+
+int Run(const QStringList& args) {
+    const Options options = ParseOptions(args);
+    RequireFont();
+
+    Catalog catalog;
+    zindle::assetgen::AddTiles(catalog);
+    zindle::assetgen::AddPortraits(catalog);
+    zindle::assetgen::AddControls(catalog);
+    zindle::assetgen::AddAnimations(catalog);
+    zindle::assetgen::AddTable(catalog);
+    zindle::assetgen::AddWindows(catalog);
+    CheckDesignedSizes(catalog.All());
+
+    MakeDir(options.assets);
+    std::map<int, std::vector<std::uint8_t>> gifs;
+    QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+    for (const auto& [id, picture] : catalog.All()) {
+        auto bytes = Encode(picture);
+        WriteFile(QStringLiteral("%1/%2.gif").arg(options.assets).arg(id), bytes);
+        qrc += QStringLiteral("  <file alias=\"gif/%1\">%1.gif</file>\n").arg(id).toUtf8();
+        gifs.emplace(id, std::move(bytes));
+    }
+    qrc += "</qresource>\n</RCC>\n";
+    WriteFile(options.assets + QStringLiteral("/gif.qrc"), qrc.constData(), qrc.size());
+
+    for (const auto& sound : zindle::assetgen::MakeSounds()) {
+        const QString folder = QStringLiteral("%1/common/%2").arg(options.stage, QString::fromStdString(sound.folder));
+        MakeDir(folder);
+        WriteFile(folder + QLatin1Char('/') + QString::fromStdString(sound.name), sound.bytes);
+    }
+
+    MakeDir(options.client);
+    const std::string ini = zindle::assetgen::MakeChatIni();
+    WriteFile(options.client + QStringLiteral("/chat.ini"), ini.data(), static_cast<qint64>(ini.size()));
+
+    if (!options.sheet.isEmpty()) {
+        const QImage sheet = zindle::assetgen::MakeContactSheet(catalog.All(), gifs);
+        QSaveFile file(options.sheet);
+        if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, "PNG") || !file.commit()) {
+            throw std::runtime_error("cannot write " + options.sheet.toStdString());
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A build step never has a display: paint off screen whatever the environment says.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    try {
+        return Run(QGuiApplication::arguments());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zindle_assetgen: %s\n", e.what());
+        return 1;
+    }
+}

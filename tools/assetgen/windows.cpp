@@ -1,0 +1,313 @@
+// Pictures of the windows around the table: the frame skin with its title buttons, the
+// exit dialogs, the score board, the hall of fame, the player card, the chat and
+// quick-phrase windows, the sound settings and the three speech bubbles. Places inside
+// the pictures follow the windows' designed layouts (twips divided by 15).
+
+#include "art.h"
+#include "media/background_ids.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <functional>
+
+namespace zindle::assetgen {
+namespace {
+
+const QColor kGold(226, 184, 84);
+const QColor kGoldDark(140, 96, 30);
+const QColor kWoodTop(110, 48, 26);
+const QColor kWoodBottom(60, 22, 10);
+const QColor kParchment(250, 238, 206);
+const QColor kParchmentDark(232, 212, 168);
+const QColor kInk(70, 36, 14);
+
+// A dialog: wooden frame, title band with its caption, parchment inside.
+void DialogFrame(QPainter& p, const QSizeF& size, const QString& title, double titleHeight) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF all(0.5, 0.5, size.width() - 1, size.height() - 1);
+    Panel(p, all, 10, kWoodTop, kWoodBottom, QColor(30, 10, 2), 1.5);
+    p.setPen(QPen(kGold, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(all.adjusted(3, 3, -3, -3), 8, 8);
+    QLinearGradient paper(0, titleHeight, 0, size.height());
+    paper.setColorAt(0.0, kParchment);
+    paper.setColorAt(1.0, kParchmentDark);
+    p.setPen(QPen(kGoldDark, 1.0));
+    p.setBrush(paper);
+    p.drawRoundedRect(QRectF(7, titleHeight, size.width() - 14, size.height() - titleHeight - 7), 6, 6);
+    GradientText(p, QRectF(0, 2, size.width(), titleHeight - 2), Qt::AlignCenter, title, CjkFont(titleHeight * 0.56, true),
+                 QColor(255, 244, 190), QColor(236, 180, 70), QColor(40, 12, 2), 1.6);
+}
+
+void InkText(QPainter& p, const QRectF& box, const QString& text, double px, int flags = Qt::AlignCenter) {
+    OutlinedText(p, box, flags, text, CjkFont(px, true), kInk, kInk, 0.2);
+}
+
+QImage Dialog(int w, int h, const QString& title, const std::function<void(QPainter&)>& inside) {
+    QImage image = Canvas(w, h, QColor(0, 0, 0));
+    QPainter p(&image);
+    DialogFrame(p, QSizeF(w, h), title, 30);
+    inside(p);
+    return image;
+}
+
+// ---- chrome ------------------------------------------------------------------------------
+
+QImage FrameSkin() {
+    // Pieces: title band 20 high across the top, 8-wide edges, an 8-high bottom band;
+    // the corners are the outer 8 columns. Edges are drawn so they can be stretched.
+    QImage image = Canvas(46, 220, QColor(12, 70, 40));
+    QPainter p(&image);
+    QLinearGradient title(0, 0, 0, 20);
+    title.setColorAt(0.0, QColor(136, 62, 32));
+    title.setColorAt(0.8, kWoodBottom);
+    title.setColorAt(1.0, kWoodBottom);
+    p.fillRect(QRectF(0, 0, 46, 20), title);
+    p.fillRect(QRectF(0, 0, 46, 1), QColor(190, 120, 70));
+    p.fillRect(QRectF(0, 18, 46, 1), kGold);
+    p.fillRect(QRectF(0, 19, 46, 1), kGoldDark);
+    for (int side = 0; side < 2; ++side) {
+        const double x0 = side == 0 ? 0 : 38;
+        QLinearGradient edge(x0, 0, x0 + 8, 0);
+        edge.setColorAt(side == 0 ? 0.0 : 1.0, QColor(50, 16, 6));
+        edge.setColorAt(0.5, kWoodTop);
+        edge.setColorAt(side == 0 ? 1.0 : 0.0, kWoodBottom);
+        p.fillRect(QRectF(x0, 20, 8, 192), edge);
+        p.fillRect(QRectF(side == 0 ? 6 : 38, 20, 1, 192), kGold);
+        p.fillRect(QRectF(side == 0 ? 7 : 39, 20, 1, 192), kGoldDark);
+    }
+    QLinearGradient bottom(0, 212, 0, 220);
+    bottom.setColorAt(0.0, kWoodTop);
+    bottom.setColorAt(1.0, QColor(40, 12, 4));
+    p.fillRect(QRectF(0, 212, 46, 8), bottom);
+    p.fillRect(QRectF(6, 212, 34, 1), kGold);
+    // Corner studs.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGold);
+    for (const QPointF& c : {QPointF(4, 4), QPointF(42, 4), QPointF(4, 216), QPointF(42, 216)}) p.drawEllipse(c, 2, 2);
+    return image;
+}
+
+QImage Icon() {
+    QImage image = Canvas(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(10, 60, 30), 1.0));
+    p.setBrush(QColor(30, 130, 70));
+    p.drawRoundedRect(QRectF(2.5, 1.5, 11, 14), 2.5, 2.5);
+    p.setBrush(QColor(255, 250, 236));
+    p.drawRoundedRect(QRectF(2.5, 0.5, 11, 12.5), 2.5, 2.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(210, 30, 40));
+    p.drawEllipse(QPointF(8, 6.75), 3.5, 3.5);
+    return image;
+}
+
+enum class ButtonState { Normal, Hover, Pressed };
+
+QImage TitleButton(bool close, ButtonState state) {
+    QImage image = Canvas(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QColor top = close ? QColor(200, 70, 50) : QColor(150, 100, 60);
+    QColor bottom = close ? QColor(130, 24, 16) : QColor(90, 50, 24);
+    if (state == ButtonState::Hover) {
+        top = top.lighter(130);
+        bottom = bottom.lighter(130);
+    } else if (state == ButtonState::Pressed) {
+        std::swap(top, bottom);
+    }
+    Panel(p, QRectF(0.5, 0.5, 15, 15), 3, top, bottom, QColor(30, 8, 2), 1.0);
+    const double shift = state == ButtonState::Pressed ? 0.8 : 0.0;
+    p.setPen(QPen(state == ButtonState::Hover ? QColor(255, 240, 170) : QColor(255, 255, 255), 1.8, Qt::SolidLine,
+                  Qt::RoundCap));
+    if (close) {
+        p.drawLine(QPointF(4.5 + shift, 4.5 + shift), QPointF(11.5 + shift, 11.5 + shift));
+        p.drawLine(QPointF(11.5 + shift, 4.5 + shift), QPointF(4.5 + shift, 11.5 + shift));
+    } else {
+        p.drawLine(QPointF(4 + shift, 11 + shift), QPointF(12 + shift, 11 + shift));
+    }
+    return image;
+}
+
+// ---- dialogs -------------------------------------------------------------------------------
+
+QImage ExitDialog(const QString& message) {
+    return Dialog(292, 162, QStringLiteral("退出游戏"), [&](QPainter& p) {
+        InkText(p, QRectF(14, 34, 264, 76), message, 16);
+    });
+}
+
+void DrawnButton(QPainter& p, const QRectF& r, const QString& text, const QColor& top, const QColor& bottom) {
+    Panel(p, r, 8, top, bottom, QColor(30, 20, 10), 1.4);
+    OutlinedText(p, r, Qt::AlignCenter, text, CjkFont(15, true), Qt::white, QColor(20, 10, 0, 220), 1.4);
+}
+
+QImage NoticeDialog() {
+    return Dialog(295, 163, QStringLiteral("提示"), [](QPainter& p) {
+        p.setPen(QPen(QColor(200, 170, 120), 1.0));
+        p.setBrush(QColor(255, 248, 228));
+        p.drawRoundedRect(QRectF(16, 38, 263, 66), 5, 5);
+        DrawnButton(p, QRectF(36, 118, 100, 30), QStringLiteral("返回大厅"), QColor(80, 180, 90), QColor(20, 110, 40));
+        DrawnButton(p, QRectF(159, 118, 100, 30), QStringLiteral("留在桌上"), QColor(200, 110, 70), QColor(130, 50, 20));
+    });
+}
+
+// Column backing behind a list, so the list's edges sit in a frame.
+void Well(QPainter& p, const QRectF& r) {
+    p.setPen(QPen(kGoldDark, 1.0));
+    p.setBrush(QColor(214, 170, 110));
+    p.drawRoundedRect(r.adjusted(-3, -3, 3, 3), 4, 4);
+}
+
+QImage ScoreBoard() {
+    QImage image = Canvas(464, 430, QColor(0, 0, 0));
+    QPainter p(&image);
+    DialogFrame(p, QSizeF(464, 430), QStringLiteral("战绩板"), 40);
+    const double columns[3] = {8, 160, 315};
+    for (int s = 0; s < 3; ++s) {
+        const double x = columns[s];
+        Well(p, QRectF(x, 46, 145, 50));                // portrait and name
+        Well(p, QRectF(x, 104, 145, 206));              // the hand's lines
+        InkText(p, QRectF(x, 311, 145, 18), QStringLiteral("最终得分"), 12);
+        Well(p, QRectF(x, 331, 145, 86));               // the final score
+    }
+    return image;
+}
+
+QImage HallOfFame() {
+    QImage image = Canvas(527, 384, QColor(0, 0, 0));
+    QPainter p(&image);
+    DialogFrame(p, QSizeF(527, 384), QStringLiteral("英雄榜"), 36);
+    InkText(p, QRectF(8, 64, 121, 26), QStringLiteral("局 数"), 15);
+    Well(p, QRectF(8, 96, 121, 226));
+    const double columns[3] = {142, 274, 403};
+    for (double x : columns) {
+        Well(p, QRectF(x, 40, 118, 46));
+        Well(p, QRectF(x, 96, 115, 226));
+        Well(p, QRectF(x, 340, 118, 36));
+    }
+    InkText(p, QRectF(8, 342, 121, 32), QStringLiteral("总 计"), 16);
+    return image;
+}
+
+QImage PlayerCard() {
+    QImage image = Canvas(220, 331, QColor(0, 0, 0));
+    QPainter p(&image);
+    DialogFrame(p, QSizeF(220, 331), QStringLiteral("玩家信息"), 32);
+    // A band behind each of the nine lines, captions at 24 and values at 128.
+    for (int i = 0; i < 9; ++i) {
+        const QRectF band(12, 36 + 32.0 * i, 196, 28);
+        p.setPen(Qt::NoPen);
+        p.setBrush(i % 2 == 0 ? QColor(236, 216, 170) : QColor(246, 232, 196));
+        p.drawRoundedRect(band, 4, 4);
+        p.setPen(QPen(QColor(200, 160, 100), 1.0));
+        p.drawLine(QPointF(120, band.top() + 4), QPointF(120, band.bottom() - 4));
+    }
+    return image;
+}
+
+QImage ListWindow(int w, int h, const QColor& frameTop, const QColor& frameBottom) {
+    // The list fills nearly all of it; the picture is the frame round the list.
+    QImage image = Canvas(w, h, QColor(0, 0, 0));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(w / 330.0, h / 170.0);
+    Panel(p, QRectF(0.5, 0.5, 329, 169), 8, frameTop, frameBottom, QColor(20, 10, 4), 1.5);
+    p.setPen(QPen(kGold, 1.2));
+    p.setBrush(QColor(22, 133, 169));
+    p.drawRoundedRect(QRectF(6, 6, 318, 158), 4, 4);
+    return image;
+}
+
+QImage SoundSettings() {
+    return Dialog(207, 253, QStringLiteral("音效设置"), [](QPainter& p) {
+        const QString rows[3] = {QStringLiteral("背景音乐"), QStringLiteral("游戏音效"), QStringLiteral("聊天声音")};
+        for (int i = 0; i < 3; ++i) {
+            const QRectF r(24, 56 + 48.0 * i, 91, 30);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(236, 214, 166));
+            p.drawRoundedRect(r.adjusted(-6, 0, 120, 0), 6, 6);
+            InkText(p, r, rows[i], 15);
+        }
+        p.setPen(QPen(QColor(200, 160, 100), 1.0));
+        p.drawLine(QPointF(16, 184), QPointF(191, 184));
+    });
+}
+
+// ---- speech bubbles -----------------------------------------------------------------------------
+
+// Paints a bubble with antialiasing, then hardens it: a pixel is either the bubble or the
+// key colour, so the window's shape has no fringe.
+QImage Bubble(int w, int h, const QRectF& body, const QPolygonF& tail) {
+    QImage art = Canvas(w, h);
+    {
+        QPainter p(&art);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath shape;
+        shape.addRoundedRect(body, 16, 16);
+        QPainterPath tailPath;
+        tailPath.addPolygon(tail);
+        tailPath.closeSubpath();
+        shape = shape.united(tailPath).simplified();
+        QLinearGradient g(0, body.top(), 0, body.bottom());
+        g.setColorAt(0.0, QColor(255, 255, 250));
+        g.setColorAt(1.0, QColor(250, 236, 200));
+        p.setPen(QPen(QColor(120, 70, 30), 2.4));
+        p.setBrush(g);
+        p.drawPath(shape);
+    }
+    QImage image = Finish(art);
+    const QRgb key = qRgb(0xFF, 0x00, 0xFF);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            line[x] = qAlpha(line[x]) < 128 ? key : (line[x] | 0xFF000000u);
+            // Never let the bubble itself take the key colour.
+            if (qAlpha(art.pixel(x, y)) >= 128 && line[x] == key) line[x] = qRgb(0xFE, 0x00, 0xFE);
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+void AddWindows(Catalog& catalog) {
+    using namespace zindle::media;
+    catalog.Add(kFrameSkin, "frame skin", FrameSkin());
+    catalog.Add(kWindowIcon, "icon", Icon());
+    catalog.Add(kCloseButton, "title close", TitleButton(true, ButtonState::Normal));
+    catalog.Add(kCloseButtonHover, "title close hover", TitleButton(true, ButtonState::Hover));
+    catalog.Add(kCloseButtonPressed, "title close pressed", TitleButton(true, ButtonState::Pressed));
+    catalog.Add(kMinimiseButton, "title minimise", TitleButton(false, ButtonState::Normal));
+    catalog.Add(kMinimiseButtonHover, "title minimise hover", TitleButton(false, ButtonState::Hover));
+    catalog.Add(kMinimiseButtonPressed, "title minimise pressed", TitleButton(false, ButtonState::Pressed));
+    catalog.Add(kExitDialog, "exit dialog", ExitDialog(QStringLiteral("确定要离开游戏吗？")));
+    catalog.Add(kExitDialogInHand, "exit dialog in hand",
+                ExitDialog(QStringLiteral("牌局正在进行中，\n确定要离开游戏吗？")));
+    catalog.Add(kExitDialogShuffle, "exit dialog seat change",
+                ExitDialog(QStringLiteral("正在随机换座，\n确定要离开游戏吗？")));
+    catalog.Add(kNoticeDialog, "notice dialog", NoticeDialog());
+    catalog.Add(kScoreBoard, "score board", ScoreBoard());
+    catalog.Add(kHallOfFame, "hall of fame", HallOfFame());
+    catalog.Add(kPlayerCard, "player card", PlayerCard());
+    const QColor chatTop(110, 48, 26), chatBottom(60, 22, 10);
+    const QColor phraseTop(60, 70, 130), phraseBottom(26, 30, 70);
+    catalog.Add(kChatWindow, "chat window", ListWindow(330, 170, chatTop, chatBottom));
+    catalog.Add(kChatWindowSmall, "chat window small", ListWindow(258, 133, chatTop, chatBottom));
+    catalog.Add(kPhraseWindow, "phrase window", ListWindow(330, 170, phraseTop, phraseBottom));
+    catalog.Add(kPhraseWindowSmall, "phrase window small", ListWindow(258, 133, phraseTop, phraseBottom));
+    catalog.Add(kSoundSettings, "sound settings", SoundSettings());
+    catalog.Add(kSpeechBubbleSeat0, "speech bubble seat 0",
+                Bubble(174, 92, QRectF(3, 3, 168, 64), QPolygonF({QPointF(26, 60), QPointF(14, 89), QPointF(54, 60)})));
+    catalog.Add(kSpeechBubbleSeat1, "speech bubble seat 1",
+                Bubble(208, 104, QRectF(3, 30, 202, 71),
+                       QPolygonF({QPointF(150, 38), QPointF(196, 3), QPointF(178, 38)})));
+    catalog.Add(kSpeechBubbleSeat2, "speech bubble seat 2",
+                Bubble(208, 104, QRectF(3, 30, 202, 71),
+                       QPolygonF({QPointF(30, 38), QPointF(12, 3), QPointF(58, 38)})));
+}
+
+}  // namespace zindle::assetgen
