@@ -4,6 +4,8 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "client/client.h"
@@ -35,10 +37,12 @@ int main(int argc, char** argv) {
         client.stateDumpPath = dump;
     }
 
-    zindle::platform::qt::QtWindowView view(client.mainForm.Win(), platform.Get().resources);
-    client.mainForm.Win().onEvent = [&client](const zindle::platform::ControlEvent&) {
-        client.NoteChange();
-    };
+    // One view per window of the client; the table's comes first.
+    std::vector<std::unique_ptr<zindle::platform::qt::QtWindowView>> views;
+    for (zindle::platform::Window* w : client.Windows()) {
+        views.push_back(std::make_unique<zindle::platform::qt::QtWindowView>(*w, platform.Get().resources));
+    }
+    auto& view = *views.front();
 
     const std::string line = CommandLine(argc, argv);
     // The start-up runs as the table window's load, inside the event loop, so that its

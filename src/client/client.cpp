@@ -3,6 +3,8 @@
 #include "client/state_dump.h"
 #include "net/lobby_link.h"
 #include "net/pump.h"
+#include "net/reconnection.h"
+#include "ui/table_layout.h"
 
 namespace zindle::client {
 
@@ -10,14 +12,30 @@ Client::Client(platform::Platform& platform)
     : plat(platform),
       TimerBong(platform.timers.CreateTimer()),
       TimerKeepAlive(platform.timers.CreateTimer()),
-      TimerShuffle(platform.timers.CreateTimer()) {
+      TimerShuffle(platform.timers.CreateTimer()),
+      TimerReconnect(platform.timers.CreateTimer()),
+      TimerCount(platform.timers.CreateTimer()) {
     TimerBong->SetInterval(50);
     TimerKeepAlive->SetInterval(5000);
     TimerShuffle->SetInterval(300);
+    TimerReconnect->SetInterval(1);
+    TimerCount->SetInterval(net::kRejoinIntervalMs);
 
     TimerBong->onTimeout = [this] { RunEvent(*this, [this] { net::PumpTick(*this); }); };
     TimerKeepAlive->onTimeout = [this] { RunEvent(*this, [this] { net::KeepAliveTick(*this); }); };
     TimerShuffle->onTimeout = [this] { RunEvent(*this, [this] { net::ShuffleTick(*this); }); };
+    TimerReconnect->onTimeout = [this] { RunEvent(*this, [this] { net::TimerReconnectTick(*this); }); };
+    TimerCount->onTimeout = [this] { RunEvent(*this, [this] { net::TimerCountTick(*this); }); };
+
+    mainForm.Win().onEvent = [this](const platform::ControlEvent&) { NoteChange(); };
+    mainForm.Win().onStateChange = [this](platform::WindowState s) {
+        RunEvent(*this, [&] { ui::OnTableWindowState(*this, s); });
+        NoteChange();
+    };
+    frmOtherExit.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { ui::OnOtherExitEvent(*this, e); });
+        NoteChange();
+    };
 
     plat.socket.onData = [this](std::span<const std::uint8_t> bytes) {
         RunEvent(*this, [&] { net::OnDataArrival(*this, bytes); });
@@ -34,6 +52,14 @@ Client::~Client() {
     plat.lobby.onMessage = nullptr;
 }
 
+std::vector<platform::Window*> Client::Windows() {
+    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win()};
+}
+
+std::vector<const platform::Window*> Client::Windows() const {
+    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win()};
+}
+
 void Client::NoteChange() {
     if (!stateDumpPath.empty()) WriteStateDump(*this, stateDumpPath);
 }
@@ -45,6 +71,8 @@ void EndProgram(Client& c, int code) {
         c.TimerBong->Stop();
         c.TimerKeepAlive->Stop();
         c.TimerShuffle->Stop();
+        c.TimerReconnect->Stop();
+        c.TimerCount->Stop();
         c.NoteChange();
         c.plat.program.Exit(code);
     }

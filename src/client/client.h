@@ -6,13 +6,18 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/table_state.h"
 #include "net/launch_params.h"
 #include "net/packet_ring.h"
 #include "net/pump_state.h"
+#include "net/reconnection.h"
+#include "net/socks5_proxy.h"
 #include "platform/platform.h"
 #include "protocol/packet.h"
+#include "ui/hero_window.h"
+#include "ui/other_exit_dialog.h"
 #include "ui/shell_state.h"
 #include "ui/table_window.h"
 
@@ -38,17 +43,28 @@ public:
     protocol::Packet rxPacket{};
     net::PumpState pump;
     net::Countdowns countdowns;
+    net::ProxyState proxy;
     net::LaunchParams launch;
     protocol::Packet loginPacket{};
     std::uint64_t dispatchedCount = 0;  // packets handed to the dispatcher
     int lastDispatched = -1;            // command id of the last one handled, -1 none
     bool g_bCanRecon = false;
     bool rejoined = false;
+    std::uint32_t threadIndex = 0;  // the hand's thread, echoed by the rejoin request
+    net::ReconnectState reconnect;
+    std::string loginPageUrl;
+    std::string webSite = "http://127.0.0.1:8088";  // the operator's pages
 
     // Table
     game::TableState data;
     ui::TableWindow mainForm;
     ui::ShellState shell;
+    ui::OtherExitDialog frmOtherExit;
+    ui::HeroWindow Hero;
+    bool leftTable = false;
+    int playerCount = 0;
+    int privateTarget = 0;
+    std::string privatePrefix;
     std::array<bool, 9> buttonLocked{};  // a locked bar button ignores clicks
     bool firstStart = true;
 
@@ -60,6 +76,12 @@ public:
     std::unique_ptr<platform::Timer> TimerBong;
     std::unique_ptr<platform::Timer> TimerKeepAlive;
     std::unique_ptr<platform::Timer> TimerShuffle;
+    std::unique_ptr<platform::Timer> TimerReconnect;
+    std::unique_ptr<platform::Timer> TimerCount;
+
+    // Every window of the client, the table first.
+    std::vector<platform::Window*> Windows();
+    std::vector<const platform::Window*> Windows() const;
 
     // The run
     bool ended = false;

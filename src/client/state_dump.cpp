@@ -73,7 +73,9 @@ std::string StateDumpJson(const Client& c) {
     j.Field("lastDispatched", c.lastDispatched);
     j.Key("echoTag").BeginArray().Value(c.echoTag.first).Value(c.echoTag.second).EndArray();
     j.Field("socketState", c.plat.socket.State());
-    j.Field("g_bCanRecon", c.g_bCanRecon);
+    j.Field("g_bCanRecon", c.g_bCanRecon).Field("rejoined", c.rejoined);
+    j.Field("reconnectAttempts", c.reconnect.ReconnectCount).Field("reconnecting", c.reconnect.loaded);
+    j.Field("threadIndex", static_cast<long long>(c.threadIndex)).Field("leftTable", c.leftTable);
     j.EndObject();
 
     // The credential is never part of the dump.
@@ -96,7 +98,7 @@ std::string StateDumpJson(const Client& c) {
     j.EndObject();
 
     j.Key("windows").BeginArray();
-    DumpWindow(j, c.mainForm.Win());
+    for (const platform::Window* w : c.Windows()) DumpWindow(j, *w);
     j.EndArray();
 
     j.EndObject();

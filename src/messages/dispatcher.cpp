@@ -1,6 +1,7 @@
 #include "messages/dispatcher.h"
 
 #include "client/client.h"
+#include "messages/login_messages.h"
 #include "protocol/command_ids.h"
 
 namespace zindle::messages {
@@ -21,6 +22,12 @@ void DispatchPacket(client::Client& c, const protocol::Packet& p) {
 
     ++c.dispatchedCount;
     c.lastDispatched = command;
+    switch (command) {
+        case cmd::LoginReply: LoginReply(c, p); break;
+        case cmd::ForcedLeave: ForcedLeave(c, p); break;
+        case cmd::RejoinReply: RejoinReply(c, p); break;
+        default: break;  // handlers join here as the table learns each message
+    }
     c.NoteChange();
 }
 

@@ -25,6 +25,9 @@ void MinimiseLobby(client::Client& c);
 // Posts a message to the lobby; dropped when there is no lobby.
 void PostToLobby(client::Client& c, std::uint32_t message);
 
+// The lobby's order to sit at the table again: a new connection and login.
+void ConnectAgain(client::Client& c);
+
 // A message from the lobby.
 void OnLobbyMessage(client::Client& c, std::uint32_t message);
 

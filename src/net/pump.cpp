@@ -10,7 +10,9 @@
 #include "messages/dispatcher.h"
 #include "net/leave.h"
 #include "net/lobby_link.h"
+#include "net/reconnection.h"
 #include "net/send_packet.h"
+#include "net/socks5_proxy.h"
 #include "protocol/builders.h"
 #include "protocol/command_ids.h"
 #include "ui/table_window.h"
@@ -212,9 +214,15 @@ void WatchStep(Client& c) {
     auto& p = c.pump;
     if (p.watchTick < 1 || !p.Disconnect_Flag) return;
     if (c.plat.socket.State() != platform::TcpSocket::kConnected) {
-        // Without reconnection the client stays at the table view, unconnected, until
-        // the player leaves; without a lobby there is nobody to hand control back to.
+        // Without a lobby there is nobody to hand control back to. Without reconnection
+        // the client stays at the table view, unconnected, until the player leaves.
         if (!LobbyExists(c)) client::EndProgram(c);
+        if (c.g_bCanRecon) {
+            p.inTable = false;
+            p.Disconnect_Flag = false;
+            p.watchTick = 0;
+            StartReconnection(c);
+        }
     }
     p.watchTick = 0;
 }
@@ -259,7 +267,10 @@ void LoginStep(Client& c) {
 }
 
 void OnDataArrival(Client& c, std::span<const std::uint8_t> bytes) {
-    if (!c.pump.directRecv) return;  // no byte of a proxy handshake reaches recvRing
+    if (!c.pump.directRecv) {
+        OnProxyBytes(c, bytes);  // no byte of a proxy handshake reaches recvRing
+        return;
+    }
     for (std::uint8_t b : bytes) {
         if (!c.recvRing.AppendByte(b)) {
             // A full ring means the table can no longer be followed.

@@ -4,6 +4,7 @@
 #include "net/launch_params.h"
 #include "net/lobby_link.h"
 #include "net/send_packet.h"
+#include "net/socks5_proxy.h"
 #include "protocol/builders.h"
 #include "protocol/cp936.h"
 #include "ui/table_layout.h"
@@ -101,6 +102,7 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
         case 5:
             // The proxy handshake owns the socket until the tunnel stands.
             c.pump.loginPending = false;
+            ConnectToSock5Server(c);
             break;
         default:
             break;  // no connection is made

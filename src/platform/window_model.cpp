@@ -71,6 +71,14 @@ void Window::SetCaption(std::string c) { caption_ = std::move(c); Touch(); }
 void Window::SetVisible(bool v) { visible_ = v; Touch(); }
 void Window::SetState(WindowState s) { state_ = s; Touch(); }
 void Window::SetGeometry(const Geometry& g) { geom_ = g; Touch(); }
+void Window::SetTopMost(bool t) { topMost_ = t; Touch(); }
+
+void Window::CentreOn(const Window& other) {
+    const Geometry& o = other.Geom();
+    geom_.left = o.left + (o.width - geom_.width) / 2;
+    geom_.top = o.top + (o.height - geom_.height) / 2;
+    Touch();
+}
 
 Control& Window::Add(const std::string& base, ControlKind kind, int index) {
     if (Find(base, index) != nullptr) throw std::logic_error("duplicate control " + FullName(base, index));
@@ -112,6 +120,12 @@ void Window::SendToBack(Control& c) {
     std::erase(stacking_, &c);
     stacking_.insert(stacking_.begin(), &c);
     Touch();
+}
+
+void Window::StateChangedByUser(WindowState s) {
+    if (state_ == s) return;
+    SetState(s);
+    if (onStateChange) onStateChange(s);
 }
 
 void Window::Raise(const ControlEvent& e) {

@@ -130,6 +130,11 @@ public:
     void SetState(WindowState s);
     const Geometry& Geom() const { return geom_; }
     void SetGeometry(const Geometry& g);
+    // Kept above other windows.
+    bool TopMost() const { return topMost_; }
+    void SetTopMost(bool t);
+    // Moves the window so that its centre is the other window's centre.
+    void CentreOn(const Window& other);
 
     // Adds a control on top of the stacking order. Names are unique in a window.
     Control& Add(const std::string& base, ControlKind kind, int index = -1);
@@ -148,6 +153,9 @@ public:
     // Events from the renderer (or a test) go to the window's owner.
     std::function<void(const ControlEvent&)> onEvent;
     void Raise(const ControlEvent& e);
+    // The user (or the desktop) minimised or restored the window.
+    std::function<void(WindowState)> onStateChange;
+    void StateChangedByUser(WindowState s);
 
     // Bumped by every change of the window or its controls; a renderer repaints on change.
     std::uint64_t Revision() const { return revision_; }
@@ -159,6 +167,7 @@ private:
     bool visible_ = false;
     WindowState state_ = WindowState::Normal;
     Geometry geom_{};
+    bool topMost_ = false;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<Control*> stacking_;
     std::uint64_t revision_ = 0;

@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChatRelayFilter,
 TEST_F(Dispatcher, RejoinReplyKeepsTheEchoTag) {
     StartLoggedIn();
     messages::DispatchPacket(c(), Make(6, 0x12, 0x34));
-    messages::DispatchPacket(c(), Make(29, 0x56, 0x78));
+    protocol::Packet rejoin = Make(29, 0x56, 0x78);
+    rejoin[15] = 1;
+    messages::DispatchPacket(c(), rejoin);
     EXPECT_EQ(c().echoTag, (protocol::EchoTag{0x12, 0x34}));
 }
 

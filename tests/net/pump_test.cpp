@@ -97,7 +97,9 @@ TEST_F(Pump, PacketsQueuedBeforeTheConnectionLeaveOnceItStands) {
 
 TEST_F(Pump, RepliesCarryTheEchoTagOfTheLastPacketThatWasNotARejoinReply) {
     StartLoggedIn();
-    Arrive({Make(20, 0x12, 0x34), Make(29, 0x56, 0x78)});
+    protocol::Packet rejoin = Make(29, 0x56, 0x78);
+    rejoin[15] = 1;  // taken back
+    Arrive({Make(20, 0x12, 0x34), rejoin});
     Tick(4);
     ASSERT_EQ(c().lastDispatched, 29);
     c().TimerKeepAlive->SetInterval(5000);

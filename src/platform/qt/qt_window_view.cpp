@@ -240,6 +240,12 @@ void QtWindowView::SyncWindow() {
         }
         shownGeom_ = model_.Geom();
     }
+    if (shownTopMost_ != model_.TopMost()) {
+        const bool wasVisible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, model_.TopMost());
+        shownTopMost_ = model_.TopMost();
+        if (wasVisible) show();  // changing the flags hides a window
+    }
     // Visibility and state are applied only when the model changes them: the user may
     // minimise the window himself, and an unrelated change must not undo that.
     const bool visibleChanged = shownVisible_ != model_.Visible();
@@ -648,8 +654,8 @@ void QtWindowView::changeEvent(QEvent* event) {
         // so the next sync does not take it back.
         const WindowState state = isMinimized() ? WindowState::Minimised : WindowState::Normal;
         if (model_.State() != state) {
-            model_.SetState(state);
             shownState_ = state;
+            model_.StateChangedByUser(state);
         }
     }
     QWidget::changeEvent(event);

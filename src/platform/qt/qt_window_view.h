@@ -119,6 +119,7 @@ private:
     std::optional<Geometry> shownGeom_;
     std::optional<bool> shownVisible_;
     std::optional<WindowState> shownState_;
+    std::optional<bool> shownTopMost_;
 
     std::vector<Child> children_;
     std::vector<QWidget*> childOrder_;

@@ -1,0 +1,74 @@
+#include "net/reconnection.h"
+
+#include "client/client.h"
+#include "net/socks5_proxy.h"
+#include "protocol/command_ids.h"
+#include "ui/other_exit_dialog.h"
+
+namespace zindle::net {
+
+void StartReconnection(client::Client& c) {
+    auto& r = c.reconnect;
+    if (r.loaded) return;
+    r = ReconnectState{};
+    r.loaded = true;
+    c.TimerReconnect->Start();
+    c.TimerCount->Stop();
+}
+
+void StopReconnection(client::Client& c) {
+    c.TimerReconnect->Stop();
+    c.TimerCount->Stop();
+    c.reconnect.loaded = false;
+}
+
+void TimerReconnectTick(client::Client& c) {
+    auto& r = c.reconnect;
+    if (--r.remainingSeconds < 1) {
+        c.TimerReconnect->Stop();
+        r.remainingSeconds = 0;
+        c.TimerCount->Start();
+    }
+}
+
+void TimerCountTick(client::Client& c) {
+    auto& r = c.reconnect;
+    if (c.plat.socket.State() == platform::TcpSocket::kConnected) {
+        StopReconnection(c);
+        return;
+    }
+    if (r.ReconnectCount < kMaxRejoinAttempts) {
+        ++r.ReconnectCount;
+        TryRejoin(c);
+        return;
+    }
+    c.TimerCount->Stop();
+    r.failed = true;
+    c.data.inHand = false;
+    ui::ShowOtherExit(c, "重连失败，请检查您的网络！");
+}
+
+void TryRejoin(client::Client& c) {
+    auto& f = c.mainForm;
+    f.Ctl("Sysmsg", 0).Clear();
+    f.Ctl("Sysmsg", 1).Clear();
+    f.Ctl("Sysmsg", 0).AddLine("正在重新连接服务器...");
+
+    auto& p = c.loginPacket;
+    p[protocol::kCommandOffset] = protocol::cmd::RejoinRequest;
+    protocol::SetEchoTag(p, c.echoTag);
+    for (std::size_t k = 0; k < 4; ++k) p[268 + k] = static_cast<std::uint8_t>(c.threadIndex >> (8 * k));
+
+    c.pump.directRecv = true;
+    c.plat.socket.Close();
+    if (c.launch.proxyType == 0) {
+        c.plat.socket.Connect();
+        c.pump.loginPending = true;
+        c.pump.loginTick = 0;
+    } else if (c.launch.proxyType == 5) {
+        c.pump.loginPending = false;
+        ConnectToSock5Server(c);
+    }
+}
+
+}  // namespace zindle::net
