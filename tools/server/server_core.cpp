@@ -14,7 +14,7 @@ namespace zindle::server {
 namespace pr = zindle::protocol;
 
 namespace {
-constexpr Ms kCloseBackstopMs = 5000;      // a client told to go away closes by itself first
+constexpr Ms kCloseBackstopMs = 10000;     // a client told to go away closes by itself first
 constexpr Ms kHandStartShowMs = 3200;      // the client's opening-draw animation
 constexpr Ms kDispatchMs = 400;            // a packet's way through the client's pump
 constexpr Ms kTileResultMs = 2000;         // the client's pause after a tile call

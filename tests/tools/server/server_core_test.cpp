@@ -137,7 +137,7 @@ TEST(ServerLogin, RefusalsAnswerWithTheIdentityOutcomeAndSeatNobody) {
         EXPECT_EQ(reply[0][15], 3);
         EXPECT_TRUE(h.Take(conn, cmd::PlayerInfo).empty());
         EXPECT_TRUE(h.core->Tables().empty());
-        h.Advance(6000);
+        h.Advance(11000);
         EXPECT_TRUE(h.net.closed.count(conn)) << "the connection is closed if the client does not";
     }
 }
@@ -173,7 +173,7 @@ TEST(ServerLogin, ASecondLoginSendsTheFirstConnectionAwayAndKeepsTheSeat) {
     // The old connection no longer speaks for alice.
     h.Send(t.conn[0], Chat(0, "from the old window"));
     EXPECT_TRUE(h.Take(t.conn[1], cmd::ChatRelay).empty());
-    h.Advance(6000);
+    h.Advance(11000);
     EXPECT_TRUE(h.net.closed.count(t.conn[0]));
 }
 
@@ -215,7 +215,7 @@ TEST(ServerChat, LinesReachTheTableOrOnlyTheTwoPeopleOfAPrivateLine) {
         Harness h;
         Table3 t(h);
         t.ClearAll();
-        const std::uint8_t target = c.targetSeat < 0 ? 0 : c.targetSeat == 3 ? 3 : static_cast<std::uint8_t>(1 << c.targetSeat);
+        const auto target = static_cast<std::uint8_t>(c.targetSeat < 0 ? 0 : c.targetSeat == 3 ? 3 : 1 << c.targetSeat);
         h.Send(t.conn[0], Chat(target, "alice说道： 你好"));
         for (int s = 0; s < 3; ++s) {
             auto got = h.Take(t.conn[s], cmd::ChatRelay);
@@ -421,7 +421,8 @@ TEST(ServerHand, SettledScoresPersistAcrossARestart) {
         h.Send(t.TurnConn(), TileCall(t.Hand().tiles[0]));
         h.Send(t.TurnConn(), WinCall(t.Hand().winning));
         ASSERT_FALSE(h.core->Tables().front().inHand);
-        for (const auto& seat : h.core->Tables().front().seats) coinsAfter[seat->name] = seat->coins;
+        const auto tables = h.core->Tables();
+        for (const auto& seat : tables.front().seats) coinsAfter[seat->name] = seat->coins;
     }
     std::int64_t total = 0;
     for (auto& [name, coins] : coinsAfter) total += coins;
