@@ -1,9 +1,11 @@
 // How long the server's game logic takes: deals of ready hands, winning sets, bot
 // decisions and whole hands played by the core on a simulated clock. Prints one line each.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -16,12 +18,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace zindle::server;
 
+double referenceUs = 0;  // a plain shuffle of the 108 tiles, measured first
+
 template <typename F>
 void Measure(const char* what, int n, F&& f) {
     const auto start = Clock::now();
     for (int i = 0; i < n; ++i) f(i);
-    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    std::printf("%-40s %8d runs %12.1f us/run\n", what, n, us / n);
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / n;
+    if (referenceUs == 0) referenceUs = us;
+    std::printf("%-40s %8d runs %12.2f us/run %10.1f x a shuffle\n", what, n, us, us / referenceUs);
 }
 
 class NullTransport : public Transport {
@@ -36,6 +41,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Rng rng(1);
     volatile std::size_t sink = 0;
+    std::vector<int> wall(108);
+    for (int i = 0; i < 108; ++i) wall[i] = i / 4;
+    Measure("shuffle of 108 tiles (reference)", 20000, [&](int) {
+        std::shuffle(wall.begin(), wall.end(), rng);
+        sink = sink + static_cast<std::size_t>(wall[0]);
+    });
     Measure("deal a ready hand", 500, [&](int) { sink = sink + DealReadyHand(rng).winning.size(); });
     const HiddenHand nine = MakeHand({0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8});
     Measure("winning set of the nine-sided wait", 20000, [&](int) { sink = sink + WinningSet(nine.counts).size(); });
