@@ -2,7 +2,7 @@
 
 #include "client/client.h"
 #include "net/socks5_proxy.h"
-#include "protocol/command_ids.h"
+#include "protocol/builders.h"
 #include "ui/other_exit_dialog.h"
 
 namespace zindle::net {
@@ -54,10 +54,8 @@ void TryRejoin(client::Client& c) {
     f.Ctl("Sysmsg", 1).Clear();
     f.Ctl("Sysmsg", 0).AddLine("正在重新连接服务器...");
 
-    auto& p = c.loginPacket;
-    p[protocol::kCommandOffset] = protocol::cmd::RejoinRequest;
-    protocol::SetEchoTag(p, c.echoTag);
-    for (std::size_t k = 0; k < 4; ++k) p[268 + k] = static_cast<std::uint8_t>(c.threadIndex >> (8 * k));
+    // The login packet becomes the rejoin request and stays so until a lobby order.
+    c.loginPacket = protocol::MakeRejoinRequest(c.loginPacket, c.echoTag, c.threadIndex);
 
     c.pump.directRecv = true;
     c.plat.socket.Close();

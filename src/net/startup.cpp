@@ -1,6 +1,8 @@
 #include "net/startup.h"
 
 #include "client/client.h"
+#include "media/ini_file.h"
+#include "messages/login_messages.h"
 #include "net/launch_params.h"
 #include "net/lobby_link.h"
 #include "net/send_packet.h"
@@ -28,6 +30,16 @@ void ShowLocation(client::Client& c) {
     double size = c.mainForm.scaleX < 1 ? 10 : 12;
     if (protocol::Utf8ToCodePoints(c.launch.location).size() > 10) size -= 2;
     label.SetFontSize(size);
+}
+
+// The operator's web site comes from zindle.ini beside the program; the built-in
+// default is the reference server's pages on this machine.
+void ReadConfiguration(client::Client& c) {
+    media::classIniFile ini;
+    ini.SetINIFileName(c.plat.program.Folder() + "/zindle.ini");
+    std::string site = ini.GetIniKey("web", "site");
+    while (!site.empty() && site.back() == '/') site.pop_back();
+    if (messages::IsWebAddress(site)) c.webSite = site;
 }
 
 [[noreturn]] void Fail(client::Client& c) {
@@ -58,6 +70,7 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
     c.shell.chromeNormal = true;
     ui::SizeWindow(c);
     ClearPumpFlags(c);
+    ReadConfiguration(c);
     ui::InitTableControls(c);
 
     c.g_bCanRecon = false;

@@ -46,8 +46,9 @@ Packet BuildReadyOrLeave(std::uint8_t seatBit, bool ready) {
 
 Packet BuildKeepAlive(std::uint8_t seatBit) { return Frame(cmd::KeepAlive, seatBit); }
 
-Packet BuildRejoinRequest(EchoTag tag, std::uint32_t threadIndex) {
-    Packet p = Frame(cmd::RejoinRequest, 0);
+Packet MakeRejoinRequest(const Packet& login, EchoTag tag, std::uint32_t threadIndex) {
+    Packet p = login;
+    p[kCommandOffset] = cmd::RejoinRequest;
     SetEchoTag(p, tag);
     for (std::size_t k = 0; k < 4; ++k) p[268 + k] = static_cast<std::uint8_t>(threadIndex >> (8 * k));
     return p;

@@ -24,8 +24,9 @@ std::optional<Packet> BuildLogin(std::string_view userName, std::string_view cre
 Packet BuildReadyOrLeave(std::uint8_t seatBit, bool ready);
 // KeepAlive (24).
 Packet BuildKeepAlive(std::uint8_t seatBit);
-// RejoinRequest (28): echoTag at 260/261 and the table's thread index at 268..271 (Le32).
-Packet BuildRejoinRequest(EchoTag tag, std::uint32_t threadIndex);
+// RejoinRequest (28): the login packet (name and credential) with the command 28, the
+// echoTag at 260/261 and the hand's thread index at 268..271 (Le32).
+Packet MakeRejoinRequest(const Packet& login, EchoTag tag, std::uint32_t threadIndex);
 
 // PlayerCall (7) call kinds.
 inline constexpr std::uint8_t kCallTile = 1;

@@ -1,6 +1,9 @@
 // Start-up from the lobby's command line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "support/client_fixture.h"
 
 namespace zindle::testing {
@@ -128,6 +131,30 @@ TEST_F(Startup, SpectatorIdGoesIntoTheLocalRecord) {
     EXPECT_FALSE(c().ended);
     EXPECT_TRUE(c().launch.spectatorMode);
     EXPECT_EQ(c().data.Detail[0].uid, 778899.0);
+}
+
+}  // namespace
+}  // namespace zindle::testing
+
+namespace zindle::testing {
+namespace {
+
+TEST_F(Startup, OperatorSiteComesFromTheConfigurationBesideTheProgram) {
+    const std::string dir = ::testing::TempDir() + "/zindle-config";
+    std::filesystem::create_directories(dir);
+    fake.program.folder = dir;
+    std::ofstream(dir + "/zindle.ini") << "[web]\r\nsite=https://games.example/\r\n";
+    Start();
+    EXPECT_EQ(c().webSite, "https://games.example");
+}
+
+TEST_F(Startup, ConfiguredSiteThatIsNoWebAddressKeepsTheDefault) {
+    const std::string dir = ::testing::TempDir() + "/zindle-config-bad";
+    std::filesystem::create_directories(dir);
+    fake.program.folder = dir;
+    std::ofstream(dir + "/zindle.ini") << "[web]\r\nsite=file:///etc\r\n";
+    Start();
+    EXPECT_EQ(c().webSite, "http://127.0.0.1:8088");
 }
 
 }  // namespace

@@ -103,9 +103,10 @@ TEST(OutgoingBuilders, SetOnlyTheirBytes) {
     const Packet ready = BuildReadyOrLeave(4, true);
     EXPECT_EQ(ready[3], 16); EXPECT_EQ(ready[6], 4); EXPECT_EQ(ready[15], 1);
     EXPECT_EQ(BuildReadyOrLeave(2, false)[15], 0);
-    const Packet rejoin = BuildRejoinRequest({0x12, 0x34}, 0x01020304);
+    const Packet rejoin = MakeRejoinRequest(*BuildLogin("bob", "pw"), {0x12, 0x34}, 0x01020304);
     EXPECT_EQ(rejoin[3], 28); EXPECT_EQ(rejoin[260], 0x12); EXPECT_EQ(rejoin[261], 0x34);
     EXPECT_EQ(Le32(rejoin, 268), 0x01020304u);
+    EXPECT_EQ(rejoin[16], 'b'); EXPECT_EQ(rejoin[32], 'p');
     const uint8_t tiles[] = {0x21, 0x49};
     const Packet call = BuildPlayerCall(1, kCallWin, 2, tiles);
     EXPECT_EQ(call[12], 2); EXPECT_EQ(call[14], 2); EXPECT_EQ(call[16], 0x21); EXPECT_EQ(call[20], 0x49);

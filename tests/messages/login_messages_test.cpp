@@ -1,0 +1,150 @@
+// Login, rejoin and forced-leave replies.
+#include <gtest/gtest.h>
+
+#include "messages/dispatcher.h"
+#include "net/lobby_link.h"
+#include "protocol/cp936.h"
+#include "support/client_fixture.h"
+
+namespace zindle::testing {
+namespace {
+
+namespace lobbymsg = net::lobbymsg;
+
+protocol::Packet LoginReplyPacket(std::uint8_t outcome, std::uint8_t reload = 20, const std::string& url = "") {
+    protocol::Packet p{};
+    p[3] = 18;
+    p[11] = reload;
+    p[15] = outcome;
+    for (std::size_t i = 0; i < url.size() && i < 100; ++i) p[16 + i] = static_cast<std::uint8_t>(url[i]);
+    return p;
+}
+
+class LoginReplies : public ClientFixture {
+protected:
+    void Dispatch(const protocol::Packet& p) {
+        client::RunEvent(c(), [&] { messages::DispatchPacket(c(), p); });
+    }
+};
+
+TEST_F(LoginReplies, AcceptedSeatsTheClientAndOpensThePages) {
+    StartLoggedIn();
+    Dispatch(LoginReplyPacket(1, 17, "http://127.0.0.1:8088/notice"));
+    auto& f = c().mainForm;
+    EXPECT_TRUE(c().pump.inTable);
+    EXPECT_TRUE(c().g_bCanRecon);
+    EXPECT_FALSE(c().pump.loginSent);
+    EXPECT_TRUE(c().TimerKeepAlive->IsActive());
+    EXPECT_EQ(c().countdowns.turnReload, 17);
+    EXPECT_EQ(f.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{"连接服务器成功！"});
+    ASSERT_EQ(f.Ctl("Sysmsg", 1).Lines().size(), 1u);
+    EXPECT_NE(f.Ctl("Sysmsg", 1).Lines()[0].find(c().webSite), std::string::npos);
+    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{lobbymsg::LoggedIn});
+    EXPECT_EQ(fake.web.last["WebBrowser1"], "http://127.0.0.1:8088/notice");
+    EXPECT_EQ(f.Ctl("WebBrowser1").Geom().left, 1024) << "the page loads out of sight";
+    EXPECT_EQ(fake.web.last["WebBrowser2"], c().webSite + "/ad/adddz.php");
+}
+
+struct PageCase {
+    const char* url;
+    bool navigated;
+};
+
+class LoginPage : public LoginReplies, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(LoginPage, OnlyWebAddressesAreLoaded) {
+    StartLoggedIn();
+    Dispatch(LoginReplyPacket(1, 20, GetParam().url));
+    EXPECT_EQ(fake.web.last.count("WebBrowser1") == 1, GetParam().navigated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoginPage,
+                         ::testing::Values(PageCase{"", false}, PageCase{"https://example.test/p", true},
+                                           PageCase{"file:///etc/passwd", false},
+                                           PageCase{"javascript:alert(1)", false}, PageCase{"http://", false}));
+
+TEST_F(LoginReplies, AnExistingStatusLineIsKeptAndTheSmallTableGetsTheSmallBanner) {
+    fake.screen.size = {800, 600};
+    StartLoggedIn();
+    c().mainForm.Ctl("Sysmsg", 0).AddLine("earlier");
+    c().shell.hideMode = true;
+    Dispatch(LoginReplyPacket(1, 20));
+    EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{"earlier"});
+    EXPECT_EQ(fake.web.last["WebBrowser2"], c().webSite + "/ad/adddz_86.php");
+    EXPECT_EQ(c().countdowns.turnReload, 2) << "a hidden game reloads its turns at 2";
+}
+
+struct Refusal {
+    std::uint8_t outcome;
+    const char* text;
+};
+
+class LoginRefused : public LoginReplies, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(LoginRefused, TellsTheLobbyAndEnds) {
+    StartLoggedIn();
+    Dispatch(LoginReplyPacket(GetParam().outcome));
+    EXPECT_TRUE(c().ended);
+    EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{GetParam().text});
+    EXPECT_EQ(fake.lobby.posted, (std::vector<std::uint32_t>{lobbymsg::LoggingIn, platform::LobbyChannel::kRestore}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoginRefused,
+                         ::testing::Values(Refusal{2, "启动游戏失败，请重新在大厅就座后进入游戏！"},
+                                           Refusal{3, "验证错误，请重新在大厅就座后进入游戏！"},
+                                           Refusal{0, "验证错误，请重新在大厅就座后进入游戏！"}));
+
+TEST_F(LoginReplies, RejoinAcceptedAndRefused) {
+    StartLoggedIn();
+    protocol::Packet yes = Make(29, 9, 9);
+    yes[15] = 1;
+    Dispatch(yes);
+    EXPECT_TRUE(c().rejoined);
+    EXPECT_TRUE(c().pump.inTable);
+    EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{"正在重连服务器，请等待...！"});
+    EXPECT_EQ(c().echoTag, (protocol::EchoTag{0, 0}));
+
+    Dispatch(Make(29));
+    EXPECT_TRUE(c().ended);
+    EXPECT_TRUE(c().frmOtherExit.Win().Visible());
+    EXPECT_EQ(c().frmOtherExit.Win().At("Label1").Caption(), "重连服务器失败，退出后请重新入座！");
+}
+
+protocol::Packet ForcedLeavePacket(const std::string& gbkText) {
+    protocol::Packet p{};
+    p[3] = 22;
+    for (std::size_t i = 0; i < gbkText.size() && i < 200; ++i) p[16 + i] = static_cast<std::uint8_t>(gbkText[i]);
+    return p;
+}
+
+TEST_F(LoginReplies, ForcedLeaveShowsTheServersTextAndLeaves) {
+    StartLoggedIn();
+    Dispatch(LoginReplyPacket(1));
+    c().data.custom[1].name = "bob";
+    c().data.Detail[1].uclub = "club";
+    c().data.Detail[1].unick = "Bob";
+    Dispatch(ForcedLeavePacket(protocol::Cp936().Encode("您的帐号在别处登录")));
+    EXPECT_FALSE(c().ended);
+    EXPECT_TRUE(c().Hero.Win().Visible());
+    EXPECT_TRUE(c().frmOtherExit.Win().Visible());
+    EXPECT_EQ(c().frmOtherExit.Win().At("Label1").Caption(), "您的帐号在别处登录");
+    EXPECT_TRUE(c().leftTable);
+    EXPECT_EQ(fake.socket.state, platform::TcpSocket::kClosed);
+    EXPECT_EQ(c().data.custom[1].name, "");
+    EXPECT_EQ(c().data.Detail[1].unick, "");
+    EXPECT_EQ(c().data.Detail[1].uclub, "club") << "the club stays";
+    EXPECT_FALSE(c().TimerBong->IsActive());
+}
+
+TEST_F(LoginReplies, ForcedLeaveWhileMinimisedStillLeavesAndShowsTheDialog) {
+    StartLoggedIn();
+    c().mainForm.Win().SetState(platform::WindowState::Minimised);
+    Dispatch(ForcedLeavePacket("bye"));
+    EXPECT_FALSE(c().Hero.Win().Visible());
+    EXPECT_EQ(c().frmOtherExit.Win().At("Label1").Caption(), "");
+    EXPECT_TRUE(c().frmOtherExit.Win().Visible());
+    EXPECT_TRUE(c().leftTable);
+}
+
+}  // namespace
+}  // namespace zindle::testing

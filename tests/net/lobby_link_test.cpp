@@ -1,0 +1,97 @@
+// The lobby's orders and the client's answers, seen from the lobby's side.
+#include <gtest/gtest.h>
+
+#include "net/lobby_link.h"
+#include "support/client_fixture.h"
+
+namespace zindle::testing {
+namespace {
+
+namespace lobbymsg = net::lobbymsg;
+
+class LobbyLink : public ClientFixture {
+protected:
+    // Logged in and accepted at the table.
+    void Seat() {
+        StartLoggedIn();
+        protocol::Packet reply = Make(18);
+        reply[15] = 1;
+        reply[11] = 20;
+        Arrive({reply});
+        Tick(2);
+        ASSERT_TRUE(c().pump.inTable);
+        fake.lobby.posted.clear();
+        fake.socket.sent.clear();
+    }
+};
+
+TEST_F(LobbyLink, StateQueryIsAnsweredByHandState) {
+    Seat();
+    fake.lobby.Send(lobbymsg::InHand);
+    c().data.inHand = true;
+    fake.lobby.Send(lobbymsg::InHand);
+    EXPECT_EQ(fake.lobby.posted, (std::vector<std::uint32_t>{lobbymsg::NoHand, lobbymsg::InHand}));
+}
+
+TEST_F(LobbyLink, LoggedInQueryDuringLoginIsAnsweredAndTheClientStays) {
+    StartLoggedIn();
+    fake.lobby.Send(lobbymsg::LoggedIn);
+    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{lobbymsg::LoginUnderWay});
+    EXPECT_EQ(fake.socket.state, platform::TcpSocket::kConnected);
+    EXPECT_TRUE(fake.socket.sent.empty());
+}
+
+TEST_F(LobbyLink, LoggedInBetweenHandsLeavesTheTable) {
+    Seat();
+    fake.lobby.Send(lobbymsg::LoggedIn);
+    ASSERT_EQ(fake.socket.sent.size(), 1u);
+    EXPECT_EQ(fake.socket.sent[0][3], 16);
+    EXPECT_EQ(fake.socket.sent[0][15], 0);
+    EXPECT_EQ(fake.socket.state, platform::TcpSocket::kClosed);
+    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
+    EXPECT_FALSE(c().TimerBong->IsActive());
+    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{lobbymsg::NoHand});
+}
+
+TEST_F(LobbyLink, LoggedInDuringAHandIsAnsweredInHand) {
+    Seat();
+    c().data.inHand = true;
+    fake.lobby.Send(lobbymsg::LoggedIn);
+    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{lobbymsg::InHand});
+    EXPECT_TRUE(fake.socket.sent.empty());
+}
+
+TEST_F(LobbyLink, LeaveOrderSendsTheLeavePacketAndAnswers) {
+    Seat();
+    fake.lobby.Send(lobbymsg::NoHand);
+    ASSERT_EQ(fake.socket.sent.size(), 1u);
+    EXPECT_EQ(fake.socket.sent[0][15], 0);
+    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{lobbymsg::NoHand});
+    EXPECT_EQ(c().data.custom[0].seatBit, 0);
+}
+
+TEST_F(LobbyLink, MessagesAreIgnoredWhenTheLobbyIsGone) {
+    Seat();
+    fake.lobby.present = false;
+    fake.lobby.Send(lobbymsg::LoggedIn);
+    fake.lobby.Send(lobbymsg::InHand);
+    EXPECT_TRUE(fake.socket.sent.empty());
+    EXPECT_EQ(fake.socket.state, platform::TcpSocket::kConnected);
+}
+
+TEST_F(LobbyLink, SitAgainWhileSeatedOpensANewConnectionAndLogsIn) {
+    Seat();
+    const int closesBefore = fake.socket.closes;
+    c().loginPacket[3] = 28;  // as left by a reconnection
+    fake.lobby.Send(lobbymsg::LoggingIn);
+    EXPECT_GT(fake.socket.closes, closesBefore);
+    EXPECT_EQ(fake.socket.connects, 2);
+    EXPECT_FALSE(c().buttonLocked[2]);
+    fake.socket.Accept();
+    Tick(4);
+    ASSERT_FALSE(fake.socket.sent.empty());
+    EXPECT_EQ(fake.socket.sent.back()[3], 18) << "a lobby order logs in, it does not rejoin";
+}
+
+}  // namespace
+}  // namespace zindle::testing

@@ -1,0 +1,105 @@
+// Getting back into the hand after a drop: timing, attempts, the rejoin request.
+#include <gtest/gtest.h>
+
+#include "messages/dispatcher.h"
+#include "support/client_fixture.h"
+
+namespace zindle::testing {
+namespace {
+
+class Reconnection : public ClientFixture {
+protected:
+    // Seated (login accepted) in a hand with thread 511, then the connection drops.
+    void SeatAndDrop() {
+        StartLoggedIn();
+        protocol::Packet reply = Make(18, 0x12, 0x34);
+        reply[15] = 1;
+        Arrive({reply});
+        Tick(2);
+        ASSERT_TRUE(c().g_bCanRecon);
+        c().threadIndex = 511;
+        c().data.inHand = true;
+        fake.socket.sent.clear();
+        fake.socket.PeerClose();
+        Tick();  // the watch sees the drop
+        ASSERT_TRUE(c().reconnect.loaded);
+        dropAt = fake.clock.now;
+        connectsAtDrop = fake.socket.connects;
+    }
+    int Attempts() const { return fake.socket.connects - connectsAtDrop; }
+
+    std::int64_t dropAt = 0;
+    int connectsAtDrop = 0;
+};
+
+TEST_F(Reconnection, SecondAttemptThatConnectsSendsOneRejoinRequest) {
+    SeatAndDrop();
+    EXPECT_FALSE(c().pump.inTable);
+    fake.scheduler.Advance(2900);
+    EXPECT_EQ(Attempts(), 0) << "the first attempt waits one interval";
+    fake.scheduler.Advance(200);
+    EXPECT_EQ(Attempts(), 1);
+    EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{"正在重新连接服务器..."});
+    fake.scheduler.Advance(3000);
+    ASSERT_EQ(Attempts(), 2);
+    fake.socket.Accept();
+    fake.scheduler.Advance(250);
+    // Keep-alives queued during the outage may leave too; one rejoin request does.
+    std::vector<std::vector<std::uint8_t>> rejoins;
+    for (const auto& p : fake.socket.sent) {
+        if (p[3] == 28) rejoins.push_back(p);
+    }
+    ASSERT_EQ(rejoins.size(), 1u);
+    const auto& rejoin = rejoins[0];
+    EXPECT_EQ(rejoin[3], 28);
+    EXPECT_EQ(rejoin[16], 'a') << "the login name stays";
+    EXPECT_EQ(rejoin[260], 0x12);
+    EXPECT_EQ(rejoin[261], 0x34);
+    EXPECT_EQ((std::vector<int>{rejoin[268], rejoin[269], rejoin[270], rejoin[271]}), (std::vector<int>{255, 1, 0, 0}));
+    EXPECT_NEAR(static_cast<double>(fake.clock.now - dropAt), 6000, 400);
+    fake.scheduler.Advance(3000);
+    EXPECT_FALSE(c().reconnect.loaded) << "the controller goes once connected";
+}
+
+TEST_F(Reconnection, GivesUpAfterTwentyOneAttempts) {
+    SeatAndDrop();
+    fake.scheduler.Advance(21 * 3000 + 100);
+    EXPECT_EQ(Attempts(), 21);
+    EXPECT_FALSE(c().frmOtherExit.Win().Visible());
+    fake.scheduler.Advance(3000);
+    EXPECT_EQ(Attempts(), 21);
+    EXPECT_TRUE(c().frmOtherExit.Win().Visible());
+    EXPECT_EQ(c().frmOtherExit.Win().At("Label1").Caption(), "重连失败，请检查您的网络！");
+    EXPECT_FALSE(c().data.inHand);
+    fake.scheduler.Advance(30000);
+    EXPECT_EQ(Attempts(), 21);
+}
+
+TEST_F(Reconnection, APlayerWhoStaysAfterAFailureGetsAFreshReconnection) {
+    SeatAndDrop();
+    fake.scheduler.Advance(22 * 3000 + 100);
+    ASSERT_TRUE(c().reconnect.failed);
+    c().frmOtherExit.Win().Raise({platform::EventKind::Click, "imgCancel"});
+    EXPECT_FALSE(c().frmOtherExit.Win().Visible());
+    EXPECT_FALSE(c().reconnect.loaded);
+    // Back at the table after a successful login, the next drop is retried again.
+    fake.socket.Accept();
+    c().g_bCanRecon = true;
+    c().pump.Disconnect_Flag = true;
+    c().TimerBong->Start();
+    fake.socket.PeerClose();
+    Tick();
+    EXPECT_TRUE(c().reconnect.loaded);
+}
+
+TEST_F(Reconnection, NoReconnectionBeforeALoginWasAccepted) {
+    StartLoggedIn();
+    fake.socket.PeerClose();
+    Tick();
+    fake.scheduler.Advance(10000);
+    EXPECT_FALSE(c().reconnect.loaded);
+    EXPECT_EQ(fake.socket.connects, 1);
+}
+
+}  // namespace
+}  // namespace zindle::testing
