@@ -15,12 +15,18 @@ namespace {
 
 constexpr const char* kTitle = "警告";
 
-void AppendSingleByteText(std::vector<std::uint8_t>& out, const std::string& text) {
+// Exactly `length` bytes: the text's characters one byte each, cut or padded with 0 to
+// the length byte that precedes them, so the proxy finds the next field where it looks.
+void AppendSingleByteText(std::vector<std::uint8_t>& out, const std::string& text, std::uint8_t length) {
     protocol::Cp936 cp;
+    std::size_t n = 0;
     for (char32_t ch : protocol::Utf8ToCodePoints(text)) {
+        if (n == length) break;
         const auto code = cp.EncodeChar(ch);
         out.push_back(code && code->size() == 1 ? static_cast<std::uint8_t>((*code)[0]) : 0);
+        ++n;
     }
+    out.insert(out.end(), length - n, 0);
 }
 
 // The four numbers of a dotted IPv4 address; nothing for anything else.
@@ -70,9 +76,9 @@ std::vector<std::uint8_t> ProxyGreeting() { return {5, 2, 0, 2}; }
 std::vector<std::uint8_t> ProxyUserPassword(const std::string& user, std::uint8_t userLen, const std::string& password,
                                             std::uint8_t passwordLen) {
     std::vector<std::uint8_t> out{1, userLen};
-    AppendSingleByteText(out, user);
+    AppendSingleByteText(out, user, userLen);
     out.push_back(passwordLen);
-    AppendSingleByteText(out, password);
+    AppendSingleByteText(out, password, passwordLen);
     return out;
 }
 
@@ -107,19 +113,28 @@ std::optional<std::size_t> ProxyReplyLength(int step, std::span<const std::uint8
     }
 }
 
+namespace {
+bool KnownAddressType(std::uint8_t type) { return type == 1 || type == 3 || type == 4; }
+}  // namespace
+
 void ConnectToSock5Server(client::Client& c) {
     auto& s = c.plat.socket;
     ResetRings(c);
     c.pump.directRecv = false;
     c.proxy.writeIndex = 0;
+    c.proxy.proxyStep = 0;
     if (s.State() != platform::TcpSocket::kClosed) s.Close();
     s.SetRemote(c.launch.proxyHost, c.launch.proxyPort);
     s.Connect();
-    // A proxy that cannot be reached must not block the client for ever.
-    const bool up = c.plat.waits.WaitUntil(
-        [&] { return c.ended || s.State() == platform::TcpSocket::kConnected; }, kProxyConnectWaitMs);
+    // A proxy that cannot be reached must not block the client for ever; one that refuses
+    // the connection is reported at once.
+    const auto attempting = [&] {
+        const int state = s.State();
+        return state == platform::TcpSocket::kResolving || state == platform::TcpSocket::kConnecting;
+    };
+    c.plat.waits.WaitUntil([&] { return c.ended || !attempting(); }, kProxyConnectWaitMs);
     client::ThrowIfEnded(c);
-    if (!up) {
+    if (s.State() != platform::TcpSocket::kConnected) {
         s.Close();
         c.plat.dialogs.MessageBox(kTitle, "连接代理服务器失败！");
         return;
@@ -134,7 +149,11 @@ void ConnectToSock5Server(client::Client& c) {
 void SendProxyMessage(client::Client& c) {
     auto& p = c.proxy;
     switch (p.proxyStep) {
-        case 1: Send(c, ProxyGreeting()); break;
+        case 1:
+            // Whatever the proxy said before it was greeted answers nothing.
+            p.writeIndex = 0;
+            Send(c, ProxyGreeting());
+            break;
         case 3:
             Send(c, ProxyUserPassword(c.launch.proxyUser, c.launch.proxyUserLen, c.launch.proxyPassword,
                                       c.launch.proxyPasswordLen));
@@ -171,7 +190,8 @@ void ProxyHandshakeStep(client::Client& c) {
             }
             break;
         case 6:
-            if (got[0] == 5 && got[1] == 0) {
+            // Behind an address of unknown type the game's first byte cannot be found.
+            if (got[0] == 5 && got[1] == 0 && KnownAddressType(got[3])) {
                 p.proxyStep = 7;
                 TunnelStands(c);
             } else {
