@@ -2,7 +2,7 @@
 
 #include "client/client.h"
 #include "game/hand_reset.h"
-#include "media/picture_ids.h"
+#include "media/background_ids.h"
 #include "net/leave.h"
 #include "net/lobby_link.h"
 #include "net/reconnection.h"
@@ -18,16 +18,14 @@ OtherExitDialog::OtherExitDialog() {
     auto& back = window_.Add("Picture", ControlKind::Picture);
     back.SetGeometry({0, 0, 295, 163});
     back.SetBackColor(0x1E3A2C);
+    back.SetPicture(media::kNoticeDialog);
     auto& text = window_.Add("Label1", ControlKind::Label);
-    text.SetGeometry({20, 30, 255, 70});
+    text.SetGeometry({20, 40, 255, 60});
     text.SetForeColor(0xFFF4C0);
     text.SetFontSize(11);
-    auto& ok = window_.Add("imgOK", ControlKind::Image);
-    ok.SetGeometry({55, 115, 65, 30});
-    ok.SetPicture(media::DialogPic(0));
-    auto& cancel = window_.Add("imgCancel", ControlKind::Image);
-    cancel.SetGeometry({175, 115, 65, 30});
-    cancel.SetPicture(media::DialogPic(2));
+    // The two buttons are drawn on the background; these are their click areas.
+    window_.Add("imgOK", ControlKind::Image).SetGeometry({36, 118, 100, 30});
+    window_.Add("imgCancel", ControlKind::Image).SetGeometry({159, 118, 100, 30});
 }
 
 void ShowOtherExit(client::Client& c, const std::string& text) {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "media/background_ids.h"
+
 namespace zindle::ui {
 
 using platform::ControlKind;
@@ -22,30 +24,31 @@ struct Design {
     int count;
     platform::Geometry geom;
     bool visible;
+    int picture = 0;  // designed picture, a resource id
 };
 
 constexpr Design kDesign[] = {
-    {"Pic2", ControlKind::Picture, 0, {0, 0, 800, 600}, false},
-    {"imgDinglan", ControlKind::Image, 0, {0, 0, 1024, 96}, true},
-    {"imgDilan", ControlKind::Image, 0, {0, 651, 1024, 117}, true},
-    {"backCai", ControlKind::Image, 0, {40, 180, 947, 115}, false},
-    {"backHu", ControlKind::Image, 0, {40, 300, 816, 114}, false},
-    {"Time_Oper", ControlKind::Image, 0, {864, 299, 123, 116}, false},
+    {"Pic2", ControlKind::Picture, 0, {0, 0, 800, 600}, false, media::kTablePictureSmall},
+    {"imgDinglan", ControlKind::Image, 0, {0, 0, 1024, 96}, true, media::kTopBar},
+    {"imgDilan", ControlKind::Image, 0, {0, 651, 1024, 117}, true, media::kBottomBar},
+    {"backCai", ControlKind::Image, 0, {40, 180, 947, 115}, false, media::kHandTray},
+    {"backHu", ControlKind::Image, 0, {40, 300, 816, 114}, false, media::kCallTray},
+    {"Time_Oper", ControlKind::Image, 0, {864, 299, 123, 116}, false, media::kClock},
     {"Number", ControlKind::Label, 0, {894, 349, 60, 40}, false},
     {"Tou", ControlKind::Image, 3, {10, 668, 85, 90}, true},
     {"Nid", ControlKind::Label, 3, {181, 700, 160, 20}, true},
     {"Cash", ControlKind::Label, 3, {181, 724, 160, 18}, true},
     {"Level", ControlKind::Label, 3, {181, 744, 160, 18}, true},
-    {"imgLocation", ControlKind::Image, 0, {632, 654, 394, 39}, true},
+    {"imgLocation", ControlKind::Image, 0, {632, 654, 394, 39}, true, media::kLocationPlate},
     {"Location", ControlKind::Label, 0, {760, 668, 250, 20}, true},
     {"imgword1", ControlKind::Image, 0, {640, 659, 57, 13}, true},
     {"imgword2", ControlKind::Image, 0, {640, 675, 57, 13}, true},
     {"AnNiu", ControlKind::Image, 9, {571, 732, 60, 30}, true},
-    {"OK", ControlKind::Image, 3, {460, 620, 60, 30}, false},
-    {"Bank", ControlKind::Image, 0, {699, 658, 60, 36}, true},
+    {"OK", ControlKind::Image, 3, {460, 620, 64, 34}, false, media::kReadyMark},
+    {"Bank", ControlKind::Image, 0, {699, 658, 56, 30}, true, media::kStoreButton},
     {"opPlayer", ControlKind::Picture, 0, {354, 600, 316, 67}, false},
-    {"ImgOperBack", ControlKind::Image, 0, {780, 430, 200, 54}, false},
-    {"ImgOperBar", ControlKind::Image, 0, {824, 444, 113, 25}, false},
+    {"ImgOperBack", ControlKind::Image, 0, {780, 430, 200, 54}, false, media::kOperationPanel},
+    {"ImgOperBar", ControlKind::Image, 0, {824, 444, 113, 25}, false, media::kOperationBar},
     {"Operation", ControlKind::Image, 6, {820, 500, 42, 22}, false},
     {"imgDefen", ControlKind::Image, 3, {12, 95, 316, 67}, false},
     {"LabFen", ControlKind::Label, 3, {24, 111, 273, 33}, false},
@@ -61,13 +64,13 @@ constexpr Design kDesign[] = {
     {"imgAd2", ControlKind::Image, 0, {360, 8, 300, 75}, true},
     {"WebBrowser2", ControlKind::WebView, 0, {360, 8, 300, 75}, true},
     {"WebBrowser3", ControlKind::WebView, 0, {312, 300, 400, 150}, false},
-    {"Imgwealth", ControlKind::Image, 0, {15, 450, 120, 40}, false},
+    {"Imgwealth", ControlKind::Image, 0, {15, 450, 110, 52}, false, media::kWealthBadge},
     {"lbwealth", ControlKind::Label, 0, {55, 462, 70, 30}, false},
     {"result", ControlKind::Picture, 0, {354, 300, 316, 67}, false},
     {"award", ControlKind::Image, 0, {362, 220, 300, 80}, false},
     {"Speak", ControlKind::Image, 3, {0, 0, 150, 60}, false},
     {"Words", ControlKind::Label, 0, {0, 0, 140, 40}, false},
-    {"ImgShuffle", ControlKind::Image, 0, {372, 330, 280, 70}, false},
+    {"ImgShuffle", ControlKind::Image, 0, {362, 335, 300, 60}, false, media::kShufflePlate},
     {"LblShuffle", ControlKind::Label, 0, {392, 352, 240, 30}, false},
 };
 
@@ -80,6 +83,7 @@ TableWindow::TableWindow() {
     auto& pic1 = window_.Add("Pic1", ControlKind::Picture);
     pic1.SetGeometry({0, 0, 1024, 768});
     pic1.SetBackColor(kTableGreen);
+    pic1.SetPicture(media::kTablePicture);
 
     for (const Design& d : kDesign) {
         const int n = d.count == 0 ? 1 : d.count;
@@ -89,6 +93,7 @@ TableWindow::TableWindow() {
             ctl.SetVisible(d.visible);
             if (&ctl != &pic1 && std::string_view(d.base) != "Pic2") ctl.SetContainer(&pic1);
             if (d.kind == ControlKind::Label) ctl.SetForeColor(kLabelText);
+            if (d.picture != 0) ctl.SetPicture(d.picture);
         }
     }
     for (int i = 0; i < 2; ++i) {

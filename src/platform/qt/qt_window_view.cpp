@@ -287,6 +287,10 @@ QtWindowView::Child& QtWindowView::AddChild(Control& control) {
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setFocusPolicy(Qt::NoFocus);
+        // Long lines are cut, as in a status strip; no scroll bar eats a one-line list.
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setFrameShape(QFrame::NoFrame);
+        list->setStyleSheet("QListWidget::item { padding: 0px; margin: 0px; border: 0px; }");
         // With per-item scrolling the scroll bar's value is the top line.
         connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, &control](int value) {
             if (syncing_) return;
@@ -387,6 +391,10 @@ void QtWindowView::SyncList(Child& child) {
         s.lines = lines;
     }
     const bool layoutChanged = !wasValid || !SameGeometry(oldGeom, s.geom) || oldVisible != s.visible;
+    if (layoutChanged) {
+        const bool roomForBar = s.geom.height >= 2.5 * list->fontMetrics().height();
+        list->setVerticalScrollBarPolicy(roomForBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    }
     if (linesChanged || layoutChanged || s.topIndex != c.TopIndex()) {
         if (list->count() > 0) {
             list->doItemsLayout();
