@@ -89,6 +89,8 @@ void InitTableControls(client::Client& c) {
     const Scaler s = ScalerOf(c);
     const double sx = s.sx;
 
+    // Portraits are drawn at the large size and shrink into the smaller frames.
+    for (int i = 0; i < 3; ++i) f.Ctl("Tou", i).SetStretch(true);
     auto& tou0 = f.Ctl("Tou", 0);
     s.Place(tou0, 10, 668, 85, 90);
     Front(c, tou0);

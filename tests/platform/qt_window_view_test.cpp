@@ -227,6 +227,31 @@ TEST_F(QtWindowViewTest, GifPicturesComeFromTheProgramsResources) {
     EXPECT_EQ(Pixel(view.grab().toImage(), 20, 20), 0xFF0000u);
 }
 
+TEST_F(QtWindowViewTest, NegativePictureIdsShowTheLiveFrameScaledAndSeeThrough) {
+    Control& back = model_.Add("Back", ControlKind::Picture);
+    back.SetGeometry({0, 0, 200, 150});
+    back.SetBackColor(0x0000FF);
+    zindle::media::LivePictures live;
+    const int id = live.Add();
+    auto& frame = *live.Find(id);
+    frame.width = 2;
+    frame.height = 1;
+    frame.pixels = {0xFFFF0000u, 0u};  // red, then a transparent pixel
+    frame.drawWidth = 40;
+    frame.drawHeight = 20;
+    Control& anim = model_.Add("Anim", ControlKind::Picture);
+    anim.SetGeometry({10, 10, 100, 100});
+    anim.SetPicture(id);
+    View().SetLivePictures(&live);
+    const QImage shot = Shot();
+    EXPECT_EQ(Pixel(shot, 15, 15), 0xFF0000u);
+    EXPECT_EQ(Pixel(shot, 45, 15), 0x0000FFu) << "transparent pixels show what is behind";
+    EXPECT_EQ(Pixel(shot, 80, 80), 0x0000FFu) << "the frame is drawn at its own size";
+    live.Remove(id);
+    model_.Touch();
+    EXPECT_EQ(Pixel(Shot(), 15, 15), 0x0000FFu) << "an unknown id draws nothing";
+}
+
 TEST_F(QtWindowViewTest, LabelsDrawTheirCaptionInTheirColour) {
     Control& back = model_.Add("Back", ControlKind::Picture);
     back.SetGeometry({0, 0, 200, 150});

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_window_view.h"
 
+#include "media/picture_loader.h"
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QHelpEvent>
@@ -461,10 +463,27 @@ void QtWindowView::PaintControl(QPainter& painter, const Control& control) {
     painter.restore();
 }
 
+void QtWindowView::PaintLive(QPainter& painter, int id, const QRect& rect) {
+    if (live_ == nullptr) return;
+    const media::LivePicture* pic = live_->Find(id);
+    if (pic == nullptr || pic->width <= 0 || pic->height <= 0) return;
+    if (pic->pixels.size() < static_cast<std::size_t>(pic->width) * static_cast<std::size_t>(pic->height)) return;
+    const QImage frame(reinterpret_cast<const uchar*>(pic->pixels.data()), pic->width, pic->height,
+                       pic->width * 4, QImage::Format_ARGB32_Premultiplied);
+    const QRectF target(rect.topLeft(), QSizeF(pic->drawWidth, pic->drawHeight));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, pic->smooth);
+    if (!rect.isEmpty()) painter.setClipRect(rect, Qt::IntersectClip);
+    painter.drawImage(target, frame);
+}
+
 void QtWindowView::PaintContent(QPainter& painter, const Control& control, const QRect& rect) {
     switch (control.Kind()) {
         case ControlKind::Picture:
         case ControlKind::Image: {
+            if (control.Picture() < 0) {
+                PaintLive(painter, control.Picture(), rect);
+                return;
+            }
             if (control.Picture() == 0) {
                 if (control.Kind() == ControlKind::Picture && !rect.isEmpty()) {
                     painter.fillRect(rect, ColorOf(control.BackColor()));
@@ -507,7 +526,11 @@ const QPixmap& QtWindowView::PictureFor(int id) {
     // A missing or unreadable picture is remembered as empty, not looked up on every paint.
     QPixmap pixmap;
     if (const auto bytes = resources_.Load("GIF", id)) {
-        pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size()));
+        if (const auto still = media::DecodeStill(*bytes)) {
+            const QImage image(reinterpret_cast<const uchar*>(still->pixels.data()), still->width, still->height,
+                               still->width * 4, QImage::Format_ARGB32_Premultiplied);
+            pixmap = QPixmap::fromImage(image.copy());
+        }
     }
     return pictures_.emplace(id, std::move(pixmap)).first->second;
 }

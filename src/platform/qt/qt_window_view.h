@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/gif/live_pictures.h"
 #include "platform/resources.h"
 #include "platform/window_model.h"
 
@@ -39,6 +40,9 @@ public:
     ~QtWindowView() override;
     QtWindowView(const QtWindowView&) = delete;
     QtWindowView& operator=(const QtWindowView&) = delete;
+
+    // Pictures with negative ids are drawn from here (the animated players' frames).
+    void SetLivePictures(const media::LivePictures* live) { live_ = live; }
 
     // Brings the widget in line with the model; returns at once when the model's revision
     // has not moved. A 30 ms timer calls it as well.
@@ -95,6 +99,7 @@ private:
     Child* ChildFor(const Control& control);
 
     void PaintControl(QPainter& painter, const Control& control);
+    void PaintLive(QPainter& painter, int id, const QRect& rect);
     void PaintContent(QPainter& painter, const Control& control, const QRect& rect);
     const QPixmap& PictureFor(int id);
 
@@ -110,6 +115,7 @@ private:
 
     Window& model_;
     const Resources& resources_;
+    const media::LivePictures* live_ = nullptr;
     QTimer syncTimer_;
     std::optional<std::uint64_t> shownRevision_;
     bool syncing_ = false;
