@@ -1,3 +1,4 @@
+#include "media/gif/gif_encoder.h"
 #include "platform/qt/qt_window_view.h"
 
 #include "platform/qt/qt_resources.h"
@@ -26,14 +27,16 @@ namespace {
 // Pictures made on the spot, as PNG bytes under type "GIF" (the view reads any format).
 class FakeResources final : public Resources {
 public:
+    // A one-colour GIF, as the program's own pictures are.
     void Add(int id, const QColor& color, QSize size) {
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        pictures_[id] = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        zindle::media::gif::EncodeFrame frame;
+        frame.width = size.width();
+        frame.height = size.height();
+        frame.pixels.assign(static_cast<std::size_t>(size.width() * size.height()), color.rgba());
+        zindle::media::gif::EncodeOptions options;
+        options.canvasWidth = size.width();
+        options.canvasHeight = size.height();
+        pictures_[id] = zindle::media::gif::EncodeGif(options, {frame});
     }
     std::optional<std::vector<std::uint8_t>> Load(const std::string& type, int id) const override {
         const auto it = pictures_.find(id);
