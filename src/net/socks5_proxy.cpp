@@ -45,6 +45,9 @@ std::optional<std::array<std::uint8_t, 4>> DottedIpv4(const std::string& host) {
     return out;
 }
 
+// Address types of a reply's bound address: IPv4, a name, IPv6.
+bool KnownAddressType(std::uint8_t type) { return type == 1 || type == 3 || type == 4; }
+
 void Send(client::Client& c, const std::vector<std::uint8_t>& bytes) { c.plat.socket.Send(bytes); }
 
 void Refuse(client::Client& c, const char* text) {
@@ -112,10 +115,6 @@ std::optional<std::size_t> ProxyReplyLength(int step, std::span<const std::uint8
         default: return 4;  // unknown address type: act on what tells success or failure
     }
 }
-
-namespace {
-bool KnownAddressType(std::uint8_t type) { return type == 1 || type == 3 || type == 4; }
-}  // namespace
 
 void ConnectToSock5Server(client::Client& c) {
     auto& s = c.plat.socket;
