@@ -1,0 +1,314 @@
+// libFuzzer target: the INI reader and writer on arbitrary file contents.
+//
+// The input is the file. Section and key names found in it, and a few fixed ones, are
+// read back; every value read must be clean text (UTF-8, no NUL, no blanks around it, at
+// most 1023 characters). Then a value taken from the input is written into a section the
+// file does not have and into the first section it has, read back and deleted again;
+// every other value read before must read the same after each step.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <stdlib.h>  // mkdtemp
+
+#include "media/ini_file.h"
+#include "protocol/cp936.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zindle::media::classIniFile;
+using zindle::protocol::Cp936;
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+Cp936& Codec() {
+    static Cp936 codec;
+    return codec;
+}
+
+// The file the target works on, in a folder of its own under the temporary folder
+// (TMPDIR); the folder goes when the process exits normally.
+const std::string& ScratchFile() {
+    static const std::string path = [] {
+        static std::string dir = (fs::temp_directory_path() / "zindle-ini-fuzz-XXXXXX").string();
+        Check(mkdtemp(dir.data()) != nullptr);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        });
+        return dir + "/zindle.ini";
+    }();
+    return path;
+}
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    Check(static_cast<bool>(in));
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Strict UTF-8: shortest forms, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::string_view s, std::size_t* codePoints) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); ++n) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t len = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            len = 2, cp = c & 0x1Fu, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3, cp = c & 0x0Fu, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4, cp = c & 0x07u, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + len > s.size()) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (t & 0x3Fu);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    *codePoints = n;
+    return true;
+}
+
+// Whether two names, in the file's code page, name the same section or key: letters
+// A-Z match without regard to case; the second byte of a double-byte character matches
+// exactly.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return false;
+        if (x >= 0x81 && i + 1 < a.size()) {
+            ++i;
+            if (a[i] != b[i]) return false;
+        }
+    }
+    return true;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return out;
+}
+
+void CheckValue(const std::string& v) {
+    std::size_t chars = 0;
+    Check(IsUtf8(v, &chars));
+    Check(chars <= classIniFile::kMaxValueBytes);
+    Check(v.find('\0') == std::string::npos);
+    Check(Trim(v).size() == v.size());
+}
+
+// Section headers and key names as they stand in the file (code page bytes), at most
+// `limit` of each, first seen first.
+void ScanNames(std::string_view file, std::size_t limit, std::vector<std::string>& sections,
+               std::vector<std::string>& keys) {
+    const auto add = [limit](std::vector<std::string>& to, std::string_view name) {
+        if (to.size() < limit && std::find(to.begin(), to.end(), name) == to.end()) to.emplace_back(name);
+    };
+    while (!file.empty()) {
+        const std::size_t end = file.find('\n');
+        std::string_view line = Trim(file.substr(0, end));
+        file.remove_prefix(end == std::string_view::npos ? file.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line = Trim(line.substr(0, line.size() - 1));
+        if (line.empty() || line.front() == ';') continue;
+        if (line.front() == '[') {
+            add(sections, Trim(line.substr(1, line.find(']') == std::string_view::npos ? line.npos : line.find(']') - 1)));
+        } else if (const std::size_t eq = line.find('='); eq != std::string_view::npos) {
+            add(keys, Trim(line.substr(0, eq)));
+        }
+    }
+}
+
+// Text a value can carry through the file: the characters of `bytes` (read in the code
+// page) that have a code of their own, without line ends and NULs.
+std::string WritableText(std::string_view bytes) {
+    std::string out;
+    for (const char32_t cp : zindle::protocol::Utf8ToCodePoints(Codec().Decode(bytes))) {
+        if (cp == U'\0' || cp == U'\r' || cp == U'\n') continue;
+        const auto code = Codec().EncodeChar(cp);
+        if (!code) continue;
+        const std::string utf8 = zindle::protocol::CodePointToUtf8(cp);
+        if (Codec().DecodeCode(*code) == utf8) out += utf8;
+    }
+    return out;
+}
+
+// Names that the writer puts in the file so that they read back as the same name.
+bool WritableName(const std::string& name, bool section) {
+    if (Trim(name).size() != name.size()) return false;
+    if (WritableText(Codec().Encode(name)) != name) return false;
+    const std::string code = Codec().Encode(name);
+    if (section) return code.find(']') == std::string::npos;
+    if (code.find('=') != std::string::npos) return false;
+    return code.empty() || (code.front() != ';' && code.front() != '[');
+}
+
+// What reading `value` back gives after it was written: blanks around it and one pair of
+// matching quotes go, and it is cut to 1023 bytes in the code page.
+struct Expected {
+    std::string value;
+    bool cut = false;
+};
+
+Expected ReadBack(const std::string& value) {
+    std::string code(Trim(Codec().Encode(value)));
+    if (code.size() >= 2 && (code.front() == '"' || code.front() == '\'') && code.back() == code.front()) {
+        code = code.substr(1, code.size() - 2);
+    }
+    Expected e;
+    e.cut = code.size() > classIniFile::kMaxValueBytes;
+    e.value = Codec().Decode(Trim(code));
+    return e;
+}
+
+void CheckWritten(const classIniFile& ini, const std::string& section, const std::string& key,
+                  const std::string& value) {
+    const Expected e = ReadBack(value);
+    const std::string got = ini.GetIniKey(section, key);
+    CheckValue(got);
+    if (!e.cut) {
+        Check(got == e.value);
+    } else {
+        Check(e.value.starts_with(got) && got.size() < e.value.size());
+    }
+    // Names match without regard to letter case.
+    Check(ini.GetIniKey(Lower(section), Lower(key)) == got);
+}
+
+struct Entry {
+    std::string section;  // UTF-8, as asked
+    std::string key;
+    std::string value;  // as read before any write
+};
+
+// Every entry read before reads the same, except those named like `section` (and `key`,
+// when given).
+void CheckOthers(const classIniFile& ini, const std::vector<Entry>& entries, const std::string& section,
+                 const std::string* key) {
+    const std::string s = Codec().Encode(section);
+    const std::string k = key != nullptr ? Codec().Encode(*key) : std::string();
+    for (const Entry& e : entries) {
+        if (SameName(Codec().Encode(e.section), s) && (key == nullptr || SameName(Codec().Encode(e.key), k))) continue;
+        Check(ini.GetIniKey(e.section, e.key) == e.value);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view file(reinterpret_cast<const char*>(data), size);
+    const std::string& path = ScratchFile();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(file.data(), static_cast<std::streamsize>(file.size()));
+        out.close();
+        Check(static_cast<bool>(out));
+    }
+    classIniFile ini;
+    ini.SetINIFileName(path);
+
+    // ---- Reading ----
+    std::vector<std::string> rawSections;
+    std::vector<std::string> rawKeys;
+    ScanNames(file, 2, rawSections, rawKeys);
+    std::vector<std::string> sections{"web"};
+    std::vector<std::string> keys{"site"};
+    for (const auto& s : rawSections) sections.push_back(Codec().Decode(s));
+    for (const auto& k : rawKeys) keys.push_back(Codec().Decode(k));
+    std::vector<Entry> entries;
+    for (const auto& s : sections) {
+        for (const auto& k : keys) {
+            std::string v = ini.GetIniKey(s, k);
+            CheckValue(v);
+            entries.push_back({s, k, std::move(v)});
+        }
+    }
+
+    // ---- Writing and deleting in a new section ----
+    const std::string value = WritableText(file.substr(file.size() > 1100 ? file.size() - 1100 : 0));
+    const std::string other = WritableText(file.substr(0, std::min<std::size_t>(file.size(), 40)));
+    std::string key = "Key";
+    for (const auto& k : keys) {
+        if (WritableName(k, false)) {
+            key = k;
+            break;
+        }
+    }
+    const std::string lowerFile = Lower(file);
+    std::string fresh = "zindle fuzz";
+    while (lowerFile.find(fresh) != std::string::npos) fresh += 'x';
+
+    Check(ini.WriteIniKey(fresh, key, value));
+    CheckWritten(ini, fresh, key, value);
+    CheckOthers(ini, entries, fresh, nullptr);
+    const std::string key2 = SameName(Codec().Encode(key), "second") ? "third" : "second";
+    Check(ini.WriteIniKey(fresh, key2, other));
+    CheckWritten(ini, fresh, key2, other);
+    CheckWritten(ini, fresh, key, value);
+    Check(ini.WriteIniKey(fresh, key, other));  // replaces
+    CheckWritten(ini, fresh, key, other);
+    Check(ini.DelIniKey(fresh, key));
+    Check(ini.GetIniKey(fresh, key).empty());
+    CheckWritten(ini, fresh, key2, other);
+    Check(ini.DelIniSec(fresh));
+    Check(ini.GetIniKey(fresh, key2).empty());
+    CheckOthers(ini, entries, fresh, nullptr);
+    // Deleting what is not there succeeds and leaves the file as it is.
+    const std::string before = Contents(path);
+    Check(ini.DelIniKey(fresh, key));
+    Check(ini.DelIniSec(fresh));
+    Check(Contents(path) == before);
+
+    // ---- Writing and deleting in the file's first section ----
+    if (!rawSections.empty()) {
+        const std::string section = Codec().Decode(rawSections.front());
+        if (WritableName(section, true) && Codec().Encode(section) == rawSections.front()) {
+            Check(ini.WriteIniKey(section, key, value));
+            CheckWritten(ini, section, key, value);
+            CheckOthers(ini, entries, section, &key);
+            Check(ini.DelIniKey(section, key));
+            CheckOthers(ini, entries, section, &key);
+            Check(ini.DelIniSec(section));
+            CheckOthers(ini, entries, section, nullptr);
+        }
+    }
+    return 0;
+}
