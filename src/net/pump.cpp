@@ -282,7 +282,13 @@ void OnDataArrival(Client& c, std::span<const std::uint8_t> bytes) {
     c.pump.recvTick = 0;
 }
 
-void OnSocketClose(Client& c) { c.plat.socket.Close(); }
+void OnSocketClose(Client& c) {
+    // A proxy that hangs up in the middle of the handshake would otherwise leave the
+    // player looking at "connecting" with no pump to notice.
+    const bool inHandshake = !c.pump.directRecv && c.proxy.proxyStep >= 2 && c.proxy.proxyStep <= 6;
+    c.plat.socket.Close();
+    if (inHandshake) ProxyHandshakeFailed(c);
+}
 
 void KeepAliveTick(Client& c) { SendPacket(c, protocol::BuildKeepAlive(c.data.custom[0].seatBit)); }
 

@@ -62,6 +62,7 @@ void Consume(ProxyState& p, std::size_t n) {
 }
 
 void TunnelStands(client::Client& c) {
+    if (c.proxy.deadline) c.proxy.deadline->Stop();
     c.proxy.writeIndex = 0;
     c.pump.directRecv = true;
     PostToLobby(c, lobbymsg::LoggedIn);
@@ -143,6 +144,25 @@ void ConnectToSock5Server(client::Client& c) {
     SendProxyMessage(c);
     c.pump.Disconnect_Flag = true;
     c.pump.watchTick = 0;
+    if (!c.proxy.deadline) {
+        c.proxy.deadline = c.plat.timers.CreateTimer();
+        c.proxy.deadline->onTimeout = [&c] {
+            c.proxy.deadline->Stop();
+            client::RunEvent(c, [&] {
+                if (!c.pump.directRecv && c.plat.socket.State() == platform::TcpSocket::kConnected) {
+                    ProxyHandshakeFailed(c);
+                }
+            });
+        };
+    }
+    c.proxy.deadline->SetInterval(kProxyHandshakeMs);
+    c.proxy.deadline->Start();
+}
+
+void ProxyHandshakeFailed(client::Client& c) {
+    if (c.proxy.deadline) c.proxy.deadline->Stop();
+    c.plat.socket.Close();
+    c.plat.dialogs.MessageBox(kTitle, "连接代理服务器失败！");
 }
 
 void SendProxyMessage(client::Client& c) {

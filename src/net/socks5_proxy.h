@@ -5,11 +5,14 @@
 // recvRing.
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/timer.h"
 
 namespace zindle::client { class Client; }
 
@@ -17,7 +20,12 @@ namespace zindle::net {
 
 inline constexpr int kProxyConnectWaitMs = 10000;
 
+inline constexpr int kProxyHandshakeMs = 10000;
+
 struct ProxyState {
+    // Bounds the handshake: a proxy that takes the connection and never answers must not
+    // leave the client waiting for ever.
+    std::unique_ptr<platform::Timer> deadline;
     std::array<std::uint8_t, 1024> buffer{};
     std::uint32_t writeIndex = 0;  // bytes of the current reply received so far
     int proxyStep = 0;             // 1 greeting due, 2 method reply awaited, 3/4 credentials, 5/6 connect
@@ -42,6 +50,8 @@ void ConnectToSock5Server(client::Client& c);
 void SendProxyMessage(client::Client& c);
 // Acts on a complete reply in the handshake buffer.
 void ProxyHandshakeStep(client::Client& c);
+// The proxy closed the connection or the handshake ran out of time before the tunnel stood.
+void ProxyHandshakeFailed(client::Client& c);
 // Socket bytes while the handshake owns the socket.
 void OnProxyBytes(client::Client& c, std::span<const std::uint8_t> bytes);
 

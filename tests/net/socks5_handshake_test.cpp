@@ -353,6 +353,30 @@ TEST_F(ProxyHandshake, ProxyThatNeverAnswersTheConnectionIsGivenUpAfterTenSecond
     EXPECT_TRUE(c().mainForm.Win().Visible()) << "the start-up went on to show the table";
 }
 
+TEST_F(ProxyHandshake, ProxyThatHangsUpOrFallsSilentMidHandshakeIsReported) {
+    StartAtGreeting();
+    Feed({5, 2});  // asks for credentials, then goes away
+    fake.socket.PeerClose();
+    ExpectRefused("连接代理服务器失败！");
+}
+
+TEST_F(ProxyHandshake, SilentProxyIsGivenUpAfterTheHandshakeBound) {
+    StartAtGreeting();
+    fake.scheduler.Advance(net::kProxyHandshakeMs - 100);
+    EXPECT_TRUE(fake.dialogs.shown.empty());
+    fake.scheduler.Advance(200);
+    ExpectRefused("连接代理服务器失败！");
+}
+
+TEST_F(ProxyHandshake, ATunnelInTimeIsNotCutByTheBound) {
+    StartAtGreeting();
+    Feed({5, 0});
+    Feed({5, 0, 0, 1, 127, 0, 0, 1, 0x0F, 0xA0});
+    fake.scheduler.Advance(net::kProxyHandshakeMs + 1000);
+    EXPECT_TRUE(fake.dialogs.shown.empty());
+    EXPECT_TRUE(c().pump.directRecv);
+}
+
 TEST_F(ProxyHandshake, ProxyAnsweringJustBeforeTheBoundIsUsed) {
     StartThroughProxy(net::kProxyConnectWaitMs - 10);
     EXPECT_TRUE(fake.dialogs.shown.empty());
