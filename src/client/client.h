@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/table_state.h"
+#include "media/gif/live_pictures.h"
+#include "media/gif_player.h"
 #include "net/launch_params.h"
 #include "net/packet_ring.h"
 #include "net/pump_state.h"
@@ -55,6 +57,9 @@ public:
     std::string loginPageUrl;
     std::string webSite = "http://127.0.0.1:8088";  // the operator's pages
 
+    // Frames of the animated pictures; declared before the windows that show them.
+    media::LivePictures livePictures;
+
     // Table
     game::TableState data;
     ui::TableWindow mainForm;
@@ -67,6 +72,14 @@ public:
     std::string privatePrefix;
     std::array<bool, 9> buttonLocked{};  // a locked bar button ignores clicks
     bool firstStart = true;
+
+    // ---- The local player's calls and the call results ----
+    // The animated marker at the seat whose turn it is.
+    media::GifPlayer opPlayer{mainForm.Win(), mainForm.Ctl("opPlayer"), plat.timers, livePictures};
+    // A call (OK or Cancel) went out in the turn that is open: the automatic pass at the
+    // end of the countdown then sends nothing more.
+    bool turnCallSent = false;
+    // ---- end of the local player's calls and the call results ----
 
     // Media
     bool soundOn = true;

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "client/client.h"
-#include "game/auto_pass.h"
+#include "game/prediction.h"
 #include "game/hand_reset.h"
 #include "media/picture_ids.h"
 #include "media/sound_effects.h"
