@@ -94,6 +94,18 @@ std::string StateDumpJson(const Client& c) {
     j.Field("isWealthMutiple", static_cast<long long>(t.isWealthMutiple));
     j.Field("scaleX", c.mainForm.scaleX).Field("scaleY", c.mainForm.scaleY);
     j.Field("lastSoundId", c.lastSoundId);
+    // The turn and the call results.
+    const auto& cd = c.countdowns;
+    j.Field("resultPause", cd.resultPause).Field("resultSeconds", cd.resultSeconds);
+    j.Field("awardShowing", cd.awardShowing).Field("awardSeconds", cd.awardSeconds);
+    j.Field("turnCountdownOn", cd.turnCountdownOn).Field("turnCallSent", c.turnCallSent);
+    j.Key("chosenKinds").BeginArray();
+    for (int i = 0; i < t.clickCount && i < 9; ++i) j.Value(t.ClickMJPai[static_cast<std::size_t>(i)]);
+    j.EndArray();
+    j.Key("calledKinds").BeginArray();
+    for (std::size_t k = 0; k < t.calledKinds.size(); ++k)
+        if (t.calledKinds[k] != 0) j.Value(static_cast<int>(k));
+    j.EndArray();
     DumpSeats(j, t);
     j.EndObject();
 
