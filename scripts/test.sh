@@ -8,3 +8,5 @@ zindle_install_packages
 zindle_build "$preset"
 cd "$ZINDLE_ROOT"
 ctest --preset "$preset"
+# The decoders of outside input (GIF pictures, INI files) under the fuzzer, briefly.
+"$ZINDLE_ROOT/scripts/fuzz.sh" 15

@@ -1,9 +1,12 @@
 #include "client/client.h"
 
+#include <ctime>
+
 #include "client/state_dump.h"
 #include "net/lobby_link.h"
 #include "net/pump.h"
 #include "net/reconnection.h"
+#include "ui/table_events.h"
 #include "ui/table_layout.h"
 
 namespace zindle::client {
@@ -27,7 +30,10 @@ Client::Client(platform::Platform& platform)
     TimerReconnect->onTimeout = [this] { RunEvent(*this, [this] { net::TimerReconnectTick(*this); }); };
     TimerCount->onTimeout = [this] { RunEvent(*this, [this] { net::TimerCountTick(*this); }); };
 
-    mainForm.Win().onEvent = [this](const platform::ControlEvent&) { NoteChange(); };
+    mainForm.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { ui::OnTableEvent(*this, e); });
+        NoteChange();
+    };
     mainForm.Win().onStateChange = [this](platform::WindowState s) {
         RunEvent(*this, [&] { ui::OnTableWindowState(*this, s); });
         NoteChange();
@@ -62,6 +68,13 @@ std::vector<const platform::Window*> Client::Windows() const {
 
 void Client::NoteChange() {
     if (!stateDumpPath.empty()) WriteStateDump(*this, stateDumpPath);
+}
+
+TimeOfDay LocalTimeOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) return {};
+    return {local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 void EndProgram(Client& c, int code) {

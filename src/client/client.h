@@ -4,6 +4,7 @@
 // run lives in globals, so several clients can run side by side in one process.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ namespace zindle::client {
 
 // Thrown to unwind the game code when the program ends; caught at every event entry.
 struct ProgramEnded {};
+
+struct TimeOfDay {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+// The local time of day of the machine.
+TimeOfDay LocalTimeOfDay();
 
 class Client {
 public:
@@ -72,6 +81,15 @@ public:
     std::string privatePrefix;
     std::array<bool, 9> buttonLocked{};  // a locked bar button ignores clicks
     bool firstStart = true;
+
+    // ---- Seats, hand start and the start button ----
+    // The animated picture over the table (the deal, the call results); after the table
+    // window, whose control it drives, and the live pictures it publishes to.
+    media::GifPlayer result{mainForm.Win(), mainForm.Ctl("result"), plat.timers, livePictures};
+    std::array<bool, 9> buttonHover{};  // a bar button shows its hover picture
+    // The time of day written into the status lines (a departure); tests set their own.
+    std::function<TimeOfDay()> timeOfDay = LocalTimeOfDay;
+    // ---- end of seats, hand start and the start button ----
 
     // ---- The local player's calls and the call results ----
     // The animated marker at the seat whose turn it is.

@@ -1,7 +1,9 @@
 #include "messages/dispatcher.h"
 
 #include "client/client.h"
+#include "messages/hand_start_messages.h"
 #include "messages/login_messages.h"
+#include "messages/player_messages.h"
 #include "protocol/command_ids.h"
 
 namespace zindle::messages {
@@ -26,6 +28,11 @@ void DispatchPacket(client::Client& c, const protocol::Packet& p) {
         case cmd::LoginReply: LoginReply(c, p); break;
         case cmd::ForcedLeave: ForcedLeave(c, p); break;
         case cmd::RejoinReply: RejoinReply(c, p); break;
+        case cmd::HandStart: HandStart(c, p); break;
+        case cmd::TableStatus: TableStatus(c, p); break;
+        case cmd::PlayerInfo: PlayerInfo(c, p); break;
+        case cmd::PlayerLeft: PlayerLeft(c, p); break;
+        case cmd::PlayerReady: PlayerReady(c, p); break;
         default: break;  // handlers join here as the table learns each message
     }
     c.NoteChange();

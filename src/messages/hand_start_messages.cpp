@@ -1,0 +1,218 @@
+#include "messages/hand_start_messages.h"
+
+#include "client/client.h"
+#include "game/hand_reset.h"
+#include "game/start_hand.h"
+#include "media/picture_ids.h"
+#include "messages/login_messages.h"
+#include "messages/player_messages.h"
+#include "messages/wait_helpers.h"
+#include "net/leave.h"
+#include "protocol/payload_readers.h"
+#include "protocol/server_messages.h"
+#include "ui/other_exit_dialog.h"
+
+namespace zindle::messages {
+
+namespace {
+
+namespace hs = protocol::hand_start;
+namespace ts = protocol::table_status;
+
+constexpr int kStartButton = 2;
+constexpr int kDraws = 3;
+
+struct Place {
+    double left;
+    double top;
+};
+// Where the drawn tile of each seat stands: bottom, left, right.
+constexpr Place kDrawPlaces[kDraws] = {{480, 550}, {120, 300}, {880, 300}};
+constexpr double kTileWidth = 51;
+constexpr double kTileHeight = 79;
+constexpr double kDealWidth = 173;
+constexpr double kDealHeight = 82;
+
+void Front(client::Client& c, platform::Control& ctl) { c.mainForm.Win().BringToFront(ctl); }
+
+void HideIfPresent(client::Client& c, const char* name) {
+    if (auto* ctl = c.mainForm.Win().Find(name)) ctl->SetVisible(false);
+}
+
+void ShowTileFace(client::Client& c, int i, int slot) {
+    c.mainForm.Ctl("MJ_Image", i).SetPicture(media::TilePic(slot));
+}
+
+bool Minimised(client::Client& c) { return c.mainForm.Win().State() == platform::WindowState::Minimised; }
+
+void LoadDealAnimation(client::Client& c) {
+    if (const auto bytes = c.plat.resources.Load("GIF", kDealAnimation)) c.result.LoadAnimatedGIF_Array(*bytes);
+}
+
+void NormalStatus(client::Client& c, const protocol::Packet& p) {
+    auto& f = c.mainForm;
+    auto& t = c.data;
+    auto& cd = c.countdowns;
+    const bool shuffleNow = p[ts::kShuffleNow] == 1;
+    if (c.shell.g_bTimeLimit) {
+        c.shell.g_bTimeLimit = false;
+        if (!c.launch.spectatorMode) {
+            if (p[ts::kShuffle] == 1) cd.shuffleRequested = true;
+            cd.shuffleArmed = true;
+            if (shuffleNow) {
+                auto& img = f.Ctl("ImgShuffle");
+                auto& lbl = f.Ctl("LblShuffle");
+                img.SetVisible(true);
+                lbl.SetVisible(true);
+                Front(c, img);
+                Front(c, lbl);
+                lbl.SetCaption(kShuffleTexts[0]);
+                cd.shuffleShowing = true;
+                cd.shuffleStep = 0;
+                HideIfPresent(c, "lblBeishu");
+                HideIfPresent(c, "lblDifen_o");
+            }
+        }
+    }
+    auto& badge = f.Ctl("Imgwealth");
+    auto& label = f.Ctl("lbwealth");
+    // Only a table whose players came with a multiplier shows one.
+    if (shuffleNow || t.isWealthMutiple == 0) {
+        badge.SetVisible(false);
+        label.SetVisible(false);
+        return;
+    }
+    t.isWealthMutiple = static_cast<std::int32_t>(protocol::Le32(p, ts::kMultiplier));
+    label.SetCaption(std::to_string(t.isWealthMutiple));
+    ApplyMultiplierFont(c);
+    badge.SetVisible(true);
+    label.SetVisible(true);
+}
+
+void LeaveForCoins(client::Client& c, const protocol::Packet& p) {
+    auto& t = c.data;
+    const bool changeRoom = (p[ts::kChangeRoomSeats] & t.custom[0].seatBit) != 0;
+    const char* text = changeRoom ? "您的金币不够，请更换房间或充值后继续游戏！" : "您的金币不够，请领取低保或充值后继续游戏！";
+    c.frmOtherExit.Win().At("Label1").SetCaption(text);
+    if (!Minimised(c)) ui::ShowOtherExit(c, text);
+    for (int s = 1; s <= 2; ++s) {
+        if (!t.custom[static_cast<std::size_t>(s)].name.empty()) ClearSeat(c, s);
+    }
+    c.TimerKeepAlive->Stop();
+    c.countdowns.nextHandCountdownOn = false;
+    c.pump.Disconnect_Flag = false;
+    c.pump.watchTick = 0;
+    t.inHand = false;
+    t.tableCleared = false;
+    LeaveTable(c);
+    net::SendLeave(c);
+}
+
+void OutOfCoins(client::Client& c, const protocol::Packet& p) {
+    auto& f = c.mainForm;
+    auto& t = c.data;
+    auto& cd = c.countdowns;
+    f.Ctl("LblShuffle").SetVisible(false);
+    f.Ctl("ImgShuffle").SetVisible(false);
+    cd.shuffleArmed = false;
+    cd.shuffleShowing = false;
+
+    const int leaving = p[ts::kLeavingSeats] & 0x0F;
+    for (const int d : {1, 2, 4}) {
+        if ((leaving & d) == 0) continue;
+        const int s = game::ViewSeat(static_cast<std::uint8_t>(d), t.custom[0].seatBit);
+        auto& strip = f.Ctl("Sysmsg", 0);
+        strip.Clear();
+        strip.AddLine("玩家" + t.Detail[static_cast<std::size_t>(s)].unick + "金币不够，退出游戏！");
+        t.tableCleared = false;
+        t.inHand = false;
+        if (s == 0) LeaveForCoins(c, p);
+    }
+    if (c.launch.spectatorMode) {
+        c.plat.dialogs.MessageBox(f.Win().Caption(), "有用户退出，旁观结束！");
+        client::EndProgram(c);
+    }
+}
+
+}  // namespace
+
+void HandStart(client::Client& c, const protocol::Packet& p) {
+    auto& f = c.mainForm;
+    auto& t = c.data;
+    const double sx = f.scaleX;
+    const double sy = f.scaleY;
+
+    // The three draws must name seats: the pictures are chosen by them.
+    std::array<int, kDraws> seats{};
+    for (int i = 0; i < kDraws; ++i) {
+        const auto s = game::ViewSeatOfByte(p[hs::kDrawSeats + static_cast<std::size_t>(i)], t.custom[0].seatBit);
+        if (!s) return;
+        seats[static_cast<std::size_t>(i)] = *s;
+    }
+
+    c.buttonLocked[kStartButton] = false;
+    c.TimerKeepAlive->Stop();
+    game::ClearOperationButtons(c);
+    game::ResetTableView(c);
+    game::ResetHandState(c);
+    t.tableCleared = true;
+    t.inHand = true;
+    game::StartHand(c);
+
+    for (int i = 0; i < 13; ++i) {
+        auto& tile = f.Ctl("MJ_Cai", i);
+        tile.SetPicture(media::TilePic(media::kTileBackSlot));
+        tile.SetVisible(true);
+    }
+    for (int s = 0; s < kDraws; ++s) {
+        auto& tile = f.Ctl("MJ_Image", s);
+        const Place& at = kDrawPlaces[s];
+        tile.SetPicture(media::TilePic(media::kTileBackSlot));
+        tile.SetGeometry({at.left * sx, at.top * sy, kTileWidth * sx, kTileHeight * sy});
+        tile.SetVisible(true);
+    }
+    WaitSeconds(c, 1);
+    // A leave during the wait (the lobby's order) has reset the table: the deal is over.
+    if (!t.inHand) return;
+
+    LoadDealAnimation(c);
+    c.result.Resize(kDealWidth * sx, kDealHeight * sy);
+    for (int i = 0; i < kDraws; ++i) {
+        const int s = seats[static_cast<std::size_t>(i)];
+        f.Ctl("MJ_Image", s).SetVisible(true);
+        const auto kind = game::TileKindOf(p[hs::kDrawTiles + hs::kDrawTileStride * static_cast<std::size_t>(i)]);
+        if (kind) {
+            ShowTileFace(c, s, media::TileFaceSlot(*kind));
+            const double width = c.result.Picture().Geom().width;
+            c.result.Move(f.Ctl("imgDefen", s).Geom().left + 0.2 * width, (s == 0 ? 570 : 90) * sy);
+        } else {
+            ShowTileFace(c, s, media::kUnknownTileSlot);
+        }
+    }
+    c.result.SetLoops(3);
+    Front(c, c.result.Picture());
+    WaitMilliseconds(c, 70);
+    if (!t.inHand) return;
+    c.result.SetVisible(true);
+    WaitSeconds(c, 2);
+    if (!t.inHand) return;
+
+    for (int s = 0; s < kDraws; ++s) f.Ctl("MJ_Image", s).SetVisible(false);
+    f.Ctl("backHu").SetVisible(true);
+    for (int s = 0; s < game::kSeats; ++s) t.startCash[static_cast<std::size_t>(s)] = f.Ctl("Cash", s).Caption();
+    t.strWealthMutiple = t.isWealthMutiple != 0 ? f.Ctl("lbwealth").Caption() : "1";
+    c.threadIndex = protocol::Le32(p, hs::kThreadIndex);
+    c.shell.g_bTimeLimit = true;
+    t.settling = false;
+}
+
+void TableStatus(client::Client& c, const protocol::Packet& p) {
+    const std::uint8_t form = p[ts::kForm];
+    if (form == ts::kNormal) {
+        NormalStatus(c, p);
+    } else if (form != 1 && form != 2) {
+        OutOfCoins(c, p);
+    }
+}
+
+}  // namespace zindle::messages

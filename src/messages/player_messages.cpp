@@ -1,0 +1,335 @@
+#include "messages/player_messages.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "client/client.h"
+#include "game/hand_reset.h"
+#include "media/picture_ids.h"
+#include "net/launch_params.h"
+#include "net/lobby_link.h"
+#include "protocol/payload_readers.h"
+#include "protocol/server_messages.h"
+
+namespace zindle::messages {
+
+namespace {
+
+namespace info = protocol::player_info;
+namespace left = protocol::player_left;
+namespace ready = protocol::player_ready;
+
+constexpr double kCoinTier1 = 20000;
+constexpr double kCoinTier2 = 60000;
+constexpr int kPortraitsPerSet = 10;
+constexpr int kStartButton = 2;
+
+bool OneHot(std::uint8_t bit) { return bit == 1 || bit == 2 || bit == 4; }
+
+// The code points of UTF-8 text, each as its own string.
+std::vector<std::string> Characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (const char ch : text) {
+        if ((static_cast<unsigned char>(ch) & 0xC0) == 0x80 && !out.empty()) {
+            out.back() += ch;
+        } else {
+            out.emplace_back(1, ch);
+        }
+    }
+    return out;
+}
+
+std::optional<int> Digit(const std::string& ch) {
+    if (ch.size() != 1 || ch[0] < '0' || ch[0] > '9') return std::nullopt;
+    return ch[0] - '0';
+}
+
+int CoinTier(double ucoin) {
+    if (ucoin < kCoinTier1) return 0;
+    if (ucoin < kCoinTier2) return 1;
+    return 2;
+}
+
+void Front(client::Client& c, platform::Control& ctl) { c.mainForm.Win().BringToFront(ctl); }
+
+void HideIfPresent(client::Client& c, const char* name) {
+    if (auto* ctl = c.mainForm.Win().Find(name)) ctl->SetVisible(false);
+}
+
+void HideWealthBadge(client::Client& c) {
+    c.mainForm.Ctl("Imgwealth").SetVisible(false);
+    c.mainForm.Ctl("lbwealth").SetVisible(false);
+}
+
+void ClearTableForNextHand(client::Client& c) {
+    game::ResetTableView(c);
+    game::ResetHandState(c);
+    c.data.tableCleared = true;
+}
+
+bool BothOthersReady(client::Client& c) {
+    return c.mainForm.Ctl("OK", 1).Visible() && c.mainForm.Ctl("OK", 2).Visible();
+}
+
+std::string ClockText(const client::TimeOfDay& t) {
+    return std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" + std::to_string(t.second);
+}
+
+// ClearSeat, and for a departure also the player count and the line that says who left.
+void EmptySeat(client::Client& c, int s, bool departure) {
+    if (s < 1 || s > 2) return;
+    auto& f = c.mainForm;
+    auto& t = c.data;
+    const auto i = static_cast<std::size_t>(s);
+
+    t.tableCleared = false;
+    if (departure && c.playerCount > 0) --c.playerCount;
+    f.Ctl("OK", s).SetVisible(false);
+    f.Ctl("Tou", s).SetPicture(0);
+    f.Ctl("Nid", s).SetCaption("");
+    f.Ctl("Cash", s).SetCaption("");
+    f.Ctl("Level", s).SetCaption("");
+    f.Ctl("Sysmsg", 0).Clear();
+    if (departure) {
+        f.Ctl("Sysmsg", 0).AddLine(t.Detail[i].unick + "退出了游戏 " + ClockText(c.timeOfDay()));
+        f.Ctl("Sysmsg", 1).Clear();
+    }
+
+    t.custom[i].name.clear();
+    game::DetailRec& d = t.Detail[i];
+    game::DetailRec cleared;
+    cleared.uaccount = d.uaccount;
+    cleared.uclub = d.uclub;
+    cleared.uid = d.uid;
+    d = cleared;
+}
+
+[[noreturn]] void EndSpectating(client::Client& c) {
+    c.plat.dialogs.MessageBox(c.mainForm.Win().Caption(), "有用户退出，旁观结束！");
+    client::EndProgram(c);
+}
+
+}  // namespace
+
+std::string DecimalText(double v) {
+    if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 1e18) {
+        return std::to_string(static_cast<long long>(v));
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+int PortraitIndex(const std::string& uface, double ucoin) {
+    const auto chars = Characters(uface);
+    std::optional<int> n;
+    if (chars.size() == 2) {
+        if (auto d = Digit(chars[1])) n = *d - 1;
+    } else if (chars.size() == 3) {
+        const auto tens = Digit(chars[1]);
+        const auto ones = Digit(chars[2]);
+        if (tens && ones) n = *tens * 10 + *ones - 1;
+    }
+    // A number the client cannot read (a letter, or 0) picks by the coins, like a code
+    // of another length.
+    int index = n && *n >= 0 ? *n : CoinTier(ucoin);
+    if (index >= kPortraitsPerSet) index = 0;
+    if (!chars.empty() && chars[0] == "w") index += kPortraitsPerSet;
+    return index;
+}
+
+void ApplyMultiplierFont(client::Client& c) {
+    auto& label = c.mainForm.Ctl("lbwealth");
+    const bool full = c.mainForm.scaleX >= 1;
+    if (net::LeadingNumber(label.Caption()) < 100) {
+        label.SetFontSize(full ? 16 : 15);
+    } else {
+        label.SetFontSize(full ? 12 : 11);
+    }
+}
+
+void ShowTableMultiplier(client::Client& c) {
+    auto& label = c.mainForm.Ctl("lbwealth");
+    label.SetCaption(std::to_string(game::TableMultiplier(c.data)));
+    ApplyMultiplierFont(c);
+    c.mainForm.Ctl("Imgwealth").SetVisible(true);
+    label.SetVisible(true);
+}
+
+void ParsePlayerInfo(game::DetailRec& d, const protocol::Packet& p) {
+    using protocol::ByteText;
+    using protocol::GbkText;
+    using protocol::Le32;
+    using protocol::Le64;
+    using protocol::PairText;
+    d.uaccount = ByteText(p, info::kName, info::kNameLength);
+    d.unick = GbkText(p, info::kNick, info::kNickLength);
+    d.uface = ByteText(p, info::kFace, info::kFaceLength);
+    if (d.uface.empty()) d.uface = "m1";
+    d.usex = p[info::kSex];
+    d.uarea = PairText(p, info::kArea, info::kAreaLength);
+    d.uscore = Le64(p, info::kPoints);
+    d.ucredit = Le64(p, info::kCredit);
+    d.ucoin = Le64(p, info::kCoins);
+    d.uextra1 = Le64(p, info::kExtra1);
+    d.ulevel = PairText(p, info::kLevelText, info::kLevelTextLength);
+    d.uextra2 = Le64(p, info::kExtra2);
+    d.uextra3 = Le64(p, info::kExtra2 + 8);
+    d.uextra4 = Le64(p, info::kExtra2 + 16);
+    d.ulogin = static_cast<std::int32_t>(Le32(p, info::kLogins));
+    d.udrop = static_cast<std::int32_t>(Le32(p, info::kDrops));
+    d.uwin = static_cast<std::int32_t>(Le32(p, info::kWins));
+    d.ufail = static_cast<std::int32_t>(Le32(p, info::kLosses));
+    d.uclub = PairText(p, info::kClub, info::kClubLength);
+    d.uid = Le64(p, info::kId);
+}
+
+void PlayerInfo(client::Client& c, const protocol::Packet& p) {
+    auto& f = c.mainForm;
+    auto& t = c.data;
+
+    // Both seats must be readable before anything changes: a packet that names no seat
+    // would put a stranger's record over the local player's.
+    std::uint8_t localSeat = t.custom[0].seatBit;
+    if (localSeat == 0) {
+        localSeat = static_cast<std::uint8_t>(p[info::kReceiverSeat] & 0x0F);
+        if (!OneHot(localSeat)) return;
+    }
+    const auto seat = game::ViewSeatOfByte(p[info::kSeat], localSeat);
+    if (!seat) return;
+    const int s = *seat;
+    const auto i = static_cast<std::size_t>(s);
+
+    c.leftTable = false;
+    const std::string name = protocol::ByteText(p, info::kName, info::kNameLength);
+    ++t.infoCount;
+    t.custom[0].seatBit = localSeat;
+    if (s == 0) c.buttonLocked[kStartButton] = false;
+
+    // The count is of seats: a replacement (a seat given again) does not fill the table twice.
+    const int before = c.playerCount;
+    c.playerCount = std::min(c.playerCount + 1, 3);
+    if (before < 3 && c.playerCount == 3) {
+        f.Win().SetState(platform::WindowState::Normal);
+        net::MinimiseLobby(c);
+    }
+
+    t.isWealthMutiple = static_cast<std::int32_t>(protocol::Le32(p, info::kMultiplier));
+    if (t.isWealthMutiple != 0) {
+        t.wealthMutiple[i] = t.isWealthMutiple;
+        ShowTableMultiplier(c);
+    } else {
+        HideWealthBadge(c);
+    }
+
+    t.custom[i].name = name;
+    if (s != 0) t.custom[i].seatBit = static_cast<std::uint8_t>(p[info::kSeat] & 0x0F);
+    game::DetailRec& d = t.Detail[i];
+    ParsePlayerInfo(d, p);
+
+    if (p[info::kReady] == 1) {
+        auto& ok = f.Ctl("OK", s);
+        ok.SetVisible(true);
+        Front(c, ok);
+    }
+    if (BothOthersReady(c)) ClearTableForNextHand(c);
+
+    const int portrait = PortraitIndex(d.uface, d.ucoin);
+    f.Ctl("Tou", s).SetPicture(media::PortraitPic(portrait));
+    auto& nid = f.Ctl("Nid", s);
+    auto& cash = f.Ctl("Cash", s);
+    auto& level = f.Ctl("Level", s);
+    nid.SetCaption("[" + d.uclub + "] " + d.unick);
+    cash.SetCaption(DecimalText(d.ucoin) + "金币");
+    level.SetCaption(d.ulevel);
+    Front(c, nid);
+    Front(c, cash);
+    Front(c, level);
+    t.recordPlayers[2 * i] = d.unick;
+    t.recordPlayers[2 * i + 1] = std::to_string(portrait);
+
+    if (c.playerCount == 3 && !t.tableCleared) {
+        ClearTableForNextHand(c);
+        auto& strip = f.Ctl("Sysmsg", 0);
+        strip.Clear();
+        strip.AddLine("游戏将在15秒内开始");
+    }
+    if (t.infoCount == 3) {
+        t.infoCount = 4;
+        c.buttonLocked[5] = false;
+        c.buttonLocked[6] = false;
+    }
+}
+
+void ClearSeat(client::Client& c, int s) { EmptySeat(c, s, false); }
+
+void PlayerLeft(client::Client& c, const protocol::Packet& p) {
+    auto& f = c.mainForm;
+    auto& t = c.data;
+    auto& cd = c.countdowns;
+
+    f.Ctl("LblShuffle").SetVisible(false);
+    f.Ctl("ImgShuffle").SetVisible(false);
+    cd.shuffleArmed = false;
+    cd.shuffleShowing = false;
+
+    protocol::Packet named = p;
+    // An anti-cheat room sends the first letter of the name one code higher.
+    if (p[left::kAntiCheat] == 1 && named[left::kName] != 0) --named[left::kName];
+    const std::string name = protocol::ByteText(named, left::kName, left::kNameLength);
+
+    if (!name.empty() && name == t.custom[0].name) client::EndProgram(c);
+
+    for (int s = 1; s <= 2; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        if (name.empty() || name != t.custom[i].name) continue;
+        EmptySeat(c, s, true);
+        if (t.isWealthMutiple != 0) {
+            t.wealthMutiple[i] = 0;
+            ShowTableMultiplier(c);
+        } else {
+            HideWealthBadge(c);
+        }
+    }
+
+    if (c.shell.g_bTimeLimit) {
+        c.shell.g_bTimeLimit = false;
+        c.buttonLocked[kStartButton] = false;
+        t.inHand = false;
+        t.tableCleared = false;
+        if (!c.launch.spectatorMode) {
+            cd.nextHandCountdownOn = true;
+            t.operTimer = p[left::kShortCountdown] == 1 ? 10 : 15;
+            if (c.shell.hotKeyHidden) t.operTimer = 1;
+            auto& number = f.Ctl("Number");
+            auto& clock = f.Ctl("Time_Oper");
+            number.SetCaption(std::to_string(t.operTimer));
+            number.SetForeColor(0x000000);
+            number.SetVisible(true);
+            clock.SetVisible(true);
+            Front(c, clock);
+            Front(c, number);
+            HideIfPresent(c, "lblBeishu");
+            HideIfPresent(c, "lblDifen_o");
+        }
+    }
+    if (!c.TimerKeepAlive->IsActive()) c.TimerKeepAlive->Start();
+    if (c.launch.spectatorMode) EndSpectating(c);
+}
+
+void PlayerReady(client::Client& c, const protocol::Packet& p) {
+    auto& f = c.mainForm;
+    const std::string name = protocol::ByteText(p, ready::kName, ready::kNameLength);
+    if (p[ready::kReady] == 1) {
+        for (int s = 0; s < game::kSeats; ++s) {
+            if (f.Ctl("Nid", s).Caption().empty()) continue;
+            if (c.data.custom[static_cast<std::size_t>(s)].name != name) continue;
+            auto& ok = f.Ctl("OK", s);
+            ok.SetVisible(true);
+            Front(c, ok);
+        }
+    }
+    if (BothOthersReady(c)) ClearTableForNextHand(c);
+}
+
+}  // namespace zindle::messages

@@ -1,0 +1,99 @@
+#include "ui/start_button.h"
+
+#include "client/client.h"
+#include "game/hand_reset.h"
+#include "media/picture_ids.h"
+#include "messages/hand_start_messages.h"
+#include "net/leave.h"
+#include "net/lobby_link.h"
+#include "net/send_packet.h"
+#include "protocol/builders.h"
+
+namespace zindle::ui {
+
+namespace {
+
+bool FirstHandHere(const client::Client& c) { return c.firstStart && c.data.juNum < 1; }
+
+void Reconnect(client::Client& c) {
+    c.leftTable = false;
+    c.TimerBong->Stop();
+    c.frmOtherExit.Win().SetVisible(false);
+    c.data.tableCleared = false;
+    net::LeaveAndReset(c);
+    game::ResetHandState(c);
+    game::ResetTableView(c);
+    // The player asked to play on from the table view: a new connection and login, as
+    // the lobby's order to sit down again would start, and the table stays up.
+    net::ConnectAgain(c);
+    c.mainForm.Win().SetState(platform::WindowState::Normal);
+}
+
+}  // namespace
+
+int StartButtonNormalPic(const client::Client& c) {
+    return media::ButtonPic(FirstHandHere(c) ? 4 : 6, c.mainForm.scaleX);
+}
+
+int StartButtonHoverPic(const client::Client& c) {
+    return media::ButtonPic(FirstHandHere(c) ? 5 : 7, c.mainForm.scaleX);
+}
+
+void PressStartButton(client::Client& c) {
+    c.firstStart = false;
+    if (c.buttonLocked[kStartButton] || !c.pump.inTable) return;
+
+    auto& f = c.mainForm;
+    f.Ctl("AnNiu", kStartButton).SetPicture(media::ButtonPic(6, f.scaleX));
+    auto& ok = f.Ctl("OK", 0);
+    ok.SetVisible(true);
+    f.Win().BringToFront(ok);
+    c.countdowns.nextHandCountdownOn = false;
+    f.Ctl("Time_Oper").SetVisible(false);
+    f.Ctl("Number").SetVisible(false);
+    c.buttonLocked[kStartButton] = true;
+
+    if (c.leftTable) {
+        // The server sent the client away. A ready would reach the new connection before
+        // its login and count for nothing, so the player declares ready once seated again.
+        Reconnect(c);
+        return;
+    }
+    if (!c.data.tableCleared) {
+        game::ResetTableView(c);
+        game::ResetHandState(c);
+        c.data.tableCleared = true;
+    }
+    net::SendPacket(c, protocol::BuildReadyOrLeave(c.data.custom[0].seatBit, true));
+
+    auto& cd = c.countdowns;
+    if (cd.shuffleRequested && cd.shuffleArmed) {
+        auto& img = f.Ctl("ImgShuffle");
+        auto& lbl = f.Ctl("LblShuffle");
+        img.SetVisible(true);
+        f.Win().BringToFront(img);
+        lbl.SetVisible(true);
+        f.Win().BringToFront(lbl);
+        cd.shuffleStep = 0;
+        lbl.SetCaption(messages::kShuffleTexts[0]);
+        cd.shuffleRequested = false;
+        cd.shuffleShowing = true;
+    }
+}
+
+void HoverStartButton(client::Client& c) {
+    auto& button = c.mainForm.Ctl("AnNiu", kStartButton);
+    if (!c.buttonHover[kStartButton]) {
+        c.buttonHover[kStartButton] = true;
+        button.SetPicture(StartButtonHoverPic(c));
+    }
+    button.SetToolTip(kStartHint);
+}
+
+void UnhoverStartButton(client::Client& c) {
+    if (!c.buttonHover[kStartButton]) return;
+    c.buttonHover[kStartButton] = false;
+    c.mainForm.Ctl("AnNiu", kStartButton).SetPicture(StartButtonNormalPic(c));
+}
+
+}  // namespace zindle::ui

@@ -1,0 +1,25 @@
+#pragma once
+// The start button of the button bar (AnNiu(2)): declares the local player ready for the
+// next hand. It is locked from the moment it is pressed (or a hand starts) until the table
+// lets a new hand begin.
+
+namespace zindle::client { class Client; }
+
+namespace zindle::ui {
+
+inline constexpr int kStartButton = 2;
+inline constexpr const char* kStartHint = "点击开始新一局游戏";
+
+// The start button's pictures (entries of the button pictures): the first hand at this
+// table has its own pair.
+int StartButtonNormalPic(const client::Client& c);
+int StartButtonHoverPic(const client::Client& c);
+
+// A click on the start button.
+void PressStartButton(client::Client& c);
+// The mouse over the start button: hover picture and hint.
+void HoverStartButton(client::Client& c);
+// The mouse over the table or the bottom bar: the normal picture again.
+void UnhoverStartButton(client::Client& c);
+
+}  // namespace zindle::ui
