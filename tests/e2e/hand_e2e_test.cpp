@@ -1,0 +1,162 @@
+// The real client at the reference server's table with two bots, until a hand is dealt.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <cstring>
+#include <vector>
+
+#include "peers.h"
+#include "protocol/builders.h"
+#include "protocol/command_ids.h"
+#include "protocol/packet.h"
+#include "protocol/server_messages.h"
+
+namespace zindle::e2e {
+namespace {
+
+// A loopback port the launch line can carry (below 32768) that nobody listens on now.
+int FreePort() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto candidate = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(12000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, candidate)) return candidate;
+    }
+    return 0;
+}
+
+class ServerProcess {
+public:
+    ServerProcess(int port, const std::string& dir) {
+        proc_.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&proc_, &QProcess::readyRead, [this] { log_ += proc_.readAll(); });
+        proc_.start(ZINDLE_SERVER_BINARY,
+                    {"--port", QString::number(port), "--host", "127.0.0.1", "--open", "--bots", "2", "--bot-delay",
+                     "1", "--seed", "7", "--hash-iterations", "1000", "--db",
+                     QString::fromStdString(dir + "/accounts.db")});
+        proc_.waitForStarted(5000);
+    }
+    ~ServerProcess() {
+        proc_.kill();
+        proc_.waitForFinished(3000);
+    }
+    std::string Log() {
+        log_ += proc_.readAll();
+        return log_.toStdString();
+    }
+
+private:
+    QProcess proc_;
+    QByteArray log_;
+};
+
+// A second player with its own connection: it sits down and leaves again, which tells
+// the players at the table that a seat came free.
+class PassingPlayer {
+public:
+    explicit PassingPlayer(int port) {
+        QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { received_ += socket_.readAll(); });
+        socket_.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    }
+    bool LogIn() {
+        if (!WaitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState; })) return false;
+        Write(*protocol::BuildLogin("passer", "secret"));
+        return WaitFor([this] { return Has(protocol::cmd::PlayerInfo); });
+    }
+    void Leave() {
+        std::uint8_t seat = 0;
+        for (const auto& p : Received()) {
+            if (p[protocol::kCommandOffset] == protocol::cmd::PlayerInfo) {
+                seat = p[protocol::player_info::kReceiverSeat];
+                break;
+            }
+        }
+        Write(protocol::BuildReadyOrLeave(seat, false));
+    }
+
+private:
+    std::vector<protocol::Packet> Received() const {
+        std::vector<protocol::Packet> out;
+        const auto whole = static_cast<std::size_t>(received_.size()) / protocol::kPacketSize;
+        for (std::size_t k = 0; k < whole; ++k) {
+            protocol::Packet p{};
+            std::memcpy(p.data(), received_.constData() + k * protocol::kPacketSize, protocol::kPacketSize);
+            out.push_back(p);
+        }
+        return out;
+    }
+    bool Has(std::uint8_t command) const {
+        for (const auto& p : Received()) {
+            if (p[protocol::kCommandOffset] == command) return true;
+        }
+        return false;
+    }
+    void Write(const protocol::Packet& p) {
+        socket_.write(reinterpret_cast<const char*>(p.data()), static_cast<qint64>(p.size()));
+        socket_.flush();
+    }
+
+    QTcpSocket socket_;
+    QByteArray received_;
+};
+
+QJsonObject Parse(const std::string& dump) { return QJsonDocument::fromJson(QByteArray::fromStdString(dump)).object(); }
+
+int NamedSeats(const QJsonObject& dump) {
+    int n = 0;
+    for (const auto seat : dump["table"].toObject()["seats"].toArray()) n += seat.toObject()["name"].toString().isEmpty() ? 0 : 1;
+    return n;
+}
+
+bool HandDealt(const QJsonObject& dump) {
+    return dump["table"].toObject()["inHand"].toBool() && dump["net"].toObject()["threadIndex"].toDouble() != 0;
+}
+
+TEST(HandEndToEnd, TheClientSitsWithTwoBotsDeclaresReadyAndIsDealtAHand) {
+    if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_SKIP() << "no reference server built";
+    RuntimeDir runtime;
+    FakeLobby lobby("Lobby T");
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    ServerProcess server(port, runtime.Path());
+    ASSERT_TRUE(WaitFor([&] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        return probe.waitForConnected(200);
+    })) << server.Log();
+
+    const std::string dumpPath = runtime.Path() + "/state.json";
+    ClientProcess client("alice$secret$127.0.0.1$" + std::to_string(port) + "$杭州$0$$0$$$1$Lobby T$My Table$$$",
+                         dumpPath);
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000))
+        << client.Stderr() << server.Log() << client.Dump();
+    const QJsonObject seated = Parse(client.Dump());
+    EXPECT_TRUE(lobby.Saw(61472)) << "the table is full: the lobby is minimised";
+    const auto seats = seated["table"].toObject()["seats"].toArray();
+    EXPECT_EQ(seats[0].toObject()["name"].toString(), "alice");
+    EXPECT_EQ(seats[0].toObject()["unick"].toString(), "alice");
+    EXPECT_NE(seats[0].toObject()["seatBit"].toInt(), 0);
+    for (const auto seat : seats) EXPECT_GT(seat.toObject()["ucoin"].toDouble(), 0);
+
+    // The start button cannot be reached from here; a player passing through the table
+    // opens the client's ready countdown, which declares it ready by itself.
+    PassingPlayer passer(port);
+    ASSERT_TRUE(passer.LogIn()) << server.Log();
+    passer.Leave();
+
+    ASSERT_TRUE(WaitFor([&] { return HandDealt(Parse(client.Dump())); }, 45000))
+        << client.Stderr() << server.Log() << client.Dump();
+    EXPECT_EQ(NamedSeats(Parse(client.Dump())), 3);
+    EXPECT_TRUE(lobby.Saw(1127)) << "the lobby heard that a hand started";
+    EXPECT_EQ(client.Proc().state(), QProcess::Running);
+}
+
+}  // namespace
+}  // namespace zindle::e2e
