@@ -106,6 +106,18 @@ std::string StateDumpJson(const Client& c) {
     for (std::size_t k = 0; k < t.calledKinds.size(); ++k)
         if (t.calledKinds[k] != 0) j.Value(static_cast<int>(k));
     j.EndArray();
+    // Seats, the hand start and the start button.
+    j.Field("playerCount", c.playerCount).Field("infoCount", t.infoCount);
+    j.Field("g_bTimeLimit", c.shell.g_bTimeLimit).Field("firstStart", c.firstStart);
+    j.Field("startButtonLocked", c.buttonLocked[2]).Field("nextHandCountdownOn", cd.nextHandCountdownOn);
+    j.Field("shuffleRequested", cd.shuffleRequested).Field("shuffleArmed", cd.shuffleArmed);
+    j.Field("shuffleShowing", cd.shuffleShowing).Field("strWealthMutiple", t.strWealthMutiple);
+    j.Key("startCash").BeginArray();
+    for (const auto& cash : t.startCash) j.Value(cash);
+    j.EndArray();
+    j.Key("recordPlayers").BeginArray();
+    for (const auto& entry : t.recordPlayers) j.Value(entry);
+    j.EndArray();
     DumpSeats(j, t);
     j.EndObject();
 

@@ -153,7 +153,12 @@ TEST(HandEndToEnd, TheClientSitsWithTwoBotsDeclaresReadyAndIsDealtAHand) {
 
     ASSERT_TRUE(WaitFor([&] { return HandDealt(Parse(client.Dump())); }, 45000))
         << client.Stderr() << server.Log() << client.Dump();
-    EXPECT_EQ(NamedSeats(Parse(client.Dump())), 3);
+    const QJsonObject dealt = Parse(client.Dump());
+    EXPECT_EQ(NamedSeats(dealt), 3);
+    const QJsonObject table = dealt["table"].toObject();
+    EXPECT_TRUE(table["startButtonLocked"].toBool()) << "locked until the hand is settled";
+    EXPECT_EQ(table["strWealthMutiple"].toString(), "1");
+    EXPECT_EQ(table["startCash"].toArray()[0].toString(), "10000金币");
     EXPECT_TRUE(lobby.Saw(1127)) << "the lobby heard that a hand started";
     EXPECT_EQ(client.Proc().state(), QProcess::Running);
 }
