@@ -49,11 +49,19 @@ struct Line {
 };
 
 Line Parse(const std::string& raw) {
-    Line line{raw};
+    Line line{raw, Line::Other, {}, {}};
     const std::string t = Trim(raw);
     if (t.empty() || t[0] == ';') return line;
     if (t[0] == '[') {
-        const auto close = t.find(']');
+        // The ']' that closes the name, skipping the second bytes of double-byte characters.
+        std::size_t close = std::string::npos;
+        for (std::size_t i = 1; i < t.size(); ++i) {
+            if (t[i] == ']') {
+                close = i;
+                break;
+            }
+            if (static_cast<unsigned char>(t[i]) >= 0x81) ++i;
+        }
         line.kind = Line::Section;
         line.name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
         return line;
@@ -120,7 +128,22 @@ std::optional<std::size_t> FindKey(const std::vector<Line>& lines, std::pair<std
     return std::nullopt;
 }
 
-std::string Encode(const std::string& utf8) { return protocol::Cp936().Encode(utf8); }
+// Text in the file's code page; nothing when a character has no code there.
+std::optional<std::string> Encode(protocol::Cp936& cp, const std::string& utf8) {
+    std::string out;
+    for (char32_t ch : protocol::Utf8ToCodePoints(utf8)) {
+        const auto code = cp.EncodeChar(ch);
+        if (!code) return std::nullopt;
+        out += *code;
+    }
+    return out;
+}
+
+// Names and values that a file line could not carry back as they were written.
+bool Writable(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+bool WritableName(const std::string& name) {
+    return Writable(name) && name.find('=') == std::string::npos && !name.empty() && name[0] != ';' && name[0] != '[';
+}
 
 // Cuts to at most `limit` bytes without splitting a double-byte character.
 std::string CutBytes(const std::string& s, std::size_t limit) {
@@ -137,29 +160,44 @@ std::string CutBytes(const std::string& s, std::size_t limit) {
 }  // namespace
 
 std::string classIniFile::GetIniKey(const std::string& strSection, const std::string& strKey) const {
+    protocol::Cp936 cp;
+    const auto section = Encode(cp, Trim(strSection));
+    const auto keyName = Encode(cp, Trim(strKey));
+    if (!section || !keyName) return {};
     const auto lines = Load(path_, nullptr);
-    const auto section = FindSection(lines, Encode(strSection));
-    if (!section) return {};
-    const auto key = FindKey(lines, *section, Encode(strKey));
+    const auto found = FindSection(lines, *section);
+    if (!found) return {};
+    const auto key = FindKey(lines, *found, *keyName);
     if (!key) return {};
     std::string value = CutBytes(lines[*key].value, kMaxValueBytes);
     std::erase(value, '\0');
-    return protocol::Cp936().Decode(Trim(value));
+    return cp.Decode(Trim(value));
 }
 
 bool classIniFile::WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue) {
+    protocol::Cp936 cp;
+    const std::string sectionName = Trim(strSection);
+    const std::string keyName = Trim(strKey);
+    // A line break or a character the code page lacks would change what the file says.
+    if (sectionName.empty() || !Writable(sectionName) || sectionName.find(']') != std::string::npos ||
+        !WritableName(keyName) || !Writable(strValue)) {
+        return false;
+    }
+    const auto section = Encode(cp, sectionName);
+    const auto key = Encode(cp, keyName);
+    const auto value = Encode(cp, strValue);
+    if (!section || !key || !value) return false;
+
     auto lines = Load(path_, nullptr);
-    const std::string section = Encode(Trim(strSection));
-    const std::string key = Encode(Trim(strKey));
-    const Line entry = Parse(key + "=" + Encode(strValue));
-    auto found = FindSection(lines, section);
+    const Line entry = Parse(*key + "=" + *value);
+    auto found = FindSection(lines, *section);
     if (!found) {
         if (!lines.empty() && !Trim(lines.back().text).empty()) lines.push_back(Parse(""));
-        lines.push_back(Parse("[" + section + "]"));
+        lines.push_back(Parse("[" + *section + "]"));
         lines.push_back(entry);
         return Save(path_, lines);
     }
-    if (const auto at = FindKey(lines, *found, key)) {
+    if (const auto at = FindKey(lines, *found, *key)) {
         lines[*at] = entry;
     } else {
         // After the section's last non-blank line, so blank lines keep separating sections.
@@ -171,26 +209,40 @@ bool classIniFile::WriteIniKey(const std::string& strSection, const std::string&
 }
 
 bool classIniFile::DelIniKey(const std::string& SectionName, const std::string& KeyWord) {
+    protocol::Cp936 cp;
+    const auto section = Encode(cp, Trim(SectionName));
+    const auto key = Encode(cp, Trim(KeyWord));
+    if (!section || !key) return true;
     bool exists = false;
     auto lines = Load(path_, &exists);
     if (!exists) return true;
-    const auto section = FindSection(lines, Encode(SectionName));
-    if (!section) return true;
-    const auto key = FindKey(lines, *section, Encode(KeyWord));
-    if (!key) return true;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*key));
-    return Save(path_, lines);
+    const auto found = FindSection(lines, *section);
+    if (!found) return true;
+    // Every copy of the key goes, so no older duplicate surfaces in its place.
+    bool removed = false;
+    for (std::size_t i = found->second; i-- > found->first + 1;) {
+        if (lines[i].kind == Line::Key && SameName(lines[i].name, *key)) {
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+            removed = true;
+        }
+    }
+    return !removed || Save(path_, lines);
 }
 
 bool classIniFile::DelIniSec(const std::string& SectionName) {
+    protocol::Cp936 cp;
+    const auto section = Encode(cp, Trim(SectionName));
+    if (!section) return true;
     bool exists = false;
     auto lines = Load(path_, &exists);
     if (!exists) return true;
-    const auto section = FindSection(lines, Encode(SectionName));
-    if (!section) return true;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(section->first),
-                lines.begin() + static_cast<std::ptrdiff_t>(section->second));
-    return Save(path_, lines);
+    bool removed = false;
+    while (const auto found = FindSection(lines, *section)) {
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(found->first),
+                    lines.begin() + static_cast<std::ptrdiff_t>(found->second));
+        removed = true;
+    }
+    return !removed || Save(path_, lines);
 }
 
 }  // namespace zindle::media

@@ -20,8 +20,10 @@ public:
     std::string GetIniKey(const std::string& strSection, const std::string& strKey) const;
     // Creates the file, the section and the key as needed; replaces an existing value.
     // A write goes to a temporary file that is renamed over the old one, so the file is
-    // never left half written. Returns false when the file could not be written (the old
-    // file then stays as it was).
+    // never left half written. Returns false, changing nothing, when the file could not be
+    // written, or when a name or the value could not come back as written: a line break,
+    // a character code page 936 lacks, a key with '=' or starting with ';' or '[', a
+    // section name with ']'.
     bool WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue);
     bool DelIniKey(const std::string& SectionName, const std::string& KeyWord);
     bool DelIniSec(const std::string& SectionName);

@@ -87,6 +87,35 @@ TEST_F(IniFile, TextIsCodePage936OnDisk) {
     EXPECT_EQ(ini.GetIniKey("常用语", "1"), "你好");
 }
 
+TEST_F(IniFile, RefusesWhatALineCouldNotCarryBack) {
+    Write("[web]\r\nsite=http://a\r\n");
+    const std::string before = Read();
+    EXPECT_FALSE(ini.WriteIniKey("web", "note", "x\r\n[Server]\r\nport=666"));
+    EXPECT_FALSE(ini.WriteIniKey("web", "a=b", "1"));
+    EXPECT_FALSE(ini.WriteIniKey("web", ";k", "1"));
+    EXPECT_FALSE(ini.WriteIniKey("web", "[k", "1"));
+    EXPECT_FALSE(ini.WriteIniKey("a]b", "k", "1"));
+    EXPECT_FALSE(ini.WriteIniKey("web", "k", "smile \xF0\x9F\x98\x80"));  // no code page 936 code
+    EXPECT_EQ(Read(), before);
+    EXPECT_EQ(ini.GetIniKey("Server", "port"), "");
+}
+
+TEST_F(IniFile, NamesMatchWithoutTheirBlanksAndDoubleByteSectionNamesReadBack) {
+    ASSERT_TRUE(ini.WriteIniKey("癩", "k", "v"));  // second byte 0x5D, the code of ']'
+    EXPECT_EQ(ini.GetIniKey("癩", "k"), "v");
+    ASSERT_TRUE(ini.WriteIniKey("web", "site", "x"));
+    EXPECT_EQ(ini.GetIniKey(" web ", " site "), "x");
+}
+
+TEST_F(IniFile, DeletingRemovesEveryCopy) {
+    Write("[s]\r\na=1\r\na=2\r\n[t]\r\nb=1\r\n[s]\r\nc=3\r\n");
+    ASSERT_TRUE(ini.DelIniKey("s", "a"));
+    EXPECT_EQ(ini.GetIniKey("s", "a"), "");
+    ASSERT_TRUE(ini.DelIniSec("s"));
+    EXPECT_EQ(ini.GetIniKey("s", "c"), "");
+    EXPECT_EQ(Read(), "[t]\r\nb=1\r\n");
+}
+
 TEST_F(IniFile, AWriteThatCannotHappenLeavesTheFileAlone) {
     Write("[s]\r\na=1\r\n");
     std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
