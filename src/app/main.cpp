@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<zindle::platform::qt::QtWindowView>> views;
     for (zindle::platform::Window* w : client.Windows()) {
         views.push_back(std::make_unique<zindle::platform::qt::QtWindowView>(*w, platform.Get().resources));
+        views.back()->SetLivePictures(&client.livePictures);
     }
     auto& view = *views.front();
 
