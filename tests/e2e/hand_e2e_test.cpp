@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "peers.h"
@@ -161,6 +162,102 @@ TEST(HandEndToEnd, TheClientSitsWithTwoBotsDeclaresReadyAndIsDealtAHand) {
     EXPECT_EQ(table["startCash"].toArray()[0].toString(), "10000金币");
     EXPECT_TRUE(lobby.Saw(1127)) << "the lobby heard that a hand started";
     EXPECT_EQ(client.Proc().state(), QProcess::Running);
+}
+
+// A TCP relay between the client and the server that the test can cut, as a network
+// would. It notes the commands the client sends.
+class Relay {
+public:
+    explicit Relay(int serverPort) : serverPort_(serverPort) {
+        port = FreePort();
+        server_.listen(QHostAddress::LocalHost, static_cast<quint16>(port));
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* down = server_.nextPendingConnection()) {
+                auto* up = new QTcpSocket(down);
+                up->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(serverPort_));
+                auto pending = std::make_shared<QByteArray>();
+                QObject::connect(down, &QTcpSocket::readyRead, [this, down, up, pending] {
+                    const QByteArray bytes = down->readAll();
+                    fromClient_ += bytes;
+                    if (up->state() == QAbstractSocket::ConnectedState) {
+                        up->write(bytes);
+                    } else {
+                        *pending += bytes;
+                    }
+                });
+                QObject::connect(up, &QTcpSocket::connected, [up, pending] {
+                    up->write(*pending);
+                    pending->clear();
+                });
+                QObject::connect(up, &QTcpSocket::readyRead, [down, up] { down->write(up->readAll()); });
+                ++connections;
+                live_.push_back(down);
+            }
+        });
+    }
+    // Drops every open connection at once, both ways.
+    void Cut() {
+        for (QTcpSocket* down : live_) {
+            for (auto* up : down->findChildren<QTcpSocket*>()) up->abort();
+            down->abort();
+            down->deleteLater();
+        }
+        live_.clear();
+    }
+    // Commands the client sent, frame by frame from the start of each connection.
+    int Count(std::uint8_t command) const {
+        int n = 0;
+        for (qsizetype k = 0; k + 272 <= fromClient_.size(); k += 272) {
+            if (static_cast<std::uint8_t>(fromClient_[k + 3]) == command) ++n;
+        }
+        return n;
+    }
+
+    int port = 0;
+    int connections = 0;
+
+private:
+    int serverPort_;
+    QTcpServer server_;
+    std::vector<QTcpSocket*> live_;
+    QByteArray fromClient_;
+};
+
+TEST(HandEndToEnd, ADroppedConnectionMidHandIsRestoredByTheClientItself) {
+    if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_SKIP() << "no reference server built";
+    RuntimeDir runtime;
+    FakeLobby lobby("Lobby T");
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    ServerProcess server(port, runtime.Path());
+    ASSERT_TRUE(WaitFor([&] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        return probe.waitForConnected(200);
+    })) << server.Log();
+    Relay relay(port);
+    ASSERT_NE(relay.port, 0);
+
+    const std::string dumpPath = runtime.Path() + "/state.json";
+    ClientProcess client("alice$secret$127.0.0.1$" + std::to_string(relay.port) + "$杭州$0$$0$$$1$Lobby T$T$$$",
+                         dumpPath);
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000)) << server.Log();
+    PassingPlayer passer(port);
+    ASSERT_TRUE(passer.LogIn()) << server.Log();
+    passer.Leave();
+    ASSERT_TRUE(WaitFor([&] { return HandDealt(Parse(client.Dump())); }, 45000)) << server.Log() << client.Dump();
+    const double thread = Parse(client.Dump())["net"].toObject()["threadIndex"].toDouble();
+
+    relay.Cut();
+    ASSERT_TRUE(WaitFor([&] { return Parse(client.Dump())["net"].toObject()["rejoined"].toBool(); }, 20000))
+        << client.Stderr() << server.Log() << client.Dump();
+    EXPECT_EQ(relay.Count(protocol::cmd::RejoinRequest), 1);
+    EXPECT_EQ(relay.connections, 2);
+    const QJsonObject back = Parse(client.Dump());
+    EXPECT_TRUE(back["net"].toObject()["inTable"].toBool());
+    EXPECT_EQ(back["net"].toObject()["threadIndex"].toDouble(), thread);
+    EXPECT_EQ(client.Proc().state(), QProcess::Running);
+    EXPECT_TRUE(client.Stderr().find("zindle:") == std::string::npos) << client.Stderr();
 }
 
 }  // namespace
