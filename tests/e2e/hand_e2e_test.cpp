@@ -120,24 +120,34 @@ bool HandDealt(const QJsonObject& dump) {
     return dump["table"].toObject()["inHand"].toBool() && dump["net"].toObject()["threadIndex"].toDouble() != 0;
 }
 
-TEST(HandEndToEnd, TheClientSitsWithTwoBotsDeclaresReadyAndIsDealtAHand) {
-    if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_SKIP() << "no reference server built";
+// The reference server with two bots on a free port, and a lobby for the client.
+class HandEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_SKIP() << "no reference server built";
+        port = FreePort();
+        ASSERT_NE(port, 0);
+        server = std::make_unique<ServerProcess>(port, runtime.Path());
+        ASSERT_TRUE(WaitFor([&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+            return probe.waitForConnected(200);
+        })) << server->Log();
+    }
+
     RuntimeDir runtime;
-    FakeLobby lobby("Lobby T");
-    const int port = FreePort();
-    ASSERT_NE(port, 0);
-    ServerProcess server(port, runtime.Path());
-    ASSERT_TRUE(WaitFor([&] {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-        return probe.waitForConnected(200);
-    })) << server.Log();
+    FakeLobby lobby{"Lobby T"};
+    int port = 0;
+    std::unique_ptr<ServerProcess> server;
+};
+
+TEST_F(HandEndToEnd, TheClientSitsWithTwoBotsDeclaresReadyAndIsDealtAHand) {
 
     const std::string dumpPath = runtime.Path() + "/state.json";
     ClientProcess client("alice$secret$127.0.0.1$" + std::to_string(port) + "$杭州$0$$0$$$1$Lobby T$My Table$$$",
                          dumpPath);
     ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000))
-        << client.Stderr() << server.Log() << client.Dump();
+        << client.Stderr() << server->Log() << client.Dump();
     const QJsonObject seated = Parse(client.Dump());
     EXPECT_TRUE(lobby.Saw(61472)) << "the table is full: the lobby is minimised";
     const auto seats = seated["table"].toObject()["seats"].toArray();
@@ -149,11 +159,11 @@ TEST(HandEndToEnd, TheClientSitsWithTwoBotsDeclaresReadyAndIsDealtAHand) {
     // The start button cannot be reached from here; a player passing through the table
     // opens the client's ready countdown, which declares it ready by itself.
     PassingPlayer passer(port);
-    ASSERT_TRUE(passer.LogIn()) << server.Log();
+    ASSERT_TRUE(passer.LogIn()) << server->Log();
     passer.Leave();
 
     ASSERT_TRUE(WaitFor([&] { return HandDealt(Parse(client.Dump())); }, 45000))
-        << client.Stderr() << server.Log() << client.Dump();
+        << client.Stderr() << server->Log() << client.Dump();
     const QJsonObject dealt = Parse(client.Dump());
     EXPECT_EQ(NamedSeats(dealt), 3);
     const QJsonObject table = dealt["table"].toObject();
@@ -223,34 +233,23 @@ private:
     QByteArray fromClient_;
 };
 
-TEST(HandEndToEnd, ADroppedConnectionMidHandIsRestoredByTheClientItself) {
-    if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_SKIP() << "no reference server built";
-    RuntimeDir runtime;
-    FakeLobby lobby("Lobby T");
-    const int port = FreePort();
-    ASSERT_NE(port, 0);
-    ServerProcess server(port, runtime.Path());
-    ASSERT_TRUE(WaitFor([&] {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-        return probe.waitForConnected(200);
-    })) << server.Log();
+TEST_F(HandEndToEnd, ADroppedConnectionMidHandIsRestoredByTheClientItself) {
     Relay relay(port);
     ASSERT_NE(relay.port, 0);
 
     const std::string dumpPath = runtime.Path() + "/state.json";
     ClientProcess client("alice$secret$127.0.0.1$" + std::to_string(relay.port) + "$杭州$0$$0$$$1$Lobby T$T$$$",
                          dumpPath);
-    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000)) << server.Log();
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000)) << server->Log();
     PassingPlayer passer(port);
-    ASSERT_TRUE(passer.LogIn()) << server.Log();
+    ASSERT_TRUE(passer.LogIn()) << server->Log();
     passer.Leave();
-    ASSERT_TRUE(WaitFor([&] { return HandDealt(Parse(client.Dump())); }, 45000)) << server.Log() << client.Dump();
+    ASSERT_TRUE(WaitFor([&] { return HandDealt(Parse(client.Dump())); }, 45000)) << server->Log() << client.Dump();
     const double thread = Parse(client.Dump())["net"].toObject()["threadIndex"].toDouble();
 
     relay.Cut();
     ASSERT_TRUE(WaitFor([&] { return Parse(client.Dump())["net"].toObject()["rejoined"].toBool(); }, 20000))
-        << client.Stderr() << server.Log() << client.Dump();
+        << client.Stderr() << server->Log() << client.Dump();
     EXPECT_EQ(relay.Count(protocol::cmd::RejoinRequest), 1);
     EXPECT_EQ(relay.connections, 2);
     const QJsonObject back = Parse(client.Dump());
