@@ -142,7 +142,7 @@ std::optional<std::string> Encode(protocol::Cp936& cp, const std::string& utf8) 
 // Names and values that a file line could not carry back as they were written.
 bool Writable(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
 bool WritableName(const std::string& name) {
-    return Writable(name) && name.find('=') == std::string::npos && !name.empty() && name[0] != ';' && name[0] != '[';
+    return Writable(name) && name.find('=') == std::string::npos && (name.empty() || (name[0] != ';' && name[0] != '['));
 }
 
 // Cuts to at most `limit` bytes without splitting a double-byte character.
@@ -179,7 +179,7 @@ bool classIniFile::WriteIniKey(const std::string& strSection, const std::string&
     const std::string sectionName = Trim(strSection);
     const std::string keyName = Trim(strKey);
     // A line break or a character the code page lacks would change what the file says.
-    if (sectionName.empty() || !Writable(sectionName) || sectionName.find(']') != std::string::npos ||
+    if (!Writable(sectionName) || sectionName.find(']') != std::string::npos ||
         !WritableName(keyName) || !Writable(strValue)) {
         return false;
     }
