@@ -1,6 +1,7 @@
 #include "messages/hand_start_messages.h"
 
 #include "client/client.h"
+#include "net/pump.h"
 #include "game/hand_reset.h"
 #include "game/start_hand.h"
 #include "media/picture_ids.h"
@@ -112,10 +113,8 @@ void OutOfCoins(client::Client& c, const protocol::Packet& p) {
     auto& f = c.mainForm;
     auto& t = c.data;
     auto& cd = c.countdowns;
-    f.Ctl("LblShuffle").SetVisible(false);
-    f.Ctl("ImgShuffle").SetVisible(false);
+    net::HideShuffleDisplay(c);
     cd.shuffleArmed = false;
-    cd.shuffleShowing = false;
 
     const int leaving = p[ts::kLeavingSeats] & 0x0F;
     for (const int d : {1, 2, 4}) {

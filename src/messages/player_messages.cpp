@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "client/client.h"
+#include "net/pump.h"
 #include "game/hand_reset.h"
 #include "media/picture_ids.h"
 #include "net/launch_params.h"
@@ -268,10 +269,8 @@ void PlayerLeft(client::Client& c, const protocol::Packet& p) {
     auto& t = c.data;
     auto& cd = c.countdowns;
 
-    f.Ctl("LblShuffle").SetVisible(false);
-    f.Ctl("ImgShuffle").SetVisible(false);
+    net::HideShuffleDisplay(c);
     cd.shuffleArmed = false;
-    cd.shuffleShowing = false;
 
     protocol::Packet named = p;
     // An anti-cheat room sends the first letter of the name one code higher.

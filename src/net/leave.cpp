@@ -1,6 +1,7 @@
 #include "net/leave.h"
 
 #include "client/client.h"
+#include "net/pump.h"
 #include "messages/wait_helpers.h"
 #include "protocol/builders.h"
 
@@ -30,10 +31,8 @@ void SendLeave(client::Client& c) {
     // Let the packet leave before anyone closes the socket.
     messages::WaitSeconds(c, c.rejoined ? 0.8 : 0.4);
     c.g_bCanRecon = false;
-    c.mainForm.Ctl("LblShuffle").SetVisible(false);
-    c.mainForm.Ctl("ImgShuffle").SetVisible(false);
+    HideShuffleDisplay(c);
     c.countdowns.shuffleRequested = false;
-    c.countdowns.shuffleShowing = false;
 }
 
 void LeaveAndReset(client::Client& c) {

@@ -292,6 +292,12 @@ void OnSocketClose(Client& c) {
 
 void KeepAliveTick(Client& c) { SendPacket(c, protocol::BuildKeepAlive(c.data.custom[0].seatBit)); }
 
+void HideShuffleDisplay(Client& c) {
+    c.mainForm.Ctl("LblShuffle").SetVisible(false);
+    c.mainForm.Ctl("ImgShuffle").SetVisible(false);
+    c.countdowns.shuffleShowing = false;
+}
+
 void ShuffleTick(Client& c) {
     auto& cd = c.countdowns;
     const auto step = static_cast<std::size_t>(cd.shuffleStep % 4);

@@ -17,6 +17,8 @@ void OnDataArrival(client::Client& c, std::span<const std::uint8_t> bytes);
 void OnSocketClose(client::Client& c);
 void KeepAliveTick(client::Client& c);
 void ShuffleTick(client::Client& c);
+// Takes the seat-change display off the table.
+void HideShuffleDisplay(client::Client& c);
 
 // The login step: tells the lobby, and writes the login packet once the socket stands.
 void LoginStep(client::Client& c);

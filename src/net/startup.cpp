@@ -1,6 +1,7 @@
 #include "net/startup.h"
 
 #include "client/client.h"
+#include "net/pump.h"
 #include "media/ini_file.h"
 #include "messages/login_messages.h"
 #include "net/launch_params.h"
@@ -74,10 +75,8 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
     ui::InitTableControls(c);
 
     c.g_bCanRecon = false;
-    c.mainForm.Ctl("LblShuffle").SetVisible(false);
-    c.mainForm.Ctl("ImgShuffle").SetVisible(false);
+    HideShuffleDisplay(c);
     c.countdowns.shuffleRequested = false;
-    c.countdowns.shuffleShowing = false;
     c.countdowns.shuffleStep = 0;
 
     if (launch.error == LaunchError::Empty) {
