@@ -53,6 +53,40 @@ TEST_F(ClientBinary, LogsInAfterTellingTheLobbyAndDispatchesTheServersPackets) {
     EXPECT_EQ(client.Dump().find("secret"), std::string::npos);
 }
 
+TEST_F(ClientBinary, AnswersTheLobbysOrdersOverTheChannel) {
+    FakeLobby lobby("Lobby T");
+    FakeServer server;
+    ClientProcess client(Line(server.port));
+    ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; })) << client.Stderr();
+    ASSERT_TRUE(WaitFor([&] { return lobby.Saw(771); }));
+
+    const auto answer = [&](std::uint32_t order) {
+        lobby.received.clear();
+        lobby.Send(order);
+        return WaitFor([&] { return !lobby.received.empty(); }, 5000) ? lobby.received.front() : 0u;
+    };
+    EXPECT_EQ(answer(771), 1126u) << "the login is under way";
+
+    protocol::Packet accepted{};
+    accepted[3] = 18;
+    accepted[15] = 1;
+    server.Send(accepted);
+    ASSERT_TRUE(WaitFor([&] { return lobby.Saw(771); }));
+    EXPECT_EQ(answer(1125), 1024u) << "no hand in progress";
+
+    server.received.clear();
+    EXPECT_EQ(answer(771), 1024u) << "between hands the client leaves";
+    ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; }));
+    EXPECT_EQ(server.received[3], 16);
+    EXPECT_EQ(server.received[15], 0);
+
+    server.received.clear();
+    lobby.Send(22);  // sit at the table again
+    ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; })) << client.Stderr();
+    EXPECT_EQ(server.received[3], 18);
+    EXPECT_EQ(client.Proc().state(), QProcess::Running);
+}
+
 TEST_F(ClientBinary, EmptyLineTellsThePlayerAndLeavesTheLobbyAlone) {
     FakeLobby lobby("Quillon山庄");
     ClientProcess client("");
