@@ -18,6 +18,21 @@ struct Scaler {
     void Move(Control& c, double l, double t) const { c.Move(l * sx, t * sy); }
 };
 
+// One axis of the window: on a screen no larger than the table the window fills the
+// screen and the table fills the window; on a larger one the window is the table plus
+// its frame (`before` in front of the table, `after` behind it).
+struct Axis {
+    double window;
+    double tableStart;
+    double tableSize;
+    bool framed;
+};
+
+Axis FitAxis(int screen, int designed, double before, double after) {
+    if (screen <= designed) return {double(screen), 0, double(screen), false};
+    return {designed + before + after, before, double(designed), true};
+}
+
 Scaler ScalerOf(const client::Client& c) { return {c.mainForm.scaleX, c.mainForm.scaleY}; }
 
 void Front(client::Client& c, Control& ctl) { c.mainForm.Win().BringToFront(ctl); }
@@ -29,31 +44,12 @@ void SizeWindow(client::Client& c) {
     auto& win = f.Win();
     auto& pic1 = f.Ctl("Pic1");
     const auto screen = c.plat.screen.PrimarySize();
-    platform::Geometry w{};
-    platform::Geometry table{};
-    c.shell.framed = false;
-
     // The frame is 8 pixels at the sides and bottom and 20 at the top (the title strip).
-    if (screen.height <= 768) {
-        w.height = screen.height;
-        table.top = 0;
-        table.height = w.height;
-    } else {
-        w.height = 796;
-        table.top = 20;
-        table.height = w.height - 28;
-        c.shell.framed = true;
-    }
-    if (screen.width <= 1024) {
-        w.width = screen.width;
-        table.left = 0;
-        table.width = w.width;
-    } else {
-        w.width = 1040;
-        table.left = 8;
-        table.width = w.width - 16;
-        c.shell.framed = true;
-    }
+    const Axis vertical = FitAxis(screen.height, 768, 20, 8);
+    const Axis horizontal = FitAxis(screen.width, 1024, 8, 8);
+    const platform::Geometry w{0, 0, horizontal.window, vertical.window};
+    const platform::Geometry table{horizontal.tableStart, vertical.tableStart, horizontal.tableSize, vertical.tableSize};
+    c.shell.framed = vertical.framed || horizontal.framed;
     win.SetGeometry(w);
     pic1.SetGeometry(table);
 
