@@ -94,6 +94,9 @@ void LeaveForCoins(client::Client& c, const protocol::Packet& p) {
     auto& t = c.data;
     const bool changeRoom = (p[ts::kChangeRoomSeats] & t.custom[0].seatBit) != 0;
     const char* text = changeRoom ? "您的金币不够，请更换房间或充值后继续游戏！" : "您的金币不够，请领取低保或充值后继续游戏！";
+    auto& board = c.Score.Win();
+    board.CentreOn(c.mainForm.Win());
+    board.SetVisible(true);
     c.frmOtherExit.Win().At("Label1").SetCaption(text);
     if (!Minimised(c)) ui::ShowOtherExit(c, text);
     for (int s = 1; s <= 2; ++s) {
@@ -113,10 +116,13 @@ void OutOfCoins(client::Client& c, const protocol::Packet& p) {
     auto& f = c.mainForm;
     auto& t = c.data;
     auto& cd = c.countdowns;
+    // The seats that must leave are a set of seat bits. A set that names nobody, or holds
+    // a bit that is no seat, is damaged: acting on it could send the wrong player away.
+    const int leaving = p[ts::kLeavingSeats] & 0x0F;
+    if (leaving == 0 || (leaving & 0x08) != 0) return;
     net::HideShuffleDisplay(c);
     cd.shuffleArmed = false;
 
-    const int leaving = p[ts::kLeavingSeats] & 0x0F;
     for (const int d : {1, 2, 4}) {
         if ((leaving & d) == 0) continue;
         const int s = game::ViewSeat(static_cast<std::uint8_t>(d), t.custom[0].seatBit);
@@ -151,6 +157,7 @@ void HandStart(client::Client& c, const protocol::Packet& p) {
 
     c.buttonLocked[kStartButton] = false;
     c.TimerKeepAlive->Stop();
+    c.Score.Win().SetVisible(false);
     game::ClearOperationButtons(c);
     game::ResetTableView(c);
     game::ResetHandState(c);

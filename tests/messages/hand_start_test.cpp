@@ -416,5 +416,43 @@ TEST_F(HandStartTest, ASpectatorStopsWatchingWhenAPlayerRunsOutOfCoins) {
     EXPECT_TRUE(c().ended);
 }
 
+struct DamagedNoticeCase {
+    const char* name;
+    std::uint8_t leavingBits;
+    bool spectator;
+};
+
+class DamagedOutOfCoins : public HandStartTest, public ::testing::WithParamInterface<DamagedNoticeCase> {};
+
+// A notice whose set of seats names nobody or holds a bit that is no seat is ignored:
+// neither the local player nor a spectator leaves on it, and the reseating stays armed.
+TEST_P(DamagedOutOfCoins, IsIgnored) {
+    const auto& dc = GetParam();
+    c().launch.spectatorMode = dc.spectator;
+    c().data.inHand = true;
+    c().countdowns.shuffleArmed = true;
+    const auto lines = Ctl("Sysmsg", 0).Lines();
+    Packet p = protocol::BuildOutOfCoins(0, kOwnBit);
+    p[protocol::table_status::kLeavingSeats] = dc.leavingBits;  // the builder writes seat bits only
+    Deliver(p);
+    EXPECT_FALSE(c().ended);
+    EXPECT_FALSE(c().leftTable);
+    EXPECT_FALSE(c().frmOtherExit.Win().Visible());
+    EXPECT_TRUE(fake.dialogs.shown.empty());
+    EXPECT_EQ(fake.socket.state, platform::TcpSocket::kConnected);
+    EXPECT_EQ(T().custom[1].name, "bob");
+    EXPECT_EQ(c().playerCount, 3);
+    EXPECT_TRUE(T().inHand);
+    EXPECT_TRUE(c().countdowns.shuffleArmed);
+    EXPECT_EQ(Ctl("Sysmsg", 0).Lines(), lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedOutOfCoins,
+                         ::testing::Values(DamagedNoticeCase{"own_seat_and_bit_8", kOwnBit | 0x08, false},
+                                           DamagedNoticeCase{"bit_8_alone", 0x08, false},
+                                           DamagedNoticeCase{"nobody_to_a_spectator", 0x00, true},
+                                           DamagedNoticeCase{"bit_8_to_a_spectator", kLeftBit | 0x08, true}),
+                         [](const ::testing::TestParamInfo<DamagedNoticeCase>& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace zindle::testing
