@@ -7,6 +7,7 @@
 #include "net/pump.h"
 #include "net/reconnection.h"
 #include "ui/table_events.h"
+#include "ui/score_window.h"
 #include "ui/table_layout.h"
 
 namespace zindle::client {
@@ -42,6 +43,14 @@ Client::Client(platform::Platform& platform)
         RunEvent(*this, [&] { ui::OnOtherExitEvent(*this, e); });
         NoteChange();
     };
+    Score.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { ui::OnScoreEvent(*this, e); });
+        NoteChange();
+    };
+    Hero.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { ui::OnHeroEvent(*this, e); });
+        NoteChange();
+    };
 
     plat.socket.onData = [this](std::span<const std::uint8_t> bytes) {
         RunEvent(*this, [&] { net::OnDataArrival(*this, bytes); });
@@ -59,11 +68,11 @@ Client::~Client() {
 }
 
 std::vector<platform::Window*> Client::Windows() {
-    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win()};
+    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win()};
 }
 
 std::vector<const platform::Window*> Client::Windows() const {
-    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win()};
+    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win()};
 }
 
 void Client::NoteChange() {

@@ -21,6 +21,8 @@
 #include "protocol/packet.h"
 #include "ui/hero_window.h"
 #include "ui/other_exit_dialog.h"
+#include "ui/player_card.h"
+#include "ui/score_window.h"
 #include "ui/shell_state.h"
 #include "ui/table_window.h"
 
@@ -75,6 +77,8 @@ public:
     ui::ShellState shell;
     ui::OtherExitDialog frmOtherExit;
     ui::HeroWindow Hero;
+    ui::ScoreWindow Score;
+    ui::PlayerCard Information;
     bool leftTable = false;
     int playerCount = 0;
     int privateTarget = 0;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "client/client.h"
+#include "game/results_file.h"
 #include "client/json_writer.h"
 
 namespace zindle::client {
@@ -14,6 +15,8 @@ void DumpWindow(JsonWriter& j, const platform::Window& w) {
     j.BeginObject();
     j.Field("name", w.Name()).Field("caption", w.Caption()).Field("visible", w.Visible());
     j.Field("minimised", w.State() == platform::WindowState::Minimised);
+    const auto& wg = w.Geom();
+    j.Field("left", wg.left).Field("top", wg.top).Field("width", wg.width).Field("height", wg.height);
     j.Key("controls").BeginArray();
     const auto& stack = w.Stacking();
     for (std::size_t z = 0; z < stack.size(); ++z) {
@@ -28,7 +31,7 @@ void DumpWindow(JsonWriter& j, const platform::Window& w) {
         j.Field("foreColor", static_cast<long long>(ctl.ForeColor()));
         if (ctl.Kind() == platform::ControlKind::TextBox) j.Field("text", ctl.Text());
         if (ctl.Kind() == platform::ControlKind::ListBox) {
-            j.Field("topIndex", ctl.TopIndex());
+            j.Field("topIndex", ctl.TopIndex()).Field("listIndex", ctl.ListIndex());
             j.Key("lines").BeginArray();
             for (const auto& line : ctl.Lines()) j.Value(line);
             j.EndArray();
@@ -90,6 +93,7 @@ std::string StateDumpJson(const Client& c) {
     j.Key("table").BeginObject();
     j.Field("inHand", t.inHand).Field("tableCleared", t.tableCleared).Field("settling", t.settling);
     j.Field("juNum", t.juNum).Field("operTimer", t.operTimer).Field("canOperate", t.canOperate);
+    j.Field("diJin", static_cast<long long>(t.diJin)).Field("resultsFile", game::ResultsFilePath(c));
     j.Field("myTurn", t.myTurn).Field("predictMode", t.predictMode).Field("clickCount", t.clickCount);
     j.Field("isWealthMutiple", static_cast<long long>(t.isWealthMutiple));
     j.Field("scaleX", c.mainForm.scaleX).Field("scaleY", c.mainForm.scaleY);

@@ -175,37 +175,45 @@ std::string classIniFile::GetIniKey(const std::string& strSection, const std::st
 }
 
 bool classIniFile::WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue) {
+    return WriteIniKeys(strSection, {{strKey, strValue}});
+}
+
+bool classIniFile::WriteIniKeys(const std::string& strSection,
+                                const std::vector<std::pair<std::string, std::string>>& entries) {
     protocol::Cp936 cp;
     const std::string sectionName = Trim(strSection);
-    const std::string keyName = Trim(strKey);
-    // A line break or a character the code page lacks would change what the file says.
-    if (!Writable(sectionName) || sectionName.find(']') != std::string::npos ||
-        !WritableName(keyName) || !Writable(strValue)) {
-        return false;
-    }
+    if (!Writable(sectionName) || sectionName.find(']') != std::string::npos) return false;
     const auto section = Encode(cp, sectionName);
-    const auto key = Encode(cp, keyName);
-    const auto value = Encode(cp, strValue);
-    if (!section || !key || !value) return false;
+    if (!section) return false;
 
     auto lines = Load(path_, nullptr);
-    const Line entry = Parse(*key + "=" + *value);
-    auto found = FindSection(lines, *section);
-    if (!found) {
-        if (!lines.empty() && !Trim(lines.back().text).empty()) lines.push_back(Parse(""));
-        lines.push_back(Parse("[" + *section + "]"));
-        lines.push_back(entry);
-        return Save(path_, lines);
+    bool all = true;
+    for (const auto& [strKey, strValue] : entries) {
+        const std::string keyName = Trim(strKey);
+        // A line break or a character the code page lacks would change what the file says.
+        const auto key = WritableName(keyName) ? Encode(cp, keyName) : std::nullopt;
+        const auto value = Writable(strValue) ? Encode(cp, strValue) : std::nullopt;
+        if (!key || !value) {
+            all = false;
+            continue;
+        }
+        const Line entry = Parse(*key + "=" + *value);
+        auto found = FindSection(lines, *section);
+        if (!found) {
+            if (!lines.empty() && !Trim(lines.back().text).empty()) lines.push_back(Parse(""));
+            lines.push_back(Parse("[" + *section + "]"));
+            lines.push_back(entry);
+        } else if (const auto at = FindKey(lines, *found, *key)) {
+            lines[*at] = entry;
+        } else {
+            // After the section's last non-blank line, so blank lines keep separating sections.
+            std::size_t pos = found->second;
+            while (pos > found->first + 1 && Trim(lines[pos - 1].text).empty()) --pos;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), entry);
+        }
     }
-    if (const auto at = FindKey(lines, *found, *key)) {
-        lines[*at] = entry;
-    } else {
-        // After the section's last non-blank line, so blank lines keep separating sections.
-        std::size_t pos = found->second;
-        while (pos > found->first + 1 && Trim(lines[pos - 1].text).empty()) --pos;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), entry);
-    }
-    return Save(path_, lines);
+    if (entries.size() == 1 && !all) return false;
+    return Save(path_, lines) && all;
 }
 
 bool classIniFile::DelIniKey(const std::string& SectionName, const std::string& KeyWord) {

@@ -5,6 +5,8 @@
 // understand (comments, lines without '=') are kept as they are when the file is rewritten.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zindle::media {
 
@@ -25,6 +27,9 @@ public:
     // a character code page 936 lacks, a key with '=' or starting with ';' or '[', a
     // section name with ']'.
     bool WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue);
+    // Several keys of one section in one rewrite of the file. An entry that could not come
+    // back as written is left out (the others are written) and the result is false.
+    bool WriteIniKeys(const std::string& strSection, const std::vector<std::pair<std::string, std::string>>& entries);
     bool DelIniKey(const std::string& SectionName, const std::string& KeyWord);
     bool DelIniSec(const std::string& SectionName);
 

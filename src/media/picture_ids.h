@@ -18,6 +18,7 @@ inline constexpr int kUnknownTileSlot = 5;
 // Operation buttons and their states 0..11.
 inline int OperationPic(int i) { return 130 + i; }
 // Portraits by portrait index 0..19.
+inline constexpr int kPortraits = 20;  // portrait indices 0..19
 inline int PortraitPic(int i) { return i < 10 ? 191 + i : 391 + i; }
 // Dialog buttons 0..7.
 inline int DialogPic(int i) { return 161 + i; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "client/client.h"
+#include "game/number_text.h"
 #include "net/pump.h"
 #include "game/hand_reset.h"
 #include "media/picture_ids.h"
@@ -111,15 +112,6 @@ void EmptySeat(client::Client& c, int s, bool departure) {
 }
 
 }  // namespace
-
-std::string DecimalText(double v) {
-    if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 1e18) {
-        return std::to_string(static_cast<long long>(v));
-    }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
-}
 
 int PortraitIndex(const std::string& uface, double ucoin) {
     const auto chars = Characters(uface);
@@ -241,11 +233,18 @@ void PlayerInfo(client::Client& c, const protocol::Packet& p) {
     auto& cash = f.Ctl("Cash", s);
     auto& level = f.Ctl("Level", s);
     nid.SetCaption("[" + d.uclub + "] " + d.unick);
-    cash.SetCaption(DecimalText(d.ucoin) + "金币");
+    cash.SetCaption(game::DecimalText(d.ucoin) + "金币");
     level.SetCaption(d.ulevel);
     Front(c, nid);
     Front(c, cash);
     Front(c, level);
+    // Before the first settled hand the score board shows who sits here.
+    if (c.Hero.Ctl("Num").Lines().empty()) {
+        c.Score.Ctl("ID", s).SetCaption(d.unick);
+        c.Score.Ctl("Tou", s).SetPicture(media::PortraitPic(portrait));
+    }
+    c.Hero.Ctl("ID", s).SetCaption(d.unick);
+    c.Hero.Ctl("Tou", s).SetPicture(media::PortraitPic(portrait));
     t.recordPlayers[2 * i] = d.unick;
     t.recordPlayers[2 * i + 1] = std::to_string(portrait);
 

@@ -31,7 +31,4 @@ void ShowTableMultiplier(client::Client& c);
 // The badge's font size for the number in its caption: smaller from three digits on.
 void ApplyMultiplierFont(client::Client& c);
 
-// Coins and scores as the table shows them: the plain decimal number.
-std::string DecimalText(double v);
-
 }  // namespace zindle::messages

@@ -1,6 +1,7 @@
 #include "net/leave.h"
 
 #include "client/client.h"
+#include "ui/hero_window.h"
 #include "net/pump.h"
 #include "messages/wait_helpers.h"
 #include "protocol/builders.h"
@@ -77,6 +78,11 @@ void LeaveAndReset(client::Client& c) {
     f.Ctl("backCai").SetVisible(false);
     for (int i = 0; i < 13; ++i) f.Ctl("MJ_Cai", i).SetVisible(false);
     c.data.juNum = 0;
+    ui::ClearScoreWindows(c);
+    c.data.zongFen.fill(0);
+    c.data.xiaoJi.fill(0);
+    c.data.zuiZhongFen.fill(0);
+    c.Information.Win().SetVisible(false);
 
     f.Ctl("Chat").SetText("");
     f.Win().SetState(platform::WindowState::Minimised);

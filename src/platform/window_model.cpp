@@ -38,10 +38,22 @@ void Control::SetCaption(std::string c) { caption_ = std::move(c); Changed(); }
 void Control::SetForeColor(Rgb c) { fore_ = c; Changed(); }
 void Control::SetBackColor(Rgb c) { back_ = c; Changed(); }
 void Control::SetFontSize(double pt) { fontSize_ = pt; Changed(); }
+void Control::SetFontBold(bool b) { fontBold_ = b; Changed(); }
 void Control::SetEnabled(bool e) { enabled_ = e; Changed(); }
 void Control::SetToolTip(std::string t) { toolTip_ = std::move(t); Changed(); }
 void Control::AddLine(std::string line) { lines_.push_back(std::move(line)); Changed(); }
-void Control::Clear() { lines_.clear(); topIndex_ = 0; Changed(); }
+void Control::Clear() { lines_.clear(); topIndex_ = 0; listIndex_ = -1; Changed(); }
+void Control::SetLines(std::vector<std::string> lines) {
+    lines_ = std::move(lines);
+    const int count = static_cast<int>(lines_.size());
+    topIndex_ = std::clamp(topIndex_, 0, std::max(0, count - 1));
+    if (listIndex_ >= count) listIndex_ = -1;
+    Changed();
+}
+void Control::SetListIndex(int i) {
+    listIndex_ = (i >= 0 && i < static_cast<int>(lines_.size())) ? i : -1;
+    Changed();
+}
 void Control::SetTopIndex(int i) {
     const int last = std::max(0, static_cast<int>(lines_.size()) - 1);
     topIndex_ = std::clamp(i, 0, last);
@@ -72,6 +84,10 @@ void Window::SetVisible(bool v) { visible_ = v; Touch(); }
 void Window::SetState(WindowState s) { state_ = s; Touch(); }
 void Window::SetGeometry(const Geometry& g) { geom_ = g; Touch(); }
 void Window::SetTopMost(bool t) { topMost_ = t; Touch(); }
+void Window::SetOpacity(double o) { opacity_ = std::clamp(o, 0.0, 1.0); Touch(); }
+void Window::SetInTaskbar(bool t) { inTaskbar_ = t; Touch(); }
+void Window::BeginUserMove() { ++moveRequests_; Touch(); }
+void Window::RaiseWindow() { ++raiseRequests_; Touch(); }
 
 void Window::CentreOn(const Window& other) {
     const Geometry& o = other.Geom();

@@ -55,6 +55,8 @@ public:
     void SetBackColor(Rgb c);
     double FontSize() const { return fontSize_; }
     void SetFontSize(double pt);
+    bool FontBold() const { return fontBold_; }
+    void SetFontBold(bool b);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool e);
     const std::string& ToolTip() const { return toolTip_; }
@@ -64,8 +66,13 @@ public:
     const std::vector<std::string>& Lines() const { return lines_; }
     void AddLine(std::string line);
     void Clear();
+    // Replaces every line; the selection and the top line stay where they still fit.
+    void SetLines(std::vector<std::string> lines);
     int TopIndex() const { return topIndex_; }
     void SetTopIndex(int i);
+    // The selected line, -1 when none is.
+    int ListIndex() const { return listIndex_; }
+    void SetListIndex(int i);
 
     // Text boxes.
     const std::string& Text() const { return text_; }
@@ -93,10 +100,12 @@ private:
     Rgb fore_ = 0x000000;
     Rgb back_ = 0xFFFFFF;
     double fontSize_ = 9;
+    bool fontBold_ = false;
     bool enabled_ = true;
     std::string toolTip_;
     std::vector<std::string> lines_;
     int topIndex_ = 0;
+    int listIndex_ = -1;
     std::string text_;
     const Control* container_ = nullptr;
 };
@@ -135,6 +144,19 @@ public:
     void SetTopMost(bool t);
     // Moves the window so that its centre is the other window's centre.
     void CentreOn(const Window& other);
+    // 1 opaque .. 0 invisible; a desktop that cannot blend shows the window opaque.
+    double Opacity() const { return opacity_; }
+    void SetOpacity(double o);
+    // A small tool window has no entry in the task bar.
+    bool InTaskbar() const { return inTaskbar_; }
+    void SetInTaskbar(bool t);
+    // Asks the renderer to let the user drag the window with the mouse button that is
+    // down now; the count tells the renderer a new request has come.
+    std::uint64_t MoveRequests() const { return moveRequests_; }
+    void BeginUserMove();
+    // Brings the window in front of the program's other windows (counted like moves).
+    std::uint64_t RaiseRequests() const { return raiseRequests_; }
+    void RaiseWindow();
 
     // Adds a control on top of the stacking order. Names are unique in a window.
     Control& Add(const std::string& base, ControlKind kind, int index = -1);
@@ -168,6 +190,10 @@ private:
     WindowState state_ = WindowState::Normal;
     Geometry geom_{};
     bool topMost_ = false;
+    double opacity_ = 1.0;
+    bool inTaskbar_ = true;
+    std::uint64_t moveRequests_ = 0;
+    std::uint64_t raiseRequests_ = 0;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<Control*> stacking_;
     std::uint64_t revision_ = 0;

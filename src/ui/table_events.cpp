@@ -4,11 +4,22 @@
 
 #include "client/client.h"
 #include "game/prediction.h"
+#include "ui/player_card.h"
 #include "ui/start_button.h"
 
 namespace zindle::ui {
 
 using platform::EventKind;
+
+namespace {
+
+// A click on the table puts away the score windows that are up.
+void HideScoreWindows(client::Client& c) {
+    if (c.Score.Win().Visible()) c.Score.Win().SetVisible(false);
+    if (c.Hero.Win().Visible()) c.Hero.Win().SetVisible(false);
+}
+
+}  // namespace
 
 void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
     const std::string_view name = e.control;
@@ -33,7 +44,19 @@ void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
     }
     if (name == "Pic1" || name == "imgDilan") {
         if (e.kind == EventKind::MouseMove) UnhoverStartButton(c);
-        if (name == "Pic1" && e.kind == EventKind::MouseMove) game::TurnControlsMouseMove(c);
+        if (name == "Pic1" && e.kind == EventKind::MouseMove) {
+            game::TurnControlsMouseMove(c);
+            c.Information.Win().SetVisible(false);
+        }
+        if (name == "Pic1" && e.kind == EventKind::MouseDown) HideScoreWindows(c);
+        return;
+    }
+    if (name == "Pic2") {
+        if (e.kind == EventKind::MouseDown && c.pump.inTable) HideScoreWindows(c);
+        return;
+    }
+    if (name == "Tou" || name == "Nid" || name == "Cash" || name == "Level") {
+        if (e.kind == EventKind::MouseMove) ShowPlayerCard(c, e.index);
         return;
     }
 }

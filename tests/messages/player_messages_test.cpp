@@ -510,12 +510,6 @@ TEST_F(PlayerMessages, ClearSeatEmptiesOnlyThatSeatAndCountsNothing) {
     EXPECT_EQ(T().custom[0].name, "alice");
 }
 
-TEST(DecimalText, CoinsAndScoresArePlainNumbers) {
-    EXPECT_EQ(messages::DecimalText(12345), "12345");
-    EXPECT_EQ(messages::DecimalText(-80), "-80");
-    EXPECT_EQ(messages::DecimalText(12.5), "12.5");
-    EXPECT_EQ(messages::DecimalText(9007199254740992.0), "9007199254740992");
-}
 
 }  // namespace
 }  // namespace zindle::testing

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_program.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,20 @@ TEST(QtProgram, ExitAskedBeforeTheLoopRunsEndsItWithThatCode) {
 TEST(QtProgram, FolderIsTheExecutablesFolder) {
     const auto exe = std::filesystem::read_symlink("/proc/self/exe");
     EXPECT_EQ(std::filesystem::path(QtProgram().Folder()), exe.parent_path());
+}
+
+TEST(QtProgram, DataFolderIsTheProgramsOwnWhenWritableElseTheUsersDataFolder) {
+    QStandardPaths::setTestModeEnabled(true);
+    const std::filesystem::path own = std::filesystem::temp_directory_path() / "zindle-program-folder-test";
+    std::filesystem::create_directories(own);
+    EXPECT_EQ(QtProgram::DataFolderFor(own.string()), own.string());
+
+    const std::string missing = (own / "not-there").string();
+    const std::string user = QtProgram::DataFolderFor(missing);
+    EXPECT_EQ(user, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+    EXPECT_TRUE(std::filesystem::is_directory(user));
+    std::filesystem::remove_all(own);
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QCursor>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -507,6 +508,64 @@ TEST_F(QtWindowViewTest, WindowFollowsTheModel) {
     model_.SetVisible(false);
     View();
     EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(QtWindowViewTest, APressOnAListRowSelectsItBeforeTheGameHearsOfIt) {
+    auto& players = model_.Add("Players", ControlKind::ListBox);
+    players.SetGeometry({10, 20, 120, 60});
+    for (const char* name : {"alice", "bob", "carol"}) players.AddLine(name);
+    auto* list = WidgetOf<QListWidget>("Players");
+    ASSERT_NE(list, nullptr);
+    int seen = -2;
+    model_.onEvent = [&](const ControlEvent& e) {
+        if (e.kind == EventKind::MouseDown) seen = model_.At("Players").ListIndex();
+    };
+    const QRect second = list->visualItemRect(list->item(1));
+    Click(list->viewport(), second.center());
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(players.ListIndex(), 1);
+
+    // And the game's own choice shows in the widget.
+    players.SetListIndex(2);
+    View();
+    EXPECT_EQ(list->currentRow(), 2);
+    players.SetListIndex(-1);
+    View();
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+}
+
+TEST_F(QtWindowViewTest, ToolWindowsAreSeeThroughAndOffTheTaskBar) {
+    model_.SetOpacity(200.0 / 255.0);
+    model_.SetInTaskbar(false);
+    QtWindowView& view = View();
+    EXPECT_NEAR(view.windowOpacity(), 200.0 / 255.0, 0.01);
+    EXPECT_TRUE(view.windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(view.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(view.isVisible());
+}
+
+TEST_F(QtWindowViewTest, TheWindowFollowsADragTheGameAskedFor) {
+    auto& back = model_.Add("Picture", ControlKind::Picture);
+    back.SetGeometry({0, 0, 200, 150});
+    model_.onEvent = [&](const ControlEvent& e) {
+        if (e.kind == EventKind::MouseDown) model_.BeginUserMove();
+    };
+    QtWindowView& view = View();
+    const QPoint start = view.pos();
+    QCursor::setPos(view.mapToGlobal(QPoint(50, 50)));
+    SendMouse(&view, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton, Qt::LeftButton);
+    // Without a window manager the view moves itself with the mouse.
+    QCursor::setPos(view.mapToGlobal(QPoint(50, 50)) + QPoint(30, 20));
+    SendMouse(&view, QEvent::MouseMove, {80, 70}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(&view, QEvent::MouseButtonRelease, {80, 70}, Qt::LeftButton, Qt::NoButton);
+    if (view.pos() == start) GTEST_SKIP() << "this platform cannot place the cursor";
+    EXPECT_EQ(view.pos(), start + QPoint(30, 20));
+    EXPECT_DOUBLE_EQ(model_.Geom().left, view.pos().x()) << "the model learns where the user put it";
+
+    // Placing it again from the game is a change the view applies.
+    model_.SetGeometry({100, 100, 200, 150});
+    View();
+    EXPECT_EQ(view.pos(), QPoint(100, 100));
 }
 
 }  // namespace

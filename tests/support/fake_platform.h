@@ -112,8 +112,10 @@ public:
 class FakeProgram final : public platform::Program {
 public:
     std::string Folder() const override { return folder; }
+    std::string DataFolder() const override { return dataFolder.empty() ? folder : dataFolder; }
     void Exit(int code) override { exitRequested = true; exitCode = code; }
     std::string folder = "/tmp";
+    std::string dataFolder;  // empty: the program's folder
     bool exitRequested = false;
     int exitCode = 0;
 };

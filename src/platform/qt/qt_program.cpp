@@ -1,6 +1,9 @@
 #include "platform/qt/qt_program.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QMetaObject>
 
 #include <filesystem>
@@ -13,6 +16,16 @@ std::string QtProgram::Folder() const {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : exe.parent_path().string();
+}
+
+std::string QtProgram::DataFolder() const { return DataFolderFor(Folder()); }
+
+std::string QtProgram::DataFolderFor(const std::string& own) {
+    const QFileInfo info(QString::fromStdString(own));
+    if (!own.empty() && info.isDir() && info.isWritable()) return own;
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (user.isEmpty() || !QDir().mkpath(user)) return {};
+    return user.toStdString();
 }
 
 void QtProgram::Exit(int code) {

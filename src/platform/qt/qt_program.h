@@ -9,6 +9,9 @@ namespace zindle::platform::qt {
 class QtProgram final : public Program {
 public:
     std::string Folder() const override;
+    std::string DataFolder() const override;
+    // The choice DataFolder makes for a program living in `own`.
+    static std::string DataFolderFor(const std::string& own);
     void Exit(int code) override;
 
     bool ExitRequested() const { return exitRequested_; }

@@ -3,17 +3,20 @@
 #include "media/picture_loader.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFont>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
 #include <QStringList>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +47,9 @@ QColor ColorOf(Rgb rgb) {
 QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Chinese text needs a CJK face; the list goes on to whatever the system has.
-QFont FontOf(double pointSize) {
+QFont FontOf(double pointSize, bool bold) {
     QFont font;
+    font.setBold(bold);
     font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                       QStringLiteral("Droid Sans Fallback"), QStringLiteral("sans-serif")});
     if (pointSize > 0) font.setPointSizeF(pointSize);
@@ -242,21 +246,36 @@ void QtWindowView::SyncWindow() {
         }
         shownGeom_ = model_.Geom();
     }
-    if (shownTopMost_ != model_.TopMost()) {
+    if (shownTopMost_ != model_.TopMost() || shownInTaskbar_ != model_.InTaskbar()) {
         const bool wasVisible = isVisible();
         setWindowFlag(Qt::WindowStaysOnTopHint, model_.TopMost());
+        // A tool window has no task bar entry; it stays frameless like every other.
+        setWindowFlag(Qt::Tool, !model_.InTaskbar());
         shownTopMost_ = model_.TopMost();
+        shownInTaskbar_ = model_.InTaskbar();
         if (wasVisible) show();  // changing the flags hides a window
     }
+    if (shownOpacity_ != model_.Opacity()) {
+        setWindowOpacity(model_.Opacity());
+        shownOpacity_ = model_.Opacity();
+    }
+    // A request to drag counts only while the button that asked for it is down (Press).
+    shownMoveRequests_ = model_.MoveRequests();
     // Visibility and state are applied only when the model changes them: the user may
     // minimise the window himself, and an unrelated change must not undo that.
     const bool visibleChanged = shownVisible_ != model_.Visible();
     const bool stateChanged = shownState_ != model_.State();
     shownVisible_ = model_.Visible();
     shownState_ = model_.State();
+    if (shownRaiseRequests_ != model_.RaiseRequests() && model_.Visible()) {
+        shownRaiseRequests_ = model_.RaiseRequests();
+        raise();
+        activateWindow();
+    }
     if (!visibleChanged && !stateChanged) return;
     if (!model_.Visible()) {
         hide();
+        shownRaiseRequests_ = model_.RaiseRequests();
     } else if (model_.State() == WindowState::Minimised) {
         showMinimized();
     } else if (stateChanged && isMinimized()) {
@@ -334,9 +353,10 @@ void QtWindowView::SyncCommon(Child& child) {
         w->setEnabled(enabled);
         s.enabled = enabled;
     }
-    if (!s.valid || s.fontSize != c.FontSize()) {
-        w->setFont(FontOf(c.FontSize()));
+    if (!s.valid || s.fontSize != c.FontSize() || s.fontBold != c.FontBold()) {
+        w->setFont(FontOf(c.FontSize(), c.FontBold()));
         s.fontSize = c.FontSize();
+        s.fontBold = c.FontBold();
     }
     if (!s.valid || s.fore != c.ForeColor() || s.back != c.BackColor()) {
         QPalette palette = w->palette();
@@ -404,6 +424,15 @@ void QtWindowView::SyncList(Child& child) {
                                QAbstractItemView::PositionAtTop);
         }
         s.topIndex = c.TopIndex();
+    }
+    if (linesChanged || s.listIndex != c.ListIndex()) {
+        if (c.ListIndex() >= 0 && c.ListIndex() < list->count()) {
+            list->setCurrentRow(c.ListIndex(), QItemSelectionModel::ClearAndSelect);
+        } else {
+            list->clearSelection();
+            list->setCurrentRow(-1);
+        }
+        s.listIndex = c.ListIndex();
     }
     s.valid = true;
 }
@@ -507,7 +536,7 @@ void QtWindowView::PaintContent(QPainter& painter, const Control& control, const
             if (control.Caption().empty() || rect.isEmpty()) return;
             QString caption = Utf8(control.Caption());
             caption.remove(QLatin1Char('\r'));
-            painter.setFont(FontOf(control.FontSize()));
+            painter.setFont(FontOf(control.FontSize(), control.FontBold()));
             painter.setPen(ColorOf(control.ForeColor()));
             painter.setClipRect(rect, Qt::IntersectClip);
             painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
@@ -571,6 +600,34 @@ void QtWindowView::Press(Control* control, const QPointF& pos, Qt::MouseButton b
         pressedByDoubleClick_ = doubleClick;
     }
     Raise(doubleClick ? EventKind::DblClick : EventKind::MouseDown, *control, pos, ButtonNumber(button));
+    if (model_.MoveRequests() != shownMoveRequests_) {
+        shownMoveRequests_ = model_.MoveRequests();
+        if (button == Qt::LeftButton) BeginUserMove();
+    }
+}
+
+void QtWindowView::BeginUserMove() {
+    // The desktop moves the window when it can; without a window manager (Xvfb) the view
+    // follows the mouse itself until the button is released.
+    userMoving_ = true;
+    pressed_ = nullptr;
+    QWindow* handle = windowHandle();
+    if (handle != nullptr && handle->startSystemMove()) return;
+    dragOffset_ = QCursor::pos() - pos();
+    draggingSelf_ = true;
+}
+
+void QtWindowView::moveEvent(QMoveEvent* event) {
+    // Where the user put the window is where the model has it, so the next placement by
+    // the game (centring, say) is a change the view applies.
+    if (userMoving_ && !syncing_) {
+        Geometry g = model_.Geom();
+        g.left = event->pos().x();
+        g.top = event->pos().y();
+        model_.SetGeometry(g);
+        shownGeom_ = model_.Geom();
+    }
+    QWidget::moveEvent(event);
 }
 
 void QtWindowView::Release(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons stillHeld) {
@@ -596,6 +653,7 @@ void QtWindowView::Move(Control* control, const QPointF& pos, Qt::MouseButtons h
 }
 
 void QtWindowView::mousePressEvent(QMouseEvent* event) {
+    userMoving_ = false;
     Press(ControlAt(event->position()), event->position(), event->button(), false);
     event->accept();
 }
@@ -606,11 +664,27 @@ void QtWindowView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void QtWindowView::mouseReleaseEvent(QMouseEvent* event) {
+    if (draggingSelf_) {
+        draggingSelf_ = false;
+        userMoving_ = false;
+        event->accept();
+        return;
+    }
     Release(event->position(), event->button(), event->buttons());
     event->accept();
 }
 
 void QtWindowView::mouseMoveEvent(QMouseEvent* event) {
+    if (draggingSelf_) {
+        if ((event->buttons() & Qt::LeftButton) == 0) {
+            draggingSelf_ = false;
+            userMoving_ = false;
+        } else {
+            move(QCursor::pos() - dragOffset_);
+        }
+        event->accept();
+        return;
+    }
     Move(ControlAt(event->position()), event->position(), event->buttons());
     event->accept();
 }
@@ -650,6 +724,15 @@ bool QtWindowView::eventFilter(QObject* watched, QEvent* event) {
             } else if (event->type() == QEvent::MouseMove) {
                 Move(child->control, pos, me->buttons());
             } else {
+                if (auto* list = qobject_cast<QListWidget*>(child->widget); list != nullptr) {
+                    // The game reads the selection in the press's own handlers, before the
+                    // list widget would have moved it.
+                    const int row = list->indexAt(me->position().toPoint()).row();
+                    if (row >= 0) {
+                        child->control->SetListIndex(row);
+                        child->shown.listIndex = child->control->ListIndex();
+                    }
+                }
                 Press(child->control, pos, me->button(), event->type() == QEvent::MouseButtonDblClick);
             }
             break;

@@ -61,6 +61,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -74,11 +75,13 @@ private:
         bool visible = false;
         bool enabled = true;
         double fontSize = 0;
+        bool fontBold = false;
         Rgb fore = 0;
         Rgb back = 0;
         std::string toolTip;
         std::vector<std::string> lines;
         int topIndex = -1;
+        int listIndex = -1;
         std::string text;
     };
     struct Child {
@@ -111,6 +114,7 @@ private:
     void Release(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons stillHeld);
     void Move(Control* control, const QPointF& pos, Qt::MouseButtons held);
     void KeyDown(const Control* control, const QKeyEvent& event);
+    void BeginUserMove();
     void Raise(EventKind kind, const Control& control, const QPointF& pos, int button);
 
     Window& model_;
@@ -126,6 +130,14 @@ private:
     std::optional<bool> shownVisible_;
     std::optional<WindowState> shownState_;
     std::optional<bool> shownTopMost_;
+    std::optional<bool> shownInTaskbar_;
+    std::optional<double> shownOpacity_;
+    std::uint64_t shownMoveRequests_ = 0;
+    std::uint64_t shownRaiseRequests_ = 0;
+    // The user drags the window (asked for by the game on a press of its background).
+    bool userMoving_ = false;
+    bool draggingSelf_ = false;
+    QPoint dragOffset_;
 
     std::vector<Child> children_;
     std::vector<QWidget*> childOrder_;

@@ -1,0 +1,108 @@
+#include "messages/hand_over.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "client/client.h"
+#include "game/settlement.h"
+#include "media/picture_ids.h"
+#include "protocol/server_messages.h"
+#include "ui/score_window.h"
+
+namespace zindle::messages {
+
+namespace {
+
+namespace ho = protocol::hand_over;
+
+constexpr int kOperationButtons = 6;
+
+struct OpenHand {
+    std::array<int, ho::kHandTiles> hidden{};
+    std::vector<int> winning;
+};
+
+bool IsSeatBit(std::uint8_t b) { return b == 1 || b == 2 || b == 4; }
+
+std::optional<OpenHand> Read(const protocol::Packet& p) {
+    OpenHand open;
+    for (std::size_t i = 0; i < ho::kHandTiles; ++i) {
+        const auto k = game::TileKindOf(p[ho::kHiddenHand + ho::kHiddenHandStride * i]);
+        if (!k) return std::nullopt;
+        open.hidden[i] = *k;
+    }
+    const std::size_t shown = std::min<std::size_t>(p[ho::kWinningCount], ho::kMaxWinningTiles);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto k = game::TileKindOf(p[ho::kWinningTiles + ho::kWinningStride * i]);
+        if (!k) return std::nullopt;
+        open.winning.push_back(*k);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!IsSeatBit(p[ho::kRowSeat + i])) return std::nullopt;
+    }
+    return open;
+}
+
+int FacePic(int kind) { return media::TilePic(media::TileFaceSlot(kind)); }
+
+}  // namespace
+
+void HandOver(client::Client& c, const protocol::Packet& p) {
+    const auto open = Read(p);
+    if (!open) return;
+    auto& f = c.mainForm;
+    auto& w = f.Win();
+    auto& cd = c.countdowns;
+    const double sx = f.scaleX;
+    const double sy = f.scaleY;
+
+    cd.awardShowing = false;
+    cd.resultPause = false;
+
+    for (int i = 0; i < kOperationButtons; ++i) f.Ctl("Operation", i).SetVisible(false);
+    for (int k = 0; k < game::kTileKinds; ++k) f.Ctl("MJ_Oper", k).SetVisible(false);
+    for (int s = 0; s < game::kSeats; ++s) {
+        f.Ctl("imgDefen", s).SetVisible(false);
+        f.Ctl("LabFen", s).SetVisible(false);
+    }
+    c.opPlayer.SetVisible(false);
+    f.Ctl("ImgOperBack").SetVisible(false);
+    f.Ctl("ImgOperBar").SetVisible(false);
+    auto& tray = f.Ctl("backCai");
+    tray.SetVisible(true);
+    w.BringToFront(tray);
+
+    const double handStep = 20 * sx + f.Ctl("MJ_Cai", 0).Geom().width;
+    for (std::size_t i = 0; i < ho::kHandTiles; ++i) {
+        auto& tile = f.Ctl("MJ_Cai", static_cast<int>(i));
+        tile.SetPicture(0);
+        tile.SetPicture(FacePic(open->hidden[i]));
+        tile.Move(70 * sx + static_cast<double>(i) * handStep, 190 * sy);
+        tile.SetVisible(true);
+        w.BringToFront(tile);
+    }
+    const double winStep = 30 * sx + f.Ctl("MJ_Image", 0).Geom().width;
+    const double winTop = f.Ctl("backHu").Geom().top + 20 * sy;
+    for (std::size_t i = 0; i < open->winning.size(); ++i) {
+        auto& tile = f.Ctl("MJ_Image", static_cast<int>(i));
+        tile.SetPicture(FacePic(open->winning[i]));
+        tile.Move(70 * sx + static_cast<double>(i) * winStep, winTop);
+        tile.SetVisible(true);
+        w.BringToFront(tile);
+    }
+
+    c.data.settling = true;
+    f.Ctl("Time_Oper").SetVisible(false);
+    f.Ctl("Number").SetVisible(false);
+    cd.turnCountdownOn = false;
+
+    for (int s : ui::kResultLists) c.Score.Ctl("State", s).Clear();
+    for (int s : ui::kFinalLists) c.Score.Ctl("State", s).Clear();
+
+    game::Settle(c, p);
+    cd.nextHandCountdownOn = true;
+}
+
+}  // namespace zindle::messages

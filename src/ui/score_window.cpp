@@ -1,0 +1,74 @@
+#include "ui/score_window.h"
+
+#include <algorithm>
+
+#include "client/client.h"
+#include "media/background_ids.h"
+
+namespace zindle::ui {
+
+using platform::ControlKind;
+
+double InsideRight(double left, double width, double windowWidth) {
+    return std::min(left, windowWidth - width);
+}
+
+ScoreWindow::ScoreWindow() {
+    const double width = Twips(6960);
+    window_.SetCaption("战绩板");
+    window_.SetGeometry({0, 0, width, Twips(6450)});
+    window_.SetVisible(false);
+    window_.SetInTaskbar(false);
+    window_.SetOpacity(kScoreWindowOpacity);
+    auto& back = window_.Add("Picture", ControlKind::Picture);
+    back.SetGeometry({0, 0, width, Twips(6450)});
+    back.SetPicture(media::kScoreBoard);
+
+    constexpr double kResultLeft[] = {120, 2400, 4725};
+    constexpr double kFinalLeft[] = {120, 2430, 4725};
+    constexpr double kPortraitLeft[] = {120, 2520, 4770};
+    constexpr double kNameLeft[] = {960, 3240, 5460};
+    for (int s = 0; s < 3; ++s) {
+        auto& lines = window_.Add("State", ControlKind::ListBox, s);
+        lines.SetGeometry({Twips(kResultLeft[s]), Twips(1560), Twips(2175), Twips(3090)});
+        auto& final = window_.Add("State", ControlKind::ListBox, s + 4);
+        final.SetGeometry({Twips(kFinalLeft[s]), Twips(4965), Twips(2130), Twips(1290)});
+        for (auto* list : {&lines, &final}) {
+            list->SetBackColor(kScoreListBack);
+            list->SetFontSize(9);
+            list->SetFontBold(true);
+        }
+        auto& portrait = window_.Add("Tou", ControlKind::Picture, s);
+        portrait.SetGeometry({Twips(kPortraitLeft[s]), Twips(720), Twips(675), Twips(615)});
+        portrait.SetStretch(true);
+        auto& name = window_.Add("ID", ControlKind::Label, s);
+        name.SetGeometry({Twips(kNameLeft[s]), Twips(1080), Twips(1400), Twips(330)});
+        name.SetFontSize(10.5);
+        name.SetFontBold(true);
+        name.SetForeColor(kScoreNameColour);
+    }
+    auto& decoration = window_.Add("Image1", ControlKind::Image, 0);
+    decoration.SetGeometry({Twips(6360), 0, Twips(735), Twips(255)});
+    auto& close = window_.Add("Image1", ControlKind::Image, 1);
+    close.SetGeometry({InsideRight(Twips(7080), Twips(375), width), 0, Twips(375), Twips(375)});
+    close.SetPicture(media::kCloseButton);
+    close.SetStretch(true);
+}
+
+void CentreScoreBoard(client::Client& c) {
+    auto& w = c.Score.Win();
+    w.CentreOn(c.mainForm.Win());
+    if (c.mainForm.scaleX >= 1) {
+        platform::Geometry g = w.Geom();
+        g.top += Twips(450);
+        w.SetGeometry(g);
+    }
+}
+
+void OnScoreEvent(client::Client& c, const platform::ControlEvent& e) {
+    auto& w = c.Score.Win();
+    if (e.control == "Picture" && e.kind == platform::EventKind::MouseDown && e.button == 1) w.BeginUserMove();
+    if (e.control == "Image1" && e.index == 1 && e.kind == platform::EventKind::Click) w.SetVisible(false);
+}
+
+}  // namespace zindle::ui

@@ -1,0 +1,141 @@
+// The results history: info.vq holds the score board of every settled hand under the key
+// names of its format, and puts any of them back on the board.
+#include "game/results_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "media/ini_file.h"
+#include "media/picture_ids.h"
+#include "net/leave.h"
+#include "support/table_fixture.h"
+
+namespace zindle::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ResultsFileTest : public SeatedTable {
+protected:
+    void SetUp() override {
+        SeatedTable::SetUp();
+        c().data.strWealthMutiple = "1";
+        for (int s = 0; s < 3; ++s) c().data.startCash[static_cast<std::size_t>(s)] = "1000金币";
+    }
+    std::string FileText() {
+        std::ifstream in(folder / "info.vq", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string Key(int hand, const std::string& key) {
+        media::classIniFile ini;
+        ini.SetINIFileName((folder / "info.vq").string());
+        return ini.GetIniKey("juNum:" + std::to_string(hand), key);
+    }
+    void Settle() { Dispatch(protocol::BuildHandOver(SampleHandOver())); }
+};
+
+TEST_F(ResultsFileTest, KeyNamesAreTheFilesFormat) {
+    EXPECT_EQ(game::NameKey(0), "name( 0 )");
+    EXPECT_EQ(game::PictureKey(2), "PicIndex( 2 )");
+    EXPECT_EQ(game::CountKey(4), "count( 4 )");
+    EXPECT_EQ(game::LineKey(1, 5), "count( 1 )( 5 )");
+    EXPECT_EQ(game::ColourKey(0), "count( 0 ) ForeColor");
+}
+
+TEST_F(ResultsFileTest, ASettledHandIsSavedUnderItsNumber) {
+    Settle();
+    const std::string text = FileText();
+    EXPECT_NE(text.find("[juNum:1]"), std::string::npos);
+    EXPECT_NE(text.find("count( 1 )( 5 )="), std::string::npos);
+    EXPECT_NE(text.find("count( 0 ) ForeColor=0"), std::string::npos);
+    EXPECT_EQ(Key(1, "name( 1 )"), "bob的昵称");
+    EXPECT_EQ(Key(1, "PicIndex( 1 )"), "12") << "w3 is the third portrait of the second set";
+    EXPECT_EQ(Key(1, "count( 0 )"), "12");
+    EXPECT_EQ(Key(1, "count( 5 )"), "1");
+    EXPECT_EQ(Key(1, "count( 5 )( 0 )"), "最终分：-10金币");
+    EXPECT_EQ(Key(1, "count( 0 )( 7 )"), "猜  胡") << "blanks around a value do not survive the file";
+
+    Settle();
+    EXPECT_EQ(Key(2, "count( 0 )"), "12");
+}
+
+TEST_F(ResultsFileTest, AHandComesBackOnTheBoardLineForLine) {
+    Settle();  // hand 1: twelve lines in each seat's list, several of them empty
+    auto& list = Board("State", 0);
+    list.SetLines(Lines(20, "old"));
+    Board("State", 0).SetForeColor(0x123456);
+    Board("ID", 0).SetCaption("someone else");
+
+    game::LoadResults(c(), 1);
+    ASSERT_EQ(list.Lines().size(), 12u) << "a longer board shrinks to the saved count";
+    EXPECT_EQ(list.Lines()[0], "初始：1000金币");
+    EXPECT_EQ(list.Lines()[1], " ") << "an empty line comes back as one space";
+    EXPECT_EQ(list.Lines()[11], "最终分：30金币");
+    EXPECT_EQ(list.ForeColor(), ui::kBlack);
+    EXPECT_EQ(Board("ID", 0).Caption(), "alice的昵称");
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(Board("ID", s).ForeColor(), ui::kYellow);
+    EXPECT_EQ(Board("State", 6).Lines(), Lines{"最终分：-20金币"});
+
+    // A shorter board grows to the count.
+    Board("State", 5).SetLines({});
+    game::LoadResults(c(), 1);
+    EXPECT_EQ(Board("State", 5).Lines(), Lines{"最终分：-10金币"});
+}
+
+TEST_F(ResultsFileTest, AMissingCountStopsTheReadingAtThatList) {
+    media::classIniFile ini;
+    ini.SetINIFileName((folder / "info.vq").string());
+    ASSERT_TRUE(ini.WriteIniKeys("juNum:4", {{"name( 0 )", "x"}, {"count( 0 )", "1"}, {"count( 0 )( 0 )", "a"},
+                                             {"count( 1 )", "0"}, {"count( 0 ) ForeColor", "255"}}));
+    Board("State", 2).SetLines({"kept"});
+    game::LoadResults(c(), 4);
+    EXPECT_EQ(Board("State", 0).Lines(), Lines{"a"});
+    EXPECT_TRUE(Board("State", 1).Lines().empty());
+    EXPECT_EQ(Board("State", 2).Lines(), Lines{"kept"});
+    EXPECT_NE(Board("State", 0).ForeColor(), 0xFF0000u) << "the colours come after the lists";
+
+    game::LoadResults(c(), 0);  // nothing
+    EXPECT_EQ(Board("State", 0).Lines(), Lines{"a"});
+}
+
+TEST_F(ResultsFileTest, ColoursAreTheDesktopsNumbersAndPortraitsOnlyZeroToNineteen) {
+    media::classIniFile ini;
+    ini.SetINIFileName((folder / "info.vq").string());
+    ASSERT_TRUE(ini.WriteIniKeys("juNum:5", {{"PicIndex( 0 )", "20"}, {"PicIndex( 1 )", "-1"},
+                                             {"PicIndex( 2 )", "19"}, {"count( 0 )", "0"}, {"count( 1 )", "0"},
+                                             {"count( 2 )", "0"}, {"count( 4 )", "0"}, {"count( 5 )", "0"},
+                                             {"count( 6 )", "0"}, {"count( 0 ) ForeColor", "255"}}));
+    Board("Tou", 0).SetPicture(7);
+    Board("Tou", 1).SetPicture(7);
+    game::LoadResults(c(), 5);
+    EXPECT_EQ(Board("Tou", 0).Picture(), 7);
+    EXPECT_EQ(Board("Tou", 1).Picture(), 7);
+    EXPECT_EQ(Board("Tou", 2).Picture(), media::PortraitPic(19));
+    EXPECT_EQ(Board("State", 0).ForeColor(), 0xFF0000u) << "255 is red, blue in the high byte";
+}
+
+TEST_F(ResultsFileTest, AfterLeavingTheFirstHandIsHandOneAgainAndOlderHandsStay) {
+    Settle();
+    Settle();
+    ASSERT_EQ(c().data.juNum, 2);
+    client::RunEvent(c(), [&] { net::LeaveAndReset(c()); });
+    EXPECT_EQ(c().data.juNum, 0);
+    EXPECT_TRUE(Fame("Num").Lines().empty());
+    EXPECT_FALSE(c().Hero.Win().Visible());
+
+    for (int s = 0; s < 3; ++s) c().data.custom[static_cast<std::size_t>(s)].seatBit = kTableSeatBits[s];
+    c().data.recordPlayers[0] = "new neighbour";
+    Settle();
+    EXPECT_EQ(c().data.juNum, 1);
+    EXPECT_EQ(Key(1, "name( 0 )"), "new neighbour");
+    EXPECT_EQ(Key(2, "name( 0 )"), "alice的昵称");
+}
+
+}  // namespace
+}  // namespace zindle::testing

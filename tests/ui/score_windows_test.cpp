@@ -1,0 +1,160 @@
+// The score board, the hall of fame and the player card on their window models.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/table_fixture.h"
+#include "ui/player_card.h"
+#include "ui/score_window.h"
+
+namespace zindle::testing {
+namespace {
+
+using platform::ControlEvent;
+using platform::EventKind;
+using Lines = std::vector<std::string>;
+
+class ScoreWindowsTest : public SeatedTable {
+protected:
+    void SetUp() override {
+        SeatedTable::SetUp();
+        c().data.strWealthMutiple = "1";
+    }
+    static ControlEvent Event(EventKind kind, const std::string& control, int index = -1, int button = 1) {
+        ControlEvent e;
+        e.kind = kind;
+        e.control = control;
+        e.index = index;
+        e.button = button;
+        return e;
+    }
+    void SettleHands(int n) {
+        for (int i = 0; i < n; ++i) {
+            auto f = SampleHandOver();
+            f.rows[1].finalScore = -(i + 1);
+            f.rows[1].game = -(i + 1);
+            Dispatch(protocol::BuildHandOver(f));
+        }
+    }
+};
+
+TEST_F(ScoreWindowsTest, WindowsKeepTheirDesignedPlaces) {
+    struct Case {
+        platform::Window* window;
+        const char* control;
+        int index;
+        platform::Geometry geom;
+    };
+    const Case cases[] = {
+        {&c().Score.Win(), "State", 1, {160, 104, 145, 206}},
+        {&c().Score.Win(), "State", 6, {315, 331, 142, 86}},
+        {&c().Hero.Win(), "Grade", 2, {403, 96, 115, 226}},
+        {&c().Hero.Win(), "sunScore", 0, {144, 344, 113, 33}},
+        {&c().Information.Win(), "Inf", 8, {128, 296, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.control) + std::to_string(k.index));
+        const auto& g = k.window->At(k.control, k.index).Geom();
+        EXPECT_DOUBLE_EQ(g.left, k.geom.left);
+        EXPECT_DOUBLE_EQ(g.top, k.geom.top);
+        if (k.geom.width > 0) EXPECT_DOUBLE_EQ(g.width, k.geom.width);
+        if (k.geom.height > 0) EXPECT_DOUBLE_EQ(g.height, k.geom.height);
+    }
+    // The close pictures stay inside their windows.
+    for (auto* w : {&c().Score.Win(), &c().Hero.Win()}) {
+        const auto& close = w->At("Image1", 1).Geom();
+        EXPECT_LE(close.left + close.width, w->Geom().width) << w->Name();
+        EXPECT_FALSE(w->InTaskbar());
+    }
+    EXPECT_EQ(c().Hero.Win().Caption(), "英雄榜");
+    EXPECT_EQ(c().Score.Win().Caption(), "战绩板");
+}
+
+TEST_F(ScoreWindowsTest, TheHallOfFameNamesTheSeatsAndGrowsByAHand) {
+    EXPECT_EQ(Fame("ID", 2).Caption(), "carol的昵称");
+    EXPECT_EQ(Board("ID", 2).Caption(), "carol的昵称") << "before the first hand the board names the seats too";
+    SettleHands(3);
+    EXPECT_EQ(Fame("Num").Lines(), (Lines{"1        ", "2        ", "3        "}));
+    EXPECT_EQ(Fame("Grade", 1).Lines().size(), 3u);
+    EXPECT_EQ(Fame("sunScore", 1).Caption(), "-6");
+    EXPECT_EQ(Fame("sunScore", 0).Caption(), "90");
+}
+
+TEST_F(ScoreWindowsTest, DoubleClickOnARowShowsThatHandInYellow) {
+    SettleHands(2);
+    c().Score.Win().SetVisible(false);
+    auto& num = Fame("Num");
+    num.SetListIndex(0);
+    c().Hero.Win().Raise(Event(EventKind::DblClick, "Num"));
+    EXPECT_TRUE(c().Score.Win().Visible());
+    EXPECT_EQ(Board("State", 5).Lines(), Lines{"最终分：-1金币"}) << "hand 1, not the last one";
+    EXPECT_EQ(Board("ID", 0).ForeColor(), ui::kYellow);
+
+    Fame("Grade", 2).SetListIndex(1);
+    c().Hero.Win().Raise(Event(EventKind::DblClick, "Grade", 2));
+    EXPECT_EQ(Board("State", 5).Lines(), Lines{"最终分：-2金币"});
+}
+
+TEST_F(ScoreWindowsTest, AClickOnOneListSelectsTheSameRowInAll) {
+    SettleHands(4);
+    auto& grade = Fame("Grade", 1);
+    grade.SetListIndex(2);
+    grade.SetTopIndex(1);
+    c().Hero.Win().Raise(Event(EventKind::Click, "Grade", 1));
+    for (auto* list : {&Fame("Num"), &Fame("Grade", 0), &Fame("Grade", 2)}) {
+        EXPECT_EQ(list->ListIndex(), 2) << list->Name();
+        EXPECT_EQ(list->TopIndex(), 1) << list->Name();
+    }
+}
+
+TEST_F(ScoreWindowsTest, CloseDragAndAClickOnTheTable) {
+    SettleHands(1);
+    auto& board = c().Score.Win();
+    ASSERT_TRUE(board.Visible());
+    const auto moves = board.MoveRequests();
+    board.Raise(Event(EventKind::MouseDown, "Picture"));
+    EXPECT_EQ(board.MoveRequests(), moves + 1);
+    board.Raise(Event(EventKind::MouseDown, "Picture", -1, 2));
+    EXPECT_EQ(board.MoveRequests(), moves + 1) << "only the left button drags";
+    board.Raise(Event(EventKind::Click, "Image1", 1));
+    EXPECT_FALSE(board.Visible());
+
+    board.SetVisible(true);
+    c().Hero.Win().SetVisible(true);
+    c().pump.inTable = false;
+    c().mainForm.Win().Raise(Event(EventKind::MouseDown, "Pic2"));
+    EXPECT_TRUE(board.Visible()) << "the second picture does nothing away from a table";
+    c().mainForm.Win().Raise(Event(EventKind::MouseDown, "Pic1"));
+    EXPECT_FALSE(board.Visible());
+    EXPECT_FALSE(c().Hero.Win().Visible());
+}
+
+TEST_F(ScoreWindowsTest, ThePlayerCardShowsBesideTheSeat) {
+    auto& card = c().Information.Win();
+    c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Nid", 1));
+    ASSERT_TRUE(card.Visible());
+    const Lines expected = {"bob的昵称", "女", "杭州", "500", "100", "7", "1", "4", "2"};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(c().Information.Ctl("Inf", i).Caption(), expected[static_cast<std::size_t>(i)]);
+    const auto& table = c().mainForm.Win().Geom();
+    EXPECT_DOUBLE_EQ(card.Geom().top, table.top + 0.11 * table.height);
+
+    // Up already: another seat does not move it; the table under the mouse puts it away.
+    c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Tou", 2));
+    EXPECT_EQ(c().Information.Ctl("Inf", 0).Caption(), "bob的昵称");
+    c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Pic1"));
+    EXPECT_FALSE(card.Visible());
+
+    // Seat 2 at the full scale: two thirds of the table's width and 120 pixels further.
+    c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Level", 2));
+    const double twoThirds = static_cast<double>(static_cast<long long>(table.width * 15 * 2) / 3) / 15;
+    EXPECT_DOUBLE_EQ(card.Geom().left, table.left + c().mainForm.Ctl("Pic1").Geom().left + twoThirds + 120);
+    c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Pic1"));
+
+    c().data.Detail[1].unick.clear();
+    c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Cash", 1));
+    EXPECT_FALSE(card.Visible()) << "an empty seat has no card";
+}
+
+}  // namespace
+}  // namespace zindle::testing
