@@ -1,0 +1,39 @@
+#pragma once
+// The command line of zindle-lobby. Secrets (the credential, the proxy password) are never
+// taken as arguments, which any user can read in the process list: they come from the
+// environment or from a file.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lobby/client_line.h"
+
+namespace zindle::lobby {
+
+inline constexpr const char* kCredentialVariable = "ZINDLE_LOBBY_CREDENTIAL";
+inline constexpr const char* kProxyPasswordVariable = "ZINDLE_LOBBY_PROXY_PASSWORD";
+
+struct LobbyOptions {
+    bool headless = false;
+    bool launchAtStart = true;
+    std::string clientProgram;
+    ClientLineFields line;
+};
+
+struct ParsedLobbyOptions {
+    std::optional<LobbyOptions> options;  // nothing: print `message` and stop
+    std::string message;
+    bool failed = false;  // the message is an error, not the help text
+};
+
+using EnvLookup = std::function<const char*(const char*)>;
+
+// `args` without the program name; `programDir` is the folder of zindle-lobby itself,
+// beside which the staged client is found by default.
+ParsedLobbyOptions ParseLobbyOptions(const std::vector<std::string>& args, const std::string& programDir,
+                                     const EnvLookup& env);
+std::string LobbyUsage();
+
+}  // namespace zindle::lobby
