@@ -2,13 +2,14 @@
 # Runs the game under Xvfb at a given screen size and saves a PNG of the screen.
 # Usage: scripts/screenshot.sh WIDTHxHEIGHT OUT.png [seconds]
 # The reference server (when built) runs with bots on a free loopback port; the lobby
-# stand-in launches the client against it.
+# stand-in, headless, launches the client against it and ends it again.
+# ZINDLE_STAGE names another staged game tree than build/stage.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 size="${1:?usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds]}"
 out="$(realpath -m "${2:?usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds]}")"
 wait_s="${3:-4}"
-stage="$ZINDLE_ROOT/build/stage"
+stage="${ZINDLE_STAGE:-$ZINDLE_ROOT/build/stage}"
 [[ -x "$stage/zindle/zindle" ]] || { echo "build first: scripts/test.sh" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: scripts/test.sh installs it" >&2; exit 1; }
 
@@ -24,14 +25,14 @@ xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
         pids+=($!)
         sleep 1
     fi
-    line="player1\$secret\$127.0.0.1\$${port}\$杭州市西湖区\$0\$\$0\$\$\$1\$zindle lobby\$zindle\$\$\$"
-    ZINDLE_STATE_DUMP="${ZINDLE_OUT%.png}.json" "$ZINDLE_STAGE/bin/zindle-lobby" --title "zindle lobby" \
-        -- "$ZINDLE_STAGE/zindle/zindle" "$line" >"$rt/lobby.log" 2>&1 &
+    ZINDLE_STATE_DUMP="${ZINDLE_OUT%.png}.json" ZINDLE_LOBBY_CREDENTIAL=secret \
+        "$ZINDLE_STAGE/bin/zindle-lobby" --headless --title "zindle lobby" --client "$ZINDLE_STAGE/zindle/zindle" \
+        --user player1 --host 127.0.0.1 --port "$port" --location 杭州市西湖区 </dev/null >"$rt/lobby.log" 2>&1 &
     pids+=($!)
     sleep "$ZINDLE_WAIT"
     import -window root "$ZINDLE_OUT"
+    # The lobby ends the client it launched.
     kill "${pids[@]}" 2>/dev/null
-    pkill -f "$ZINDLE_STAGE/zindle/zindle" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$rt"
 '
