@@ -8,5 +8,6 @@ zindle_install_packages
 zindle_build "$preset"
 cd "$ZINDLE_ROOT"
 ctest --preset "$preset"
-# The decoders of outside input (GIF pictures, INI files) under the fuzzer, briefly.
+# The readers of outside input (GIF pictures, INI files, the server's packets) under the
+# fuzzer, briefly.
 "$ZINDLE_ROOT/scripts/fuzz.sh" 15
