@@ -26,6 +26,9 @@ void DumpWindow(JsonWriter& j, const platform::Window& w) {
         j.Field("name", ctl.Name()).Field("kind", platform::KindName(ctl.Kind()));
         j.Field("visible", ctl.Visible()).Field("enabled", ctl.Enabled());
         j.Field("left", g.left).Field("top", g.top).Field("width", g.width).Field("height", g.height);
+        // Where it stands in the window, through its containers (what a click must hit).
+        const auto placed = ctl.AbsoluteGeometry();
+        j.Field("x", placed.left).Field("y", placed.top);
         j.Field("stack", static_cast<int>(z)).Field("picture", ctl.Picture());
         j.Field("caption", ctl.Caption()).Field("fontSize", ctl.FontSize());
         j.Field("foreColor", static_cast<long long>(ctl.ForeColor()));

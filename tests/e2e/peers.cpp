@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/qt/lobby_channel_path.h"
 
@@ -72,14 +74,72 @@ void FakeServer::Send(const protocol::Packet& p) {
     conn_->flush();
 }
 
-ClientProcess::ClientProcess(const std::string& line, const std::string& stateDump) : dumpPath_(stateDump) {
+bool HaveXTools() {
+    return !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xdotool").isEmpty();
+}
+
+XDisplay::XDisplay(int width, int height) {
+    // A display number nobody uses: no lock file and no socket of that number.
+    for (int attempt = 0; attempt < 50 && !ready_; ++attempt) {
+        const int n = 100 + QRandomGenerator::global()->bounded(800);
+        if (QFile::exists(QString("/tmp/.X%1-lock").arg(n)) || QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n))) {
+            continue;
+        }
+        name_ = ":" + std::to_string(n);
+        xvfb_.start("Xvfb", {QString::fromStdString(name_), "-screen", "0", QString("%1x%2x24").arg(width).arg(height),
+                             "-nolisten", "tcp"});
+        if (!xvfb_.waitForStarted(5000)) return;
+        ready_ = WaitFor([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); }, 5000) &&
+                 xvfb_.state() == QProcess::Running;
+        if (!ready_) {
+            xvfb_.kill();
+            xvfb_.waitForFinished(2000);
+        }
+    }
+}
+
+XDisplay::~XDisplay() {
+    if (xvfb_.state() != QProcess::NotRunning) {
+        xvfb_.terminate();
+        if (!xvfb_.waitForFinished(3000)) xvfb_.kill();
+    }
+}
+
+bool XDisplay::Click(double x, double y) const {
+    QProcess tool;
     auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("DISPLAY", QString::fromStdString(name_));
+    tool.setProcessEnvironment(env);
+    tool.start("xdotool", {"mousemove", "--sync", QString::number(static_cast<int>(x)),
+                           QString::number(static_cast<int>(y)), "click", "1"});
+    return tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+std::string CopyClientInto(const std::string& folder) {
+    const std::filesystem::path target = std::filesystem::path(folder) / "zindle";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::copy_file(ZINDLE_CLIENT_BINARY, target, std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::permissions(target, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
+    return target.string();
+}
+
+ClientProcess::ClientProcess(const std::string& line, const std::string& stateDump, const ClientOptions& options)
+    : dumpPath_(stateDump) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    if (options.display.empty()) {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromStdString(options.display));
+    }
+    if (!options.runtimeDir.empty()) env.insert("XDG_RUNTIME_DIR", QString::fromStdString(options.runtimeDir));
     env.insert("ZINDLE_DIALOG_TIMEOUT_MS", "100");
     if (!stateDump.empty()) env.insert("ZINDLE_STATE_DUMP", QString::fromStdString(stateDump));
     proc_.setProcessEnvironment(env);
     QObject::connect(&proc_, &QProcess::readyReadStandardError, [this] { err_ += proc_.readAllStandardError(); });
-    proc_.start(ZINDLE_CLIENT_BINARY, {QString::fromStdString(line)});
+    const QString binary = options.binary.empty() ? QString(ZINDLE_CLIENT_BINARY) : QString::fromStdString(options.binary);
+    proc_.start(binary, {QString::fromStdString(line)});
     proc_.waitForStarted(5000);
 }
 

@@ -58,9 +58,39 @@ private:
     QTcpSocket* conn_ = nullptr;
 };
 
+// An X server of its own (Xvfb) for a client that must take real mouse input; xdotool
+// moves the mouse and clicks on it.
+class XDisplay {
+public:
+    XDisplay(int width, int height);
+    ~XDisplay();
+    bool Ready() const { return ready_; }
+    const std::string& Name() const { return name_; }  // ":N"
+    // A left click at a point of the screen; false when xdotool failed.
+    bool Click(double x, double y) const;
+
+private:
+    QProcess xvfb_;
+    std::string name_;
+    bool ready_ = false;
+};
+
+// True when Xvfb and xdotool are installed (scripts/test.sh installs them).
+bool HaveXTools();
+
+struct ClientOptions {
+    std::string binary;   // empty: the staged client
+    std::string display;  // empty: offscreen
+    std::string runtimeDir;  // empty: this process's XDG_RUNTIME_DIR
+};
+
+// A copy of the staged client in `folder`/zindle (the folder is made when missing), so that the files it keeps beside itself
+// (the results history) stay out of the build tree. Returns the copy's path.
+std::string CopyClientInto(const std::string& folder);
+
 class ClientProcess {
 public:
-    ClientProcess(const std::string& line, const std::string& stateDump = "");
+    ClientProcess(const std::string& line, const std::string& stateDump = "", const ClientOptions& options = {});
     ~ClientProcess();
     bool WaitExit(int timeoutMs = 10000);
     QProcess& Proc() { return proc_; }

@@ -34,6 +34,7 @@ std::string Usage() {
            "  --starting-coins N  coins of a new account (default 10000)\n"
            "  --bots N            bots a table may take, 0..2 (default 2)\n"
            "  --bot-delay S       seconds a seat stays empty before a bot takes it (default 10)\n"
+           "  --bot-think MS      a bot's mean time to make a call, 0..10000 (default 2350)\n"
            "  --seed N            seed of the deals and the bots (default: random)\n"
            "  --turn-seconds S    the client's turn countdown (default 15)\n"
            "  --stake N           room stake (default 100)\n"
@@ -89,6 +90,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             int s = 0;
             if (!value(v) || !ParseNumber(v, 0, 3600, s)) return fail("--bot-delay needs 0..3600 seconds");
             o.core.botDelayMs = Ms{s} * 1000;
+        } else if (a == "--bot-think") {
+            Ms mean = 0;
+            if (!value(v) || !ParseNumber<Ms>(v, 0, 10000, mean)) return fail("--bot-think needs 0..10000 milliseconds");
+            // Half as long again either side of the mean, as the default 1.2 to 3.5 s is.
+            o.core.botThinkMinMs = mean / 2;
+            o.core.botThinkMaxMs = mean + mean / 2;
         } else if (a == "--seed") {
             if (!value(v) || !ParseNumber<std::uint64_t>(v, 0, std::numeric_limits<std::uint64_t>::max(), o.core.seed))
                 return fail("--seed needs a number");

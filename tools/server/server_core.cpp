@@ -718,7 +718,7 @@ void ServerCore::ScheduleTurn(Table& t, Ms now, Ms clientDelayMs) {
     Player* p = PlayerAt(t, t.turn);
     if (!p) return;
     if (p->bot) {
-        p->botCallAt = now + clientDelayMs + RandomMs(1200, 3500);
+        p->botCallAt = now + clientDelayMs + RandomMs(config_.botThinkMinMs, config_.botThinkMaxMs);
         t.turnDeadline = -1;
     } else if (!p->conn) {
         t.turnDeadline = now + config_.droppedTurnMs;

@@ -38,6 +38,8 @@ struct ServerConfig {
     std::int64_t startingCoins = 10000;
     int maxBotsPerTable = 2;
     Ms botDelayMs = 10000;
+    Ms botThinkMinMs = 1200;       // a bot takes this long at least to make its call
+    Ms botThinkMaxMs = 3500;       // and at most this long
     std::uint32_t stake = 100;
     std::uint32_t multiplier = 0;  // 0: the table has none
     int turnSeconds = 15;          // the client's turn countdown

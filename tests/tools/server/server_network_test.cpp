@@ -119,8 +119,9 @@ TEST(Options, CommandLines) {
     const std::vector<Case> cases = {
         {{}, true},
         {{"--port", "5000", "--db", "x.db", "--open", "--bots", "1", "--bot-delay", "3", "--seed", "9",
-          "--turn-seconds", "20", "--stake", "500", "--multiplier", "3", "--log-level", "debug", "--http-port", "8080"},
+          "--turn-seconds", "20", "--stake", "500", "--multiplier", "3", "--log-level", "debug", "--http-port", "8080", "--bot-think", "400"},
          true},
+        {{"--bot-think", "10001"}, false},
         {{"--port"}, false},
         {{"--port", "0"}, false},
         {{"--port", "70000"}, false},
@@ -147,6 +148,8 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(o.core.multiplier, 3u);
     EXPECT_EQ(o.logLevel, LogLevel::Debug);
     EXPECT_EQ(o.httpPort, 8080);
+    EXPECT_EQ(o.core.botThinkMinMs, 200);
+    EXPECT_EQ(o.core.botThinkMaxMs, 600);
     EXPECT_FALSE(ParseOptions({"--help"}).failed);
 }
 

@@ -1,0 +1,301 @@
+// Whole hands played with the mouse: real clients on X displays of their own (Xvfb),
+// clicked by xdotool, at the reference server's tables.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "media/ini_file.h"
+#include "peers.h"
+
+namespace zindle::e2e {
+namespace {
+
+int FreePort() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto candidate = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(12000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, candidate)) return candidate;
+    }
+    return 0;
+}
+
+class Server {
+public:
+    Server(int port, const std::string& dir, int bots) {
+        proc_.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&proc_, &QProcess::readyRead, [this] { log_ += proc_.readAll(); });
+        proc_.start(ZINDLE_SERVER_BINARY, {"--port", QString::number(port), "--host", "127.0.0.1", "--open", "--bots",
+                                           QString::number(bots), "--bot-delay", "1", "--bot-think", "300", "--seed", "11",
+                                           "--hash-iterations", "1000", "--db",
+                                           QString::fromStdString(dir + "/accounts.db")});
+        proc_.waitForStarted(5000);
+    }
+    ~Server() {
+        proc_.kill();
+        proc_.waitForFinished(3000);
+    }
+    std::string Log() {
+        log_ += proc_.readAll();
+        return log_.right(4000).toStdString();
+    }
+
+private:
+    QProcess proc_;
+    QByteArray log_;
+};
+
+QJsonObject Parse(const std::string& dump) { return QJsonDocument::fromJson(QByteArray::fromStdString(dump)).object(); }
+QJsonObject Table(const QJsonObject& d) { return d["table"].toObject(); }
+
+QJsonObject Window(const QJsonObject& d, const QString& name) {
+    for (const auto w : d["windows"].toArray()) {
+        if (w.toObject()["name"].toString() == name) return w.toObject();
+    }
+    return {};
+}
+QJsonObject Control(const QJsonObject& d, const QString& name, const QString& window = "MainForm") {
+    for (const auto c : Window(d, window)["controls"].toArray()) {
+        if (c.toObject()["name"].toString() == name) return c.toObject();
+    }
+    return {};
+}
+bool Shown(const QJsonObject& d, const QString& name) { return Control(d, name)["visible"].toBool(); }
+
+int NamedSeats(const QJsonObject& d) {
+    int n = 0;
+    for (const auto seat : Table(d)["seats"].toArray()) n += seat.toObject()["name"].toString().isEmpty() ? 0 : 1;
+    return n;
+}
+std::set<int> CalledKinds(const QJsonObject& d) {
+    std::set<int> kinds;
+    for (const auto k : Table(d)["calledKinds"].toArray()) kinds.insert(k.toInt());
+    return kinds;
+}
+
+// One player at one client: it reads the client's state dump and clicks what a player
+// would. A turn gets a tile call on a kind nobody has called yet, or, on the turns asked
+// for, a win call of three kinds.
+class MousePlayer {
+public:
+    MousePlayer(ClientProcess& client, const XDisplay& display) : client_(client), display_(display) {}
+
+    bool ClickControl(const QJsonObject& d, const QString& name) {
+        const QJsonObject table = Window(d, "MainForm");
+        const QJsonObject c = Control(d, name);
+        if (c.isEmpty()) return false;
+        const double x = table["left"].toDouble() + c["x"].toDouble() + c["width"].toDouble() / 2;
+        const double y = table["top"].toDouble() + c["y"].toDouble() + c["height"].toDouble() / 2;
+        const bool done = display_.Click(x, y);
+        QThread::msleep(150);  // let the client take it in before the next look
+        return done;
+    }
+
+    // One look at the client and at most one click. True when it clicked.
+    bool Step() {
+        const QJsonObject d = Parse(client_.Dump());
+        const QJsonObject t = Table(d);
+        if (!t["canOperate"].toBool() || t["turnCallSent"].toBool() || !Shown(d, "Operation(5)")) return false;
+        const bool win = winTurns_.count(turn_) != 0;
+        const int wanted = win ? 3 : 1;
+        const int chosen = t["clickCount"].toInt();
+        if (t["predictMode"].toInt() != (win ? kWinMode : kTileMode) || !Shown(d, "MJ_Oper(0)")) {
+            return ClickControl(d, win ? "Operation(3)" : "Operation(2)");
+        }
+        if (chosen < wanted) {
+            const std::set<int> called = CalledKinds(d);
+            std::set<int> inTray;
+            for (const auto k : t["chosenKinds"].toArray()) inTray.insert(k.toInt());
+            for (int k = 0; k < 27; ++k) {
+                const int kind = (k * 7 + turn_ * 5) % 27;  // spread over the three suits
+                if ((!win && called.count(kind) != 0) || inTray.count(kind) != 0) continue;
+                return ClickControl(d, QString("MJ_Oper(%1)").arg(kind));
+            }
+            return false;
+        }
+        const QJsonArray named = t["chosenKinds"].toArray();
+        const bool clicked = ClickControl(d, "Operation(5)");
+        if (clicked && Parse(client_.Dump())["table"].toObject()["turnCallSent"].toBool()) {
+            ++(win ? winCalls : tileCalls);
+            if (!win) {
+                for (const auto k : named) tileKinds.insert(k.toInt());
+            }
+            ++turn_;
+        }
+        return clicked;
+    }
+
+    void WinCallOnTurn(int turn) { winTurns_.insert(turn); }
+
+    int tileCalls = 0;
+    int winCalls = 0;
+    std::set<int> tileKinds;  // kinds this player named in tile calls
+
+private:
+    static constexpr int kTileMode = 1;
+    static constexpr int kWinMode = 2;
+    ClientProcess& client_;
+    const XDisplay& display_;
+    int turn_ = 0;
+    std::set<int> winTurns_;
+};
+
+std::string Line(const std::string& name, int port) {
+    return name + "$secret$127.0.0.1$" + std::to_string(port) + "$杭州$0$$0$$$1$Lobby T$My Table$$$";
+}
+
+class PlayEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_SKIP() << "no reference server built";
+        if (!HaveXTools()) GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/test.sh installs them)";
+        port = FreePort();
+        ASSERT_NE(port, 0);
+    }
+    void StartServer(int bots) {
+        server = std::make_unique<Server>(port, work.Path(), bots);
+        ASSERT_TRUE(WaitFor([&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+            return probe.waitForConnected(200);
+        })) << server->Log();
+    }
+
+    RuntimeDir work;
+    int port = 0;
+    std::unique_ptr<Server> server;
+};
+
+std::string Describe(ClientProcess& c) {
+    std::string out = "client " + std::to_string(static_cast<int>(c.Proc().state())) + " exit " +
+                      std::to_string(c.Proc().exitCode()) + " " + c.Proc().errorString().toStdString() + "\n";
+    return out + c.Stderr() + "\n" + c.Dump().substr(0, 2000) + "\n";
+}
+
+int HandsSettled(const ClientProcess& c) { return Table(Parse(c.Dump()))["juNum"].toInt(); }
+
+TEST_F(PlayEndToEnd, OnePlayerWithTwoBotsPlaysThreeHandsWithTheMouse) {
+    StartServer(2);
+    FakeLobby lobby{"Lobby T"};
+    XDisplay display(1024, 768);
+    ASSERT_TRUE(display.Ready());
+    ClientOptions options;
+    options.display = display.Name();
+    options.binary = CopyClientInto(work.Path() + "/program");
+    const std::string dump = work.Path() + "/state.json";
+    ClientProcess client(Line("alice", port), dump, options);
+
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000))
+        << Describe(client) << server->Log();
+    MousePlayer alice(client, display);
+    alice.WinCallOnTurn(1);
+    // The first hand begins with the start button; the later ones by themselves.
+    ASSERT_TRUE(alice.ClickControl(Parse(client.Dump()), "AnNiu(2)"));
+    ASSERT_TRUE(WaitFor([&] { return Table(Parse(client.Dump()))["startButtonLocked"].toBool(); }, 5000));
+
+    bool boardSeen = false;
+    const bool done = WaitFor([&] {
+        alice.Step();
+        const QJsonObject d = Parse(client.Dump());
+        if (Window(d, "Score")["visible"].toBool()) boardSeen = true;
+        return Table(d)["juNum"].toInt() >= 3;
+    }, 420000);
+    ASSERT_TRUE(done) << "hands settled: " << HandsSettled(client) << "\n" << client.Stderr() << server->Log();
+    EXPECT_GE(alice.tileCalls, 1);
+    EXPECT_GE(alice.winCalls, 1);
+    EXPECT_TRUE(boardSeen) << "the score board came up after a settlement";
+
+    // The history of the stay is in the results file beside the program.
+    media::classIniFile results;
+    results.SetINIFileName(work.Path() + "/program/info.vq");
+    for (int hand = 1; hand <= 3; ++hand) {
+        const std::string section = "juNum:" + std::to_string(hand);
+        EXPECT_EQ(results.GetIniKey(section, "name( 0 )"), "alice") << section;
+        EXPECT_FALSE(results.GetIniKey(section, "count( 0 )").empty()) << section;
+        EXPECT_FALSE(results.GetIniKey(section, "count( 4 )( 0 )").empty()) << section;
+        EXPECT_EQ(results.GetIniKey(section, "count( 2 ) ForeColor"), "0") << section;
+    }
+    const QJsonObject d = Parse(client.Dump());
+    EXPECT_EQ(Control(d, "Num", "Hero").value("lines").toArray().size(), 3);
+    EXPECT_EQ(client.Proc().state(), QProcess::Running);
+}
+
+TEST_F(PlayEndToEnd, ThreeClientsAtOneTableSeeEachOthersCalls) {
+    StartServer(0);
+    const char* const names[] = {"ann", "ben", "cat"};
+    std::vector<std::unique_ptr<RuntimeDir>> dirs;
+    std::vector<std::unique_ptr<FakeLobby>> lobbies;
+    std::vector<std::unique_ptr<XDisplay>> displays;
+    std::vector<std::unique_ptr<ClientProcess>> clients;
+    std::vector<std::unique_ptr<MousePlayer>> players;
+    for (int i = 0; i < 3; ++i) {
+        // Each client has its own runtime folder (lobby channel, single-instance lock),
+        // its own screen and its own program folder.
+        dirs.push_back(std::make_unique<RuntimeDir>());
+        lobbies.push_back(std::make_unique<FakeLobby>("Lobby T"));
+        displays.push_back(std::make_unique<XDisplay>(1024, 768));
+        ASSERT_TRUE(displays.back()->Ready());
+        ClientOptions options;
+        options.display = displays.back()->Name();
+        options.runtimeDir = dirs.back()->Path();
+        options.binary = CopyClientInto(dirs.back()->Path() + "/program");
+        clients.push_back(std::make_unique<ClientProcess>(Line(names[i], port), dirs.back()->Path() + "/state.json",
+                                                          options));
+        players.push_back(std::make_unique<MousePlayer>(*clients.back(), *displays.back()));
+        // One at a time, so the three take the seats of one table.
+        ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(clients.back()->Dump())) == i + 1; }, 20000))
+            << clients.back()->Stderr() << server->Log();
+    }
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(players[static_cast<std::size_t>(i)]->ClickControl(
+        Parse(clients[static_cast<std::size_t>(i)]->Dump()), "AnNiu(2)"));
+
+    std::vector<std::set<int>> seen(3);
+    const bool done = WaitFor([&] {
+        bool all = true;
+        for (std::size_t i = 0; i < 3; ++i) {
+            players[i]->Step();
+            const QJsonObject d = Parse(clients[i]->Dump());
+            if (Table(d)["juNum"].toInt() >= 1) {
+                if (seen[i].empty()) seen[i] = CalledKinds(d);  // before the next ready clears them
+            } else {
+                all = false;
+            }
+        }
+        return all;
+    }, 300000);
+    std::string why;
+    for (auto& c : clients) why += c->Stderr();
+    ASSERT_TRUE(done) << why << server->Log();
+
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_GE(players[i]->tileCalls, 1) << names[i];
+        for (std::size_t j = 0; j < 3; ++j) {
+            if (i == j) continue;
+            for (int kind : players[j]->tileKinds) {
+                EXPECT_EQ(seen[i].count(kind), 1u) << names[i] << " saw no tile call of " << kind << " by " << names[j];
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zindle::e2e
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
