@@ -1,39 +1,74 @@
 #!/usr/bin/env bash
-# Runs the game under Xvfb at a given screen size and saves a PNG of the screen.
-# Usage: scripts/screenshot.sh WIDTHxHEIGHT OUT.png [seconds]
-# The reference server (when built) runs with bots on a free loopback port; the lobby
-# stand-in, headless, launches the client against it and ends it again.
-# ZINDLE_STAGE names another staged game tree than build/stage.
+# Runs the game under Xvfb at a given screen size and saves a PNG of the screen, with the
+# client's state dump beside it (OUT.json). The reference server runs with two bots on a
+# free loopback port; the lobby stand-in (headless) launches the client against it.
+#
+# Usage: scripts/screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until STATE]
+#   without --until: the shot is taken after `seconds` (default 4)
+#   --until seated   the three seats are taken
+#   --until dealt    the start button is clicked and a hand is under way
+#   --until turn     ... and the player's turn is open with the tile buttons shown
+#   --until result   ... and the player's tile calls are judged (an award when one comes)
+#   --until settled  ... the player passes until the hand is over: the score board
+#   with --until, `seconds` bounds the wait (default 240).
+# Clicks are real mouse clicks (xdotool) on the controls the state dump places.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-size="${1:?usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds]}"
-out="$(realpath -m "${2:?usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds]}")"
-wait_s="${3:-4}"
+usage="usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until seated|dealt|turn|result|settled]"
+size="${1:?$usage}"
+out="$(realpath -m "${2:?$usage}")"
+mkdir -p "$(dirname "$out")"
+shift 2
+wait_s=""
+until_state=""
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --until) until_state="${2:?$usage}"; shift 2 ;;
+        [0-9]*) wait_s="$1"; shift ;;
+        *) echo "$usage" >&2; exit 2 ;;
+    esac
+done
+case "$until_state" in
+    ""|seated|dealt|turn|result|settled) ;;
+    *) echo "$usage" >&2; exit 2 ;;
+esac
+[[ -z "$wait_s" ]] && { [[ -n "$until_state" ]] && wait_s=240 || wait_s=4; }
 stage="${ZINDLE_STAGE:-$ZINDLE_ROOT/build/stage}"
 [[ -x "$stage/zindle/zindle" ]] || { echo "build first: scripts/test.sh" >&2; exit 1; }
-command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: scripts/test.sh installs it" >&2; exit 1; }
+for tool in xvfb-run xdotool jq import; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/test.sh installs it" >&2; exit 1; }
+done
 
-export ZINDLE_STAGE="$stage" ZINDLE_OUT="$out" ZINDLE_WAIT="$wait_s"
+export ZINDLE_STAGE="$stage" ZINDLE_OUT="$out" ZINDLE_WAIT="$wait_s" ZINDLE_UNTIL="$until_state"
+export ZINDLE_ROOT
 xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     set -u
+    source "$ZINDLE_ROOT/scripts/play.sh"
     rt="$(mktemp -d)"; chmod 700 "$rt"; export XDG_RUNTIME_DIR="$rt"
     port=$((20000 + RANDOM % 10000))
     pids=()
-    if [[ -x "$ZINDLE_STAGE/bin/zindle-server" ]]; then
-        "$ZINDLE_STAGE/bin/zindle-server" --port "$port" --open --bots 2 --bot-delay 1 \
-            --db "$rt/accounts.db" --seed 7 2>"$rt/server.log" &
-        pids+=($!)
-        sleep 1
-    fi
-    ZINDLE_STATE_DUMP="${ZINDLE_OUT%.png}.json" ZINDLE_LOBBY_CREDENTIAL=secret \
+    "$ZINDLE_STAGE/bin/zindle-server" --port "$port" --open --bots 2 --bot-delay 1 \
+        --http-port $((port + 1)) --db "$rt/accounts.db" --seed 7 2>"$rt/server.log" &
+    pids+=($!)
+    sleep 1
+    dump="${ZINDLE_OUT%.png}.json"
+    rm -f "$dump"
+    ZINDLE_STATE_DUMP="$dump" ZINDLE_LOBBY_CREDENTIAL=secret \
         "$ZINDLE_STAGE/bin/zindle-lobby" --headless --title "zindle lobby" --client "$ZINDLE_STAGE/zindle/zindle" \
         --user player1 --host 127.0.0.1 --port "$port" --location 杭州市西湖区 </dev/null >"$rt/lobby.log" 2>&1 &
     pids+=($!)
-    sleep "$ZINDLE_WAIT"
+    status=0
+    if [[ -z "$ZINDLE_UNTIL" ]]; then
+        sleep "$ZINDLE_WAIT"
+    elif ! play_until "$dump" "$ZINDLE_UNTIL" "$ZINDLE_WAIT"; then
+        echo "screenshot.sh: the game did not reach \"$ZINDLE_UNTIL\" within ${ZINDLE_WAIT}s; the shot shows where it stood" >&2
+        status=1
+    fi
     import -window root "$ZINDLE_OUT"
     # The lobby ends the client it launched.
     kill "${pids[@]}" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$rt"
+    exit $status
 '
 echo "wrote $out"

@@ -1,0 +1,91 @@
+# Plays the client under an X display from the outside, as a player would: reads where the
+# controls stand from the client's state dump (jq) and clicks them (xdotool).
+# shellcheck shell=bash
+
+# dump_query DUMP JQ-EXPRESSION: the expression's value on the latest dump ("" without one).
+dump_query() {
+    [[ -s "$1" ]] || { echo ""; return; }
+    jq -r "$2" "$1" 2>/dev/null || echo ""
+}
+
+# control_field DUMP WINDOW CONTROL FIELD
+control_field() {
+    dump_query "$1" ".windows[] | select(.name == \"$2\") | .controls[] | select(.name == \"$3\") | .$4"
+}
+
+# click_control DUMP CONTROL: a left click in the middle of a table control.
+click_control() {
+    local d="$1" name="$2" wx wy x y w h
+    wx="$(dump_query "$d" '.windows[] | select(.name == "MainForm") | .left')"
+    wy="$(dump_query "$d" '.windows[] | select(.name == "MainForm") | .top')"
+    x="$(control_field "$d" MainForm "$name" x)"
+    y="$(control_field "$d" MainForm "$name" y)"
+    w="$(control_field "$d" MainForm "$name" width)"
+    h="$(control_field "$d" MainForm "$name" height)"
+    [[ -n "$x" && -n "$wx" ]] || return 1
+    xdotool mousemove --sync "$(awk -v a="$wx" -v b="$x" -v c="$w" 'BEGIN { printf "%d", a + b + c / 2 }')" \
+        "$(awk -v a="$wy" -v b="$y" -v c="$h" 'BEGIN { printf "%d", a + b + c / 2 }')" click 1
+    sleep 0.3
+}
+
+seated() { [[ "$(dump_query "$1" '[.table.seats[] | select(.name != "")] | length')" == 3 ]]; }
+my_turn_open() {
+    [[ "$(dump_query "$1" '.table.canOperate and (.table.turnCallSent | not)')" == true &&
+       "$(control_field "$1" MainForm "Operation(5)" visible)" == true ]]
+}
+
+# play_step DUMP MODE: at most one click of the player's turn. MODE "tile" makes a tile
+# call on a kind nobody has called, "pass" passes, "open" only opens the tile buttons.
+play_step() {
+    local d="$1" mode="$2" kind
+    my_turn_open "$d" || return 0
+    if [[ "$mode" == pass ]]; then
+        click_control "$d" "Operation(4)"
+        return 0
+    fi
+    if [[ "$(control_field "$d" MainForm "MJ_Oper(0)" visible)" != true ]]; then
+        click_control "$d" "Operation(2)"
+        return 0
+    fi
+    [[ "$mode" == open ]] && return 0
+    if [[ "$(dump_query "$d" '.table.clickCount')" == 0 ]]; then
+        kind="$(dump_query "$d" '[range(27)] - .table.calledKinds | .[(now | floor) % length]')"
+        [[ -n "$kind" ]] && click_control "$d" "MJ_Oper($kind)"
+        return 0
+    fi
+    click_control "$d" "Operation(5)"
+}
+
+# reached DUMP STATE
+reached() {
+    local d="$1"
+    case "$2" in
+        seated) seated "$d" ;;
+        dealt) [[ "$(dump_query "$d" '.table.inHand and (.table.turnCountdownOn or .table.canOperate)')" == true ]] ;;
+        turn) my_turn_open "$d" && [[ "$(control_field "$d" MainForm "MJ_Oper(0)" visible)" == true ]] ;;
+        result) [[ "$(control_field "$d" MainForm award visible)" == true ]] ;;
+        settled) [[ "$(dump_query "$d" '.windows[] | select(.name == "Score") | .visible')" == true ]] ;;
+    esac
+}
+
+# play_until DUMP STATE SECONDS: plays towards STATE; false when the time ran out.
+play_until() {
+    local d="$1" state="$2" deadline=$((SECONDS + $3)) started=0 mode=tile
+    case "$state" in
+        turn) mode=open ;;
+        settled) mode=pass ;;
+    esac
+    while ((SECONDS < deadline)); do
+        if reached "$d" "$state"; then
+            # Let the last animation frame and the window settle before the shot.
+            sleep 1
+            return 0
+        fi
+        if [[ "$state" != seated ]] && ((started == 0)) && seated "$d"; then
+            click_control "$d" "AnNiu(2)" && started=1
+        fi
+        ((started == 1)) && [[ "$state" != dealt ]] && play_step "$d" "$mode"
+        sleep 0.2
+    done
+    return 1
+}
