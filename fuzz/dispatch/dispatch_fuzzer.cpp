@@ -13,6 +13,7 @@
 // carries a seat bit, tile code or count out of range must leave the table and its
 // windows exactly as they were: the handler ignores it rather than guessing.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -205,7 +206,8 @@ bool IsTile(std::uint8_t code) {
 
 // Whether the packet carries a seat bit, tile code or count out of range in a field its
 // handler needs; such a packet must be ignored. (A deal's draw shows an unknown tile as
-// the unknown-tile picture: that is no reason to ignore the deal.)
+// the unknown-tile picture, and a hand over shows the first nine of more winning tiles:
+// neither is a reason to ignore the packet.)
 bool OutOfRange(const Client& c, const protocol::Packet& p) {
     switch (protocol::CommandOf(p)) {
         case cmd::HandStart: {
@@ -240,8 +242,8 @@ bool OutOfRange(const Client& c, const protocol::Packet& p) {
             for (std::size_t i = 0; i < 3; ++i) {
                 if (!OneHot(p[ho::kRowSeat + i])) return true;
             }
-            const std::size_t count = p[ho::kWinningCount];
-            if (count > ho::kMaxWinningTiles) return true;
+            // More winning tiles than the table has places for: the first nine are shown.
+            const std::size_t count = std::min<std::size_t>(p[ho::kWinningCount], ho::kMaxWinningTiles);
             for (std::size_t i = 0; i < count; ++i) {
                 if (!IsTile(p[ho::kWinningTiles + ho::kWinningStride * i])) return true;
             }

@@ -1,5 +1,7 @@
 #include "net/pump.h"
 
+#include <tuple>
+
 #include <array>
 
 #include "client/client.h"
@@ -229,8 +231,22 @@ void WatchStep(Client& c) {
 
 }  // namespace
 
+namespace {
+
+// What the countdowns of a tick can change without a packet: a turn opening after a
+// result pause, the automatic pass, the automatic ready. The state dump follows them.
+auto CountdownState(const Client& c) {
+    const auto& t = c.data;
+    const auto& cd = c.countdowns;
+    return std::make_tuple(t.canOperate, t.myTurn, c.turnCallSent, t.operTimer, t.tableCleared, cd.turnCountdownOn,
+                           cd.nextHandCountdownOn, cd.resultPause, cd.awardShowing, c.sendRing.Waiting());
+}
+
+}  // namespace
+
 void PumpTick(Client& c) {
     c.TimerBong->Stop();
+    const auto before = CountdownState(c);
     auto& p = c.pump;
     ++p.sendTick;
     ++p.recvTick;
@@ -249,6 +265,7 @@ void PumpTick(Client& c) {
     NextHandStep(c);
     WatchStep(c);
 
+    if (CountdownState(c) != before) c.NoteChange();
     c.TimerBong->Start();
 }
 

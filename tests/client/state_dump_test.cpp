@@ -39,5 +39,26 @@ TEST_F(StateDump, WrittenAfterStartUpAndEveryPacketWithoutTheCredential) {
     EXPECT_EQ(json.find("secret"), std::string::npos);
 }
 
+TEST_F(StateDump, FollowsTheCountdownsBetweenPackets) {
+    // The automatic pass at the end of an open turn comes from the pump, not a packet: a
+    // reader of the dump must still see it.
+    const std::string path = ::testing::TempDir() + "/zindle-state-countdown.json";
+    StartLoggedIn();
+    c().pump.inTable = true;
+    c().data.canOperate = true;
+    c().data.operTimer = 0;
+    c().countdowns.turnCountdownOn = true;
+    c().countdowns.turnRef = fake.clock.NowSeconds();
+    c().stateDumpPath = path;
+    std::remove(path.c_str());
+    Tick(25);
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "no dump written by the pump";
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_NE(ss.str().find("\"turnCallSent\":true"), std::string::npos);
+    EXPECT_NE(ss.str().find("\"canOperate\":false"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zindle::testing

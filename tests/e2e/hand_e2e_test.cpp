@@ -1,6 +1,7 @@
 // The real client at the reference server's table with two bots, until a hand is dealt.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,13 +36,13 @@ int FreePort() {
 
 class ServerProcess {
 public:
-    ServerProcess(int port, const std::string& dir) {
+    ServerProcess(int port, const std::string& dir, const QStringList& extra = {}) {
         proc_.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&proc_, &QProcess::readyRead, [this] { log_ += proc_.readAll(); });
-        proc_.start(ZINDLE_SERVER_BINARY,
-                    {"--port", QString::number(port), "--host", "127.0.0.1", "--open", "--bots", "2", "--bot-delay",
-                     "1", "--seed", "7", "--hash-iterations", "1000", "--db",
-                     QString::fromStdString(dir + "/accounts.db")});
+        QStringList args{"--port", QString::number(port), "--host", "127.0.0.1", "--open", "--bots", "2", "--bot-delay",
+                         "1", "--seed", "7", "--hash-iterations", "1000", "--db",
+                         QString::fromStdString(dir + "/accounts.db")};
+        proc_.start(ZINDLE_SERVER_BINARY, args + extra);
         proc_.waitForStarted(5000);
     }
     ~ServerProcess() {
@@ -127,7 +128,7 @@ protected:
         if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_SKIP() << "no reference server built";
         port = FreePort();
         ASSERT_NE(port, 0);
-        server = std::make_unique<ServerProcess>(port, runtime.Path());
+        server = std::make_unique<ServerProcess>(port, runtime.Path(), QStringList{"--bot-think", "300"});
         ASSERT_TRUE(WaitFor([&] {
             QTcpSocket probe;
             probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
@@ -257,6 +258,53 @@ TEST_F(HandEndToEnd, ADroppedConnectionMidHandIsRestoredByTheClientItself) {
     EXPECT_EQ(back["net"].toObject()["threadIndex"].toDouble(), thread);
     EXPECT_EQ(client.Proc().state(), QProcess::Running);
     EXPECT_TRUE(client.Stderr().find("zindle:") == std::string::npos) << client.Stderr();
+}
+
+// The lobby stand-in (headless) launches the real client; two bots fill the table. Nobody
+// clicks: a player passing through opens the ready countdown, the client passes by itself
+// when its turns run out, and the hand is played to its end and settled.
+TEST_F(HandEndToEnd, TheHeadlessLobbysClientPassesByItselfUntilTheHandIsOver) {
+    const std::string dumpPath = runtime.Path() + "/lobby-client.json";
+    QProcess lobbyProc;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ZINDLE_STATE_DUMP", QString::fromStdString(dumpPath));
+    env.insert("ZINDLE_DIALOG_TIMEOUT_MS", "100");
+    env.insert("ZINDLE_LOBBY_CREDENTIAL", "secret");
+    lobbyProc.setProcessEnvironment(env);
+    QByteArray said;
+    QObject::connect(&lobbyProc, &QProcess::readyReadStandardOutput, [&] { said += lobbyProc.readAllStandardOutput(); });
+    lobbyProc.start(ZINDLE_LOBBY_BINARY, {"--headless", "--title", "Lobby H", "--user", "dora", "--port",
+                                          QString::number(port), "--client",
+                                          QString::fromStdString(CopyClientInto(runtime.Path() + "/program"))});
+    ASSERT_TRUE(lobbyProc.waitForStarted(5000));
+    auto dump = [&] {
+        QFile f(QString::fromStdString(dumpPath));
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    };
+
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(dump()) == 3; }, 20000)) << said.toStdString() << server->Log();
+    EXPECT_TRUE(said.contains("received 771")) << said.toStdString();
+    PassingPlayer passer(port);
+    ASSERT_TRUE(passer.LogIn()) << server->Log();
+    passer.Leave();
+    ASSERT_TRUE(WaitFor([&] { return HandDealt(dump()); }, 45000)) << server->Log();
+    EXPECT_TRUE(said.contains("received 1127")) << said.toStdString();
+
+    // A turn of its own opens, nobody clicks, and the countdown's end sends the pass.
+    ASSERT_TRUE(WaitFor([&] { return dump()["table"].toObject()["canOperate"].toBool(); }, 60000)) << server->Log();
+    ASSERT_TRUE(WaitFor([&] { return dump()["table"].toObject()["turnCallSent"].toBool(); }, 20000)) << server->Log();
+    EXPECT_FALSE(dump()["table"].toObject()["canOperate"].toBool());
+
+    ASSERT_TRUE(WaitFor([&] { return dump()["table"].toObject()["juNum"].toInt() >= 1; }, 240000))
+        << server->Log() << said.toStdString();
+    const QJsonObject settled = dump();
+    EXPECT_TRUE(settled["table"].toObject()["nextHandCountdownOn"].toBool());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(runtime.Path() + "/program/info.vq")));
+    EXPECT_EQ(lobbyProc.state(), QProcess::Running);
+
+    lobbyProc.write("quit\n");
+    EXPECT_TRUE(lobbyProc.waitForFinished(10000));
 }
 
 }  // namespace
