@@ -300,6 +300,17 @@ void LayoutTable(client::Client& c) {
 
     for (int i = 0; i < 3; ++i) c.data.wealthMutiple[static_cast<std::size_t>(i)] = 0;
     c.data.strWealthMutiple.clear();
+
+    // On the small table the pictures are drawn for the full scale: a control the layout
+    // shrank shows its whole picture shrunk with it, not its top-left corner.
+    if (sx < 1) {
+        for (platform::Control* ctl : f.Win().Stacking()) {
+            const bool picture = ctl->Kind() == platform::ControlKind::Picture ||
+                                 ctl->Kind() == platform::ControlKind::Image;
+            const bool sized = ctl->Geom().width > 0 && ctl->Geom().height > 0;
+            if (picture && sized && ctl->Base() != "Pic1" && ctl->Base() != "Pic2") ctl->SetStretch(true);
+        }
+    }
 }
 
 void OnTableWindowState(client::Client& c, platform::WindowState state) {

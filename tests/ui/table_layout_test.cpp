@@ -127,6 +127,10 @@ TEST_F(ClientFixture, SmallScreenUsesSmallButtonPicturesAndFonts) {
     EXPECT_EQ(f.Ctl("Sysmsg", 0).FontSize(), 8);
     EXPECT_EQ(f.Ctl("Level", 0).FontSize(), 8);
     EXPECT_EQ(f.Ctl("imgDilan").Geom().width, 800);
+    // Full-scale pictures shrink with their controls instead of being cut.
+    for (const char* name : {"MJ_Oper", "MJ_Cai", "MJ_Image", "Operation"}) EXPECT_TRUE(f.Ctl(name, 3).Stretch()) << name;
+    EXPECT_TRUE(f.Ctl("backHu").Stretch());
+    EXPECT_FALSE(f.Ctl("Pic1").Stretch());
 }
 
 TEST_F(ClientFixture, RestoringTheTableMinimisesTheLobby) {
