@@ -118,12 +118,12 @@ TEST_F(SettlementTest, FiveMissesOpenEverySeatsOwnLines) {
 }
 
 TEST_F(SettlementTest, ALevelOutsideOneToFortyLeavesTheLabel) {
-    for (const std::uint8_t level : {0, 41}) {
+    for (const int level : {0, 41}) {
         Table("Level", 1).SetCaption("第二级");
         auto f = SampleHandOver();
-        f.rows[1].level = level;
+        f.rows[1].level = static_cast<std::uint8_t>(level);
         Settle(protocol::BuildHandOver(f));
-        EXPECT_EQ(Table("Level", 1).Caption(), "第二级") << int{level};
+        EXPECT_EQ(Table("Level", 1).Caption(), "第二级") << level;
         EXPECT_TRUE(fake.dialogs.shown.empty());
         EXPECT_FALSE(c().ended);
     }

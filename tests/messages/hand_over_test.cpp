@@ -77,10 +77,12 @@ TEST_F(HandOverTest, WinningTileCountsFromNoneToMoreThanTheTableHolds) {
         for (int i = 0; i < 9; ++i) Table("MJ_Image", i).SetVisible(false);
         auto p = protocol::BuildHandOver(SampleHandOver());
         p[ho::kWinningCount] = static_cast<std::uint8_t>(k.count);
-        for (int i = 0; i < k.count; ++i) p[ho::kWinningTiles + 4 * static_cast<std::size_t>(i)] = 0x81 + i % 9;
+        for (int i = 0; i < k.count; ++i) p[ho::kWinningTiles + 4 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0x81 + i % 9);
         Dispatch(p);
         for (int i = 0; i < 9; ++i) EXPECT_EQ(Table("MJ_Image", i).Visible(), i < k.shown) << i;
-        if (k.shown > 0) EXPECT_EQ(Table("MJ_Image", 8).Picture(), Face(26));
+        if (k.shown > 0) {
+            EXPECT_EQ(Table("MJ_Image", 8).Picture(), Face(26));
+        }
         EXPECT_TRUE(Table("MJ_Cai", 12).Visible());
     }
 }

@@ -62,7 +62,7 @@ protocol::HandOverFields SeatedTable::SampleHandOver() {
     protocol::HandOverFields f;
     f.stake = 100;
     f.coins = true;
-    for (int i = 0; i < 13; ++i) f.hiddenHand[static_cast<std::size_t>(i)] = i < 9 ? 0x21 + i : 0x41 + (i - 9);
+    for (int i = 0; i < 13; ++i) f.hiddenHand[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i < 9 ? 0x21 + i : 0x41 + (i - 9));
     f.rows = {{
         {kAliceBit, 30, 30, true, 3},
         {kBobBit, -10, -10, false, 4},

@@ -58,8 +58,12 @@ TEST_F(ScoreWindowsTest, WindowsKeepTheirDesignedPlaces) {
         const auto& g = k.window->At(k.control, k.index).Geom();
         EXPECT_DOUBLE_EQ(g.left, k.geom.left);
         EXPECT_DOUBLE_EQ(g.top, k.geom.top);
-        if (k.geom.width > 0) EXPECT_DOUBLE_EQ(g.width, k.geom.width);
-        if (k.geom.height > 0) EXPECT_DOUBLE_EQ(g.height, k.geom.height);
+        if (k.geom.width > 0) {
+            EXPECT_DOUBLE_EQ(g.width, k.geom.width);
+        }
+        if (k.geom.height > 0) {
+            EXPECT_DOUBLE_EQ(g.height, k.geom.height);
+        }
     }
     // The close pictures stay inside their windows.
     for (auto* w : {&c().Score.Win(), &c().Hero.Win()}) {
