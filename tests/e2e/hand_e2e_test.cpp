@@ -24,41 +24,6 @@
 namespace zindle::e2e {
 namespace {
 
-// A loopback port the launch line can carry (below 32768) that nobody listens on now.
-int FreePort() {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto candidate = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(12000));
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, candidate)) return candidate;
-    }
-    return 0;
-}
-
-class ServerProcess {
-public:
-    ServerProcess(int port, const std::string& dir, const QStringList& extra = {}) {
-        proc_.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&proc_, &QProcess::readyRead, [this] { log_ += proc_.readAll(); });
-        QStringList args{"--port", QString::number(port), "--host", "127.0.0.1", "--open", "--bots", "2", "--bot-delay",
-                         "1", "--seed", "7", "--hash-iterations", "1000", "--db",
-                         QString::fromStdString(dir + "/accounts.db")};
-        proc_.start(ZINDLE_SERVER_BINARY, args + extra);
-        proc_.waitForStarted(5000);
-    }
-    ~ServerProcess() {
-        proc_.kill();
-        proc_.waitForFinished(3000);
-    }
-    std::string Log() {
-        log_ += proc_.readAll();
-        return log_.toStdString();
-    }
-
-private:
-    QProcess proc_;
-    QByteArray log_;
-};
-
 // A second player with its own connection: it sits down and leaves again, which tells
 // the players at the table that a seat came free.
 class PassingPlayer {
@@ -128,7 +93,7 @@ protected:
         if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_SKIP() << "no reference server built";
         port = FreePort();
         ASSERT_NE(port, 0);
-        server = std::make_unique<ServerProcess>(port, runtime.Path(), QStringList{"--bot-think", "300"});
+        server = std::make_unique<ServerProcess>(port, runtime.Path(), QStringList{"--bots", "2", "--seed", "7", "--bot-think", "300"});
         ASSERT_TRUE(WaitFor([&] {
             QTcpSocket probe;
             probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));

@@ -17,6 +17,34 @@ namespace zindle::e2e {
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) { return QTest::qWaitFor(done, timeoutMs); }
 
+int FreePort() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto candidate = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(12000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, candidate)) return candidate;
+    }
+    return 0;
+}
+
+ServerProcess::ServerProcess(int port, const std::string& dir, const QStringList& extra) {
+    proc_.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&proc_, &QProcess::readyRead, [this] { log_ += proc_.readAll(); });
+    const QStringList args{"--port", QString::number(port), "--host", "127.0.0.1", "--open", "--bot-delay", "1",
+                           "--hash-iterations", "1000", "--db", QString::fromStdString(dir + "/accounts.db")};
+    proc_.start(ZINDLE_SERVER_BINARY, args + extra);
+    proc_.waitForStarted(5000);
+}
+
+ServerProcess::~ServerProcess() {
+    proc_.kill();
+    proc_.waitForFinished(3000);
+}
+
+std::string ServerProcess::Log() {
+    log_ += proc_.readAll();
+    return log_.right(4000).toStdString();
+}
+
 RuntimeDir::RuntimeDir() {
     ::chmod(dir_.path().toLocal8Bit().constData(), 0700);
     ::setenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit().constData(), 1);

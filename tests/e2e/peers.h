@@ -19,6 +19,22 @@
 
 namespace zindle::e2e {
 
+// A loopback port the launch line can carry (below 32768) that nobody listens on now.
+int FreePort();
+
+// The reference server on 127.0.0.1:port with open registration, bots after a second,
+// cheap credentials and its accounts in `dir`; `extra` adds options (bots, seed, ...).
+class ServerProcess {
+public:
+    ServerProcess(int port, const std::string& dir, const QStringList& extra = {});
+    ~ServerProcess();
+    std::string Log();  // what it wrote so far, the latest 4,000 bytes
+
+private:
+    QProcess proc_;
+    QByteArray log_;
+};
+
 // Waits, processing events, until `done` holds; false on timeout.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 

@@ -8,8 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -23,40 +21,6 @@
 
 namespace zindle::e2e {
 namespace {
-
-int FreePort() {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto candidate = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(12000));
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, candidate)) return candidate;
-    }
-    return 0;
-}
-
-class Server {
-public:
-    Server(int port, const std::string& dir, int bots) {
-        proc_.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&proc_, &QProcess::readyRead, [this] { log_ += proc_.readAll(); });
-        proc_.start(ZINDLE_SERVER_BINARY, {"--port", QString::number(port), "--host", "127.0.0.1", "--open", "--bots",
-                                           QString::number(bots), "--bot-delay", "1", "--bot-think", "300", "--seed", "11",
-                                           "--hash-iterations", "1000", "--db",
-                                           QString::fromStdString(dir + "/accounts.db")});
-        proc_.waitForStarted(5000);
-    }
-    ~Server() {
-        proc_.kill();
-        proc_.waitForFinished(3000);
-    }
-    std::string Log() {
-        log_ += proc_.readAll();
-        return log_.right(4000).toStdString();
-    }
-
-private:
-    QProcess proc_;
-    QByteArray log_;
-};
 
 QJsonObject Parse(const std::string& dump) { return QJsonDocument::fromJson(QByteArray::fromStdString(dump)).object(); }
 QJsonObject Table(const QJsonObject& d) { return d["table"].toObject(); }
@@ -166,7 +130,8 @@ protected:
         ASSERT_NE(port, 0);
     }
     void StartServer(int bots) {
-        server = std::make_unique<Server>(port, work.Path(), bots);
+        server = std::make_unique<ServerProcess>(
+            port, work.Path(), QStringList{"--bots", QString::number(bots), "--seed", "11", "--bot-think", "300"});
         ASSERT_TRUE(WaitFor([&] {
             QTcpSocket probe;
             probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
@@ -176,7 +141,7 @@ protected:
 
     RuntimeDir work;
     int port = 0;
-    std::unique_ptr<Server> server;
+    std::unique_ptr<ServerProcess> server;
 };
 
 std::string Describe(ClientProcess& c) {
