@@ -187,16 +187,14 @@ bool classIniFile::WriteIniKeys(const std::string& strSection,
     if (!section) return false;
 
     auto lines = Load(path_, nullptr);
-    bool all = true;
+    std::size_t written = 0;
     for (const auto& [strKey, strValue] : entries) {
         const std::string keyName = Trim(strKey);
         // A line break or a character the code page lacks would change what the file says.
         const auto key = WritableName(keyName) ? Encode(cp, keyName) : std::nullopt;
         const auto value = Writable(strValue) ? Encode(cp, strValue) : std::nullopt;
-        if (!key || !value) {
-            all = false;
-            continue;
-        }
+        if (!key || !value) continue;
+        ++written;
         const Line entry = Parse(*key + "=" + *value);
         auto found = FindSection(lines, *section);
         if (!found) {
@@ -212,8 +210,9 @@ bool classIniFile::WriteIniKeys(const std::string& strSection,
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), entry);
         }
     }
-    if (entries.size() == 1 && !all) return false;
-    return Save(path_, lines) && all;
+    // Nothing that can be written leaves the file as it was.
+    if (written == 0) return false;
+    return Save(path_, lines) && written == entries.size();
 }
 
 bool classIniFile::DelIniKey(const std::string& SectionName, const std::string& KeyWord) {

@@ -52,6 +52,19 @@ TEST_F(IniFile, ReadsTheWayProfileFilesAreWritten) {
     EXPECT_EQ(ini.GetIniKey("results", "x"), "") << "a comment is no section";
 }
 
+TEST_F(IniFile, ASectionsKeysGoInOneRewriteLeavingOutWhatCannotComeBack) {
+    Write("[juNum:1]\r\nname( 0 )=old\r\n");
+    EXPECT_FALSE(ini.WriteIniKeys("juNum:1", {{"name( 0 )", "ann"}, {"bad", "two\nlines"}, {"count( 0 )", "2"}}));
+    EXPECT_EQ(Read(), "[juNum:1]\r\nname( 0 )=ann\r\ncount( 0 )=2\r\n");
+
+    std::filesystem::remove(ini.INIFileName());
+    EXPECT_FALSE(ini.WriteIniKeys("juNum:2", {{"a=b", "x"}}));
+    EXPECT_FALSE(std::filesystem::exists(ini.INIFileName())) << "nothing to write creates no file";
+    EXPECT_TRUE(ini.WriteIniKeys("juNum:2", {{"a", "1"}, {"b", ""}}));
+    EXPECT_EQ(ini.GetIniKey("juNum:2", "b"), "");
+    EXPECT_EQ(ini.GetIniKey("juNum:2", "a"), "1");
+}
+
 TEST_F(IniFile, WritesCreateAndReplaceAndKeepTheRest) {
     Write("; keep me\r\n[s1]\r\na=1\r\n\r\n[s2]\r\nb=2\r\n");
     ASSERT_TRUE(ini.WriteIniKey("S1", "c", "  three  "));
