@@ -82,6 +82,13 @@ TEST_F(ResultsFileTest, AHandComesBackOnTheBoardLineForLine) {
     for (int s = 0; s < 3; ++s) EXPECT_EQ(Board("ID", s).ForeColor(), ui::kYellow);
     EXPECT_EQ(Board("State", 6).Lines(), Lines{"最终分：-20金币"});
 
+    // Fourteen saved lines over a board of twenty: exactly fourteen.
+    list.SetLines(Lines(14, "kept"));
+    ASSERT_TRUE(game::SaveResults(c(), 7));
+    list.SetLines(Lines(20, "over"));
+    game::LoadResults(c(), 7);
+    EXPECT_EQ(list.Lines(), Lines(14, "kept"));
+
     // A shorter board grows to the count.
     Board("State", 5).SetLines({});
     game::LoadResults(c(), 1);
