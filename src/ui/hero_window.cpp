@@ -13,13 +13,7 @@ using platform::EventKind;
 HeroWindow::HeroWindow() {
     const double width = Twips(7905);
     window_.SetCaption("英雄榜");
-    window_.SetGeometry({0, 0, width, Twips(5760)});
-    window_.SetVisible(false);
-    window_.SetInTaskbar(false);
-    window_.SetOpacity(kScoreWindowOpacity);
-    auto& back = window_.Add("Picture", ControlKind::Picture);
-    back.SetGeometry({0, 0, width, Twips(5760)});
-    back.SetPicture(media::kHallOfFame);
+    SetUpToolWindow(window_, width, Twips(5760), media::kHallOfFame);
 
     auto& hands = window_.Add("Num", ControlKind::ListBox);
     hands.SetGeometry({Twips(120), Twips(1440), Twips(1815), Twips(3390)});
@@ -98,8 +92,7 @@ void FollowRow(client::Client& c, const platform::Control& chosen) {
 
 void OnHeroEvent(client::Client& c, const platform::ControlEvent& e) {
     auto& w = c.Hero.Win();
-    if (e.control == "Picture" && e.kind == EventKind::MouseDown && e.button == 1) w.BeginUserMove();
-    if (e.control == "Image1" && e.index == 1 && e.kind == EventKind::Click) w.SetVisible(false);
+    ToolWindowEvent(w, e);
     if (e.control != "Num" && e.control != "Grade") return;
     const auto& list = w.At(e.control, e.index);
     if (e.kind == EventKind::Click || e.kind == EventKind::MouseDown) FollowRow(c, list);

@@ -22,13 +22,7 @@ double RowTop(int i) { return Twips(600 + 480.0 * i); }
 }  // namespace
 
 PlayerCard::PlayerCard() {
-    window_.SetGeometry({0, 0, Twips(3300), Twips(4965)});
-    window_.SetVisible(false);
-    window_.SetInTaskbar(false);
-    window_.SetOpacity(kScoreWindowOpacity);
-    auto& back = window_.Add("Picture", ControlKind::Picture);
-    back.SetGeometry({0, 0, Twips(3300), Twips(4965)});
-    back.SetPicture(media::kPlayerCard);
+    SetUpToolWindow(window_, Twips(3300), Twips(4965), media::kPlayerCard);
     for (int i = 0; i < kLines; ++i) {
         auto& caption = window_.Add("Label", ControlKind::Label, i);
         caption.SetGeometry({Twips(360), RowTop(i), Twips(1500), Twips(330)});

@@ -13,16 +13,25 @@ double InsideRight(double left, double width, double windowWidth) {
     return std::min(left, windowWidth - width);
 }
 
+void SetUpToolWindow(platform::Window& w, double width, double height, int background) {
+    w.SetGeometry({0, 0, width, height});
+    w.SetVisible(false);
+    w.SetInTaskbar(false);
+    w.SetOpacity(kScoreWindowOpacity);
+    auto& back = w.Add("Picture", ControlKind::Picture);
+    back.SetGeometry({0, 0, width, height});
+    back.SetPicture(background);
+}
+
+void ToolWindowEvent(platform::Window& w, const platform::ControlEvent& e) {
+    if (e.control == "Picture" && e.kind == platform::EventKind::MouseDown && e.button == 1) w.BeginUserMove();
+    if (e.control == "Image1" && e.index == 1 && e.kind == platform::EventKind::Click) w.SetVisible(false);
+}
+
 ScoreWindow::ScoreWindow() {
     const double width = Twips(6960);
     window_.SetCaption("战绩板");
-    window_.SetGeometry({0, 0, width, Twips(6450)});
-    window_.SetVisible(false);
-    window_.SetInTaskbar(false);
-    window_.SetOpacity(kScoreWindowOpacity);
-    auto& back = window_.Add("Picture", ControlKind::Picture);
-    back.SetGeometry({0, 0, width, Twips(6450)});
-    back.SetPicture(media::kScoreBoard);
+    SetUpToolWindow(window_, width, Twips(6450), media::kScoreBoard);
 
     constexpr double kResultLeft[] = {120, 2400, 4725};
     constexpr double kFinalLeft[] = {120, 2430, 4725};
@@ -65,10 +74,6 @@ void CentreScoreBoard(client::Client& c) {
     }
 }
 
-void OnScoreEvent(client::Client& c, const platform::ControlEvent& e) {
-    auto& w = c.Score.Win();
-    if (e.control == "Picture" && e.kind == platform::EventKind::MouseDown && e.button == 1) w.BeginUserMove();
-    if (e.control == "Image1" && e.index == 1 && e.kind == platform::EventKind::Click) w.SetVisible(false);
-}
+void OnScoreEvent(client::Client& c, const platform::ControlEvent& e) { ToolWindowEvent(c.Score.Win(), e); }
 
 }  // namespace zindle::ui

@@ -41,6 +41,12 @@ inline constexpr double Twips(double t) { return t / 15.0; }
 // inside, at the edge.
 double InsideRight(double left, double width, double windowWidth);
 
+// The frame the score board, the hall of fame and the player card share: hidden, no task
+// bar entry, see-through, the background picture over the whole window.
+void SetUpToolWindow(platform::Window& w, double width, double height, int background);
+// Their background dragged with the left button moves the window; Image1(1) closes it.
+void ToolWindowEvent(platform::Window& w, const platform::ControlEvent& e);
+
 // Centres the score board on the table window, lower by 30 pixels at the full scale so the
 // open hidden hand stays in sight.
 void CentreScoreBoard(client::Client& c);
