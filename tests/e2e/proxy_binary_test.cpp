@@ -233,9 +233,3 @@ TEST_F(ProxyEndToEnd, ProxyPortWithNobodyListeningIsReported) {
 
 }  // namespace
 }  // namespace zindle::e2e
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
