@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "client/client.h"
-#include "net/pump.h"
+#include "session/pump.h"
 #include "net/send_packet.h"
-#include "net/startup.h"
+#include "session/startup.h"
 #include "protocol/builders.h"
 #include "support/fake_platform.h"
 
@@ -26,7 +26,7 @@ double RunClient() {
     fake.lobby.title = "Lobby T";
     zindle::client::Client c(fake.bundle);
     zindle::client::RunEvent(c, [&] {
-        zindle::net::RunStartup(c, "alice$secret$127.0.0.1$4000$x$0$$0$$$1$Lobby T$C$$$");
+        zindle::session::RunStartup(c, "alice$secret$127.0.0.1$4000$x$0$$0$$$1$Lobby T$C$$$");
     });
     fake.socket.Accept();
     std::vector<std::uint8_t> frame(272, 0);
@@ -35,8 +35,8 @@ double RunClient() {
     for (int i = 0; i < kPackets; ++i) {
         fake.socket.Feed(frame);
         zindle::net::SendPacket(c, zindle::protocol::BuildKeepAlive(1));
-        zindle::net::PumpTick(c);
-        zindle::net::PumpTick(c);
+        zindle::session::PumpTick(c);
+        zindle::session::PumpTick(c);
         if (fake.socket.sent.size() > 1024) fake.socket.sent.clear();
     }
     const auto end = Clock::now();

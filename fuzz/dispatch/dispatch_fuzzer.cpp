@@ -33,7 +33,7 @@
 #include "dispatch_input.h"
 #include "media/gif/gif_encoder.h"
 #include "messages/dispatcher.h"
-#include "net/startup.h"
+#include "session/startup.h"
 #include "protocol/builders.h"
 #include "protocol/server_messages.h"
 #include "support/fake_platform.h"
@@ -148,7 +148,7 @@ void Prepare(Run& r, const fz::Setup& s) {
     r.client = std::make_unique<Client>(fake.bundle);
     Client& c = r.c();
     c.timeOfDay = [] { return zindle::client::TimeOfDay{12, 34, 56}; };
-    zindle::client::RunEvent(c, [&] { zindle::net::RunStartup(c, s.spectator ? kSpectatorLine : kLine); });
+    zindle::client::RunEvent(c, [&] { zindle::session::RunStartup(c, s.spectator ? kSpectatorLine : kLine); });
     Check(!c.ended, "start-up runs");
     if (s.minimised) c.mainForm.Win().SetState(zindle::platform::WindowState::Minimised);
     if (s.depth == fz::Depth::Started) return;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "client/client.h"
-#include "net/startup.h"
+#include "session/startup.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_window_view.h"
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     // The start-up runs as the table window's load, inside the event loop, so that its
     // waits and the end of the program behave as in every later event.
     QTimer::singleShot(0, &view, [&client, &line] {
-        zindle::client::RunEvent(client, [&] { zindle::net::RunStartup(client, line); });
+        zindle::client::RunEvent(client, [&] { zindle::session::RunStartup(client, line); });
     });
 
     const int rc = QApplication::exec();

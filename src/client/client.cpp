@@ -3,11 +3,15 @@
 #include <ctime>
 
 #include "client/state_dump.h"
-#include "net/lobby_link.h"
-#include "net/pump.h"
-#include "net/reconnection.h"
-#include "ui/table_events.h"
-#include "ui/score_window.h"
+#include "game/hero_window.h"
+#include "game/score_window.h"
+#include "net/socket_events.h"
+#include "session/lobby_link.h"
+#include "session/other_exit_choice.h"
+#include "session/pump.h"
+#include "session/reconnection.h"
+#include "session/table_events.h"
+#include "ui/shuffle_display.h"
 #include "ui/table_layout.h"
 
 namespace zindle::client {
@@ -23,16 +27,16 @@ Client::Client(platform::Platform& platform)
     TimerKeepAlive->SetInterval(5000);
     TimerShuffle->SetInterval(300);
     TimerReconnect->SetInterval(1);
-    TimerCount->SetInterval(net::kRejoinIntervalMs);
+    TimerCount->SetInterval(session::kRejoinIntervalMs);
 
-    TimerBong->onTimeout = [this] { RunEvent(*this, [this] { net::PumpTick(*this); }); };
-    TimerKeepAlive->onTimeout = [this] { RunEvent(*this, [this] { net::KeepAliveTick(*this); }); };
-    TimerShuffle->onTimeout = [this] { RunEvent(*this, [this] { net::ShuffleTick(*this); }); };
-    TimerReconnect->onTimeout = [this] { RunEvent(*this, [this] { net::TimerReconnectTick(*this); }); };
-    TimerCount->onTimeout = [this] { RunEvent(*this, [this] { net::TimerCountTick(*this); }); };
+    TimerBong->onTimeout = [this] { RunEvent(*this, [this] { session::PumpTick(*this); }); };
+    TimerKeepAlive->onTimeout = [this] { RunEvent(*this, [this] { session::KeepAliveTick(*this); }); };
+    TimerShuffle->onTimeout = [this] { RunEvent(*this, [this] { ui::ShuffleTick(*this); }); };
+    TimerReconnect->onTimeout = [this] { RunEvent(*this, [this] { session::TimerReconnectTick(*this); }); };
+    TimerCount->onTimeout = [this] { RunEvent(*this, [this] { session::TimerCountTick(*this); }); };
 
     mainForm.Win().onEvent = [this](const platform::ControlEvent& e) {
-        RunEvent(*this, [&] { ui::OnTableEvent(*this, e); });
+        RunEvent(*this, [&] { session::OnTableEvent(*this, e); });
         NoteChange();
     };
     mainForm.Win().onStateChange = [this](platform::WindowState s) {
@@ -40,15 +44,15 @@ Client::Client(platform::Platform& platform)
         NoteChange();
     };
     frmOtherExit.Win().onEvent = [this](const platform::ControlEvent& e) {
-        RunEvent(*this, [&] { ui::OnOtherExitEvent(*this, e); });
+        RunEvent(*this, [&] { session::OnOtherExitEvent(*this, e); });
         NoteChange();
     };
     Score.Win().onEvent = [this](const platform::ControlEvent& e) {
-        RunEvent(*this, [&] { ui::OnScoreEvent(*this, e); });
+        RunEvent(*this, [&] { game::OnScoreEvent(*this, e); });
         NoteChange();
     };
     Hero.Win().onEvent = [this](const platform::ControlEvent& e) {
-        RunEvent(*this, [&] { ui::OnHeroEvent(*this, e); });
+        RunEvent(*this, [&] { game::OnHeroEvent(*this, e); });
         NoteChange();
     };
 
@@ -57,7 +61,7 @@ Client::Client(platform::Platform& platform)
     };
     plat.socket.onClose = [this] { RunEvent(*this, [this] { net::OnSocketClose(*this); }); };
     plat.lobby.onMessage = [this](std::uint32_t m) {
-        RunEvent(*this, [&] { net::OnLobbyMessage(*this, m); });
+        RunEvent(*this, [&] { session::OnLobbyMessage(*this, m); });
     };
 }
 

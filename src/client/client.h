@@ -2,6 +2,9 @@
 // One client context owns everything of a run: the rings and pump state, the launch
 // parameters and login packet, the table state, the windows and the timers. Nothing of a
 // run lives in globals, so several clients can run side by side in one process.
+//
+// This header is the state every layer works on, so every layer includes it; it
+// includes only the headers that declare that state.
 
 #include <array>
 #include <functional>
@@ -9,20 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "game/hero_window.h"
+#include "game/player_card.h"
+#include "game/score_window.h"
 #include "game/table_state.h"
 #include "media/gif/live_pictures.h"
 #include "media/gif_player.h"
 #include "net/launch_params.h"
 #include "net/packet_ring.h"
-#include "net/pump_state.h"
-#include "net/reconnection.h"
 #include "net/socks5_proxy.h"
 #include "platform/platform.h"
 #include "protocol/packet.h"
-#include "ui/hero_window.h"
+#include "session/pump_state.h"
+#include "session/reconnection.h"
 #include "ui/other_exit_dialog.h"
-#include "ui/player_card.h"
-#include "ui/score_window.h"
 #include "ui/shell_state.h"
 #include "ui/table_window.h"
 
@@ -54,8 +57,8 @@ public:
     protocol::EchoTag echoTag;
     std::string pendingChatText;
     protocol::Packet rxPacket{};
-    net::PumpState pump;
-    net::Countdowns countdowns;
+    session::PumpState pump;
+    session::Countdowns countdowns;
     net::ProxyState proxy;
     net::LaunchParams launch;
     protocol::Packet loginPacket{};
@@ -64,7 +67,7 @@ public:
     bool g_bCanRecon = false;
     bool rejoined = false;
     std::uint32_t threadIndex = 0;  // the hand's thread, echoed by the rejoin request
-    net::ReconnectState reconnect;
+    session::ReconnectState reconnect;
     std::string loginPageUrl;
     std::string webSite = "http://127.0.0.1:8088";  // the operator's pages
 
@@ -76,9 +79,9 @@ public:
     ui::TableWindow mainForm;
     ui::ShellState shell;
     ui::OtherExitDialog frmOtherExit;
-    ui::HeroWindow Hero;
-    ui::ScoreWindow Score;
-    ui::PlayerCard Information;
+    game::HeroWindow Hero;
+    game::ScoreWindow Score;
+    game::PlayerCard Information;
     bool leftTable = false;
     int playerCount = 0;
     int privateTarget = 0;

@@ -9,11 +9,11 @@
 #include "game/number_text.h"
 #include "game/results_file.h"
 #include "media/picture_ids.h"
-#include "net/lobby_link.h"
+#include "net/lobby_window.h"
 #include "protocol/payload_readers.h"
 #include "protocol/server_messages.h"
-#include "ui/hero_window.h"
-#include "ui/score_window.h"
+#include "game/hero_window.h"
+#include "game/score_window.h"
 
 namespace zindle::game {
 
@@ -70,10 +70,10 @@ void SettleRow(client::Client& c, const protocol::Packet& p, int i, const std::s
     if (p[ho::kEnding] == ho::kEndedByFiveMisses) Line(c, d, " 五轮未猜中,游戏结束");
     if (p[ho::kRowWinCall + ui] != 0) {
         Line(c, d, "   猜  胡");
-        name.SetForeColor(ui::kRed);
+        name.SetForeColor(platform::kRed);
     } else {
         Line(c, d, "");
-        name.SetForeColor(ui::kGreen);
+        name.SetForeColor(platform::kGreen);
     }
     Line(c, d, "");
 
@@ -135,7 +135,7 @@ void ShowScoreBoard(client::Client& c) {
             if (n >= 0 && n < media::kPortraits) c.Score.Ctl("Tou", s).SetPicture(media::PortraitPic(n));
         }
     }
-    ui::CentreScoreBoard(c);
+    game::CentreScoreBoard(c);
     c.Score.Win().SetVisible(true);
 }
 
@@ -155,18 +155,18 @@ void Settle(client::Client& c, const protocol::Packet& p) {
     const std::string currency = p[ho::kCurrency] == ho::kCoins ? "金币" : "金条";
     std::string levelErrors;
     try {
-        for (int s : ui::kResultLists) {
+        for (int s : kResultLists) {
             Line(c, s, "初始：" + t.startCash[static_cast<std::size_t>(s)]);
             Line(c, s, "");
         }
         t.diJin = StakeOf(p);
-        for (int s : ui::kResultLists) {
+        for (int s : kResultLists) {
             Line(c, s, "房间底金：" + std::to_string(t.diJin) + "金币");
-            c.Score.Ctl("State", s).SetForeColor(ui::kBlack);
+            c.Score.Ctl("State", s).SetForeColor(platform::kBlack);
             Line(c, s, "");
             Line(c, s, "");
         }
-        for (int s : ui::kResultLists) {
+        for (int s : kResultLists) {
             Line(c, s, "Kestrin得分：" + DecimalText(t.custom[static_cast<std::size_t>(s)].score));
             Line(c, s, "");
         }

@@ -249,7 +249,7 @@ void StartClock(client::Client& c) {
     if (!c.countdowns.resultPause) {
         c.data.operTimer = kTurnSeconds;
         number.SetCaption(std::to_string(kTurnSeconds));
-        number.SetForeColor(ui::kGreen);
+        number.SetForeColor(platform::kGreen);
         number.SetVisible(true);
         Front(c, clock);
         Front(c, number);

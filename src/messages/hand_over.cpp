@@ -9,7 +9,7 @@
 #include "game/settlement.h"
 #include "media/picture_ids.h"
 #include "protocol/server_messages.h"
-#include "ui/score_window.h"
+#include "game/score_window.h"
 
 namespace zindle::messages {
 
@@ -98,8 +98,8 @@ void HandOver(client::Client& c, const protocol::Packet& p) {
     f.Ctl("Number").SetVisible(false);
     cd.turnCountdownOn = false;
 
-    for (int s : ui::kResultLists) c.Score.Ctl("State", s).Clear();
-    for (int s : ui::kFinalLists) c.Score.Ctl("State", s).Clear();
+    for (int s : game::kResultLists) c.Score.Ctl("State", s).Clear();
+    for (int s : game::kFinalLists) c.Score.Ctl("State", s).Clear();
 
     game::Settle(c, p);
     cd.nextHandCountdownOn = true;

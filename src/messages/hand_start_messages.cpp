@@ -1,14 +1,14 @@
 #include "messages/hand_start_messages.h"
 
 #include "client/client.h"
-#include "net/pump.h"
+#include "ui/shuffle_display.h"
 #include "game/hand_reset.h"
 #include "game/start_hand.h"
 #include "media/picture_ids.h"
 #include "messages/login_messages.h"
 #include "messages/player_messages.h"
 #include "messages/wait_helpers.h"
-#include "net/leave.h"
+#include "messages/send_leave.h"
 #include "protocol/payload_readers.h"
 #include "protocol/server_messages.h"
 #include "ui/other_exit_dialog.h"
@@ -67,7 +67,7 @@ void NormalStatus(client::Client& c, const protocol::Packet& p) {
                 lbl.SetVisible(true);
                 Front(c, img);
                 Front(c, lbl);
-                lbl.SetCaption(kShuffleTexts[0]);
+                lbl.SetCaption(ui::kShuffleTexts[0]);
                 cd.shuffleShowing = true;
                 cd.shuffleStep = 0;
                 HideIfPresent(c, "lblBeishu");
@@ -109,7 +109,7 @@ void LeaveForCoins(client::Client& c, const protocol::Packet& p) {
     t.inHand = false;
     t.tableCleared = false;
     LeaveTable(c);
-    net::SendLeave(c);
+    SendLeave(c);
 }
 
 void OutOfCoins(client::Client& c, const protocol::Packet& p) {
@@ -120,7 +120,7 @@ void OutOfCoins(client::Client& c, const protocol::Packet& p) {
     // a bit that is no seat, is damaged: acting on it could send the wrong player away.
     const int leaving = p[ts::kLeavingSeats] & 0x0F;
     if (leaving == 0 || (leaving & 0x08) != 0) return;
-    net::HideShuffleDisplay(c);
+    ui::HideShuffleDisplay(c);
     cd.shuffleArmed = false;
 
     for (const int d : {1, 2, 4}) {

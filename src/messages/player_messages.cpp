@@ -5,11 +5,11 @@
 
 #include "client/client.h"
 #include "game/number_text.h"
-#include "net/pump.h"
+#include "ui/shuffle_display.h"
 #include "game/hand_reset.h"
 #include "media/picture_ids.h"
 #include "net/launch_params.h"
-#include "net/lobby_link.h"
+#include "net/lobby_window.h"
 #include "protocol/payload_readers.h"
 #include "protocol/server_messages.h"
 
@@ -268,7 +268,7 @@ void PlayerLeft(client::Client& c, const protocol::Packet& p) {
     auto& t = c.data;
     auto& cd = c.countdowns;
 
-    net::HideShuffleDisplay(c);
+    ui::HideShuffleDisplay(c);
     cd.shuffleArmed = false;
 
     protocol::Packet named = p;

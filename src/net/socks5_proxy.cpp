@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "client/client.h"
-#include "net/lobby_link.h"
-#include "net/pump.h"
+#include "net/lobby_window.h"
+#include "net/socket_events.h"
 #include "net/send_packet.h"
 #include "protocol/cp936.h"
 

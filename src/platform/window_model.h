@@ -25,6 +25,12 @@ struct Geometry {
 // 0x00RRGGBB
 using Rgb = std::uint32_t;
 
+// The plain colours the game's texts take (own and others' scores, names, totals).
+inline constexpr Rgb kRed = 0xFF0000;
+inline constexpr Rgb kGreen = 0x00FF00;
+inline constexpr Rgb kYellow = 0xFFFF00;
+inline constexpr Rgb kBlack = 0x000000;
+
 class Window;
 
 class Control {

@@ -1,11 +1,7 @@
 #include "ui/other_exit_dialog.h"
 
 #include "client/client.h"
-#include "game/hand_reset.h"
 #include "media/background_ids.h"
-#include "net/leave.h"
-#include "net/lobby_link.h"
-#include "net/reconnection.h"
 
 namespace zindle::ui {
 
@@ -34,36 +30,6 @@ void ShowOtherExit(client::Client& c, const std::string& text) {
     w.SetTopMost(true);
     w.CentreOn(c.mainForm.Win());
     w.SetVisible(true);
-}
-
-namespace {
-
-void BackToLobby(client::Client& c) {
-    c.data.tableCleared = false;
-    net::LeaveAndReset(c);
-    game::ResetHandState(c);
-    game::ResetTableView(c);
-    c.frmOtherExit.Win().SetVisible(false);
-    if (!net::LobbyExists(c)) client::EndProgram(c);
-    c.mainForm.Win().SetState(platform::WindowState::Minimised);
-    net::RestoreLobby(c);
-}
-
-void Stay(client::Client& c) {
-    if (c.data.inHand) return;
-    c.leftTable = true;  // the next start first rebuilds the connection
-    // A player who stays after a failed reconnection gets a fresh one on the next drop.
-    if (c.reconnect.failed) net::StopReconnection(c);
-    c.mainForm.Win().SetState(platform::WindowState::Normal);
-    c.frmOtherExit.Win().SetVisible(false);
-}
-
-}  // namespace
-
-void OnOtherExitEvent(client::Client& c, const platform::ControlEvent& e) {
-    if (e.kind != platform::EventKind::Click) return;
-    if (e.control == "imgOK") BackToLobby(c);
-    if (e.control == "imgCancel") Stay(c);
 }
 
 }  // namespace zindle::ui

@@ -23,7 +23,5 @@ private:
 
 // Puts the text in the dialog, keeps it on top, centres it on the table and shows it.
 void ShowOtherExit(client::Client& c, const std::string& text);
-// imgOK, imgCancel.
-void OnOtherExitEvent(client::Client& c, const platform::ControlEvent& e);
 
 }  // namespace zindle::ui

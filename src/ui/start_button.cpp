@@ -3,31 +3,15 @@
 #include "client/client.h"
 #include "game/hand_reset.h"
 #include "media/picture_ids.h"
-#include "messages/hand_start_messages.h"
-#include "net/leave.h"
-#include "net/lobby_link.h"
 #include "net/send_packet.h"
 #include "protocol/builders.h"
+#include "ui/shuffle_display.h"
 
 namespace zindle::ui {
 
 namespace {
 
 bool FirstHandHere(const client::Client& c) { return c.firstStart && c.data.juNum < 1; }
-
-void Reconnect(client::Client& c) {
-    c.leftTable = false;
-    c.TimerBong->Stop();
-    c.frmOtherExit.Win().SetVisible(false);
-    c.data.tableCleared = false;
-    net::LeaveAndReset(c);
-    game::ResetHandState(c);
-    game::ResetTableView(c);
-    // The player asked to play on from the table view: a new connection and login, as
-    // the lobby's order to sit down again would start, and the table stays up.
-    net::ConnectAgain(c);
-    c.mainForm.Win().SetState(platform::WindowState::Normal);
-}
 
 }  // namespace
 
@@ -39,9 +23,9 @@ int StartButtonHoverPic(const client::Client& c) {
     return media::ButtonPic(FirstHandHere(c) ? 5 : 7, c.mainForm.scaleX);
 }
 
-void PressStartButton(client::Client& c) {
+StartPress PressStartButton(client::Client& c) {
     c.firstStart = false;
-    if (c.buttonLocked[kStartButton] || !c.pump.inTable) return;
+    if (c.buttonLocked[kStartButton] || !c.pump.inTable) return StartPress::Ignored;
 
     auto& f = c.mainForm;
     f.Ctl("AnNiu", kStartButton).SetPicture(media::ButtonPic(6, f.scaleX));
@@ -56,8 +40,7 @@ void PressStartButton(client::Client& c) {
     if (c.leftTable) {
         // The server sent the client away. A ready would reach the new connection before
         // its login and count for nothing, so the player declares ready once seated again.
-        Reconnect(c);
-        return;
+        return StartPress::SitDownFirst;
     }
     if (!c.data.tableCleared) {
         game::ResetTableView(c);
@@ -75,10 +58,11 @@ void PressStartButton(client::Client& c) {
         lbl.SetVisible(true);
         f.Win().BringToFront(lbl);
         cd.shuffleStep = 0;
-        lbl.SetCaption(messages::kShuffleTexts[0]);
+        lbl.SetCaption(kShuffleTexts[0]);
         cd.shuffleRequested = false;
         cd.shuffleShowing = true;
     }
+    return StartPress::Ready;
 }
 
 void HoverStartButton(client::Client& c) {

@@ -15,8 +15,14 @@ inline constexpr const char* kStartHint = "点击开始新一局游戏";
 int StartButtonNormalPic(const client::Client& c);
 int StartButtonHoverPic(const client::Client& c);
 
+enum class StartPress {
+    Ignored,       // locked, or not at a table
+    Ready,         // the ready packet is queued
+    SitDownFirst,  // the server had sent the player away: the client must sit down again
+};
+
 // A click on the start button.
-void PressStartButton(client::Client& c);
+StartPress PressStartButton(client::Client& c);
 // The mouse over the start button: hover picture and hint.
 void HoverStartButton(client::Client& c);
 // The mouse over the table or the bottom bar: the normal picture again.

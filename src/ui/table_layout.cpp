@@ -2,7 +2,7 @@
 
 #include "client/client.h"
 #include "media/picture_ids.h"
-#include "net/lobby_link.h"
+#include "net/lobby_window.h"
 
 namespace zindle::ui {
 

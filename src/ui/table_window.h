@@ -8,9 +8,6 @@
 
 namespace zindle::ui {
 
-inline constexpr platform::Rgb kRed = 0xFF0000;
-inline constexpr platform::Rgb kGreen = 0x00FF00;
-
 class TableWindow {
 public:
     TableWindow();

@@ -11,7 +11,7 @@
 
 #include "media/ini_file.h"
 #include "media/picture_ids.h"
-#include "net/leave.h"
+#include "session/leave.h"
 #include "support/table_fixture.h"
 
 namespace zindle::testing {
@@ -77,9 +77,9 @@ TEST_F(ResultsFileTest, AHandComesBackOnTheBoardLineForLine) {
     EXPECT_EQ(list.Lines()[0], "初始：1000金币");
     EXPECT_EQ(list.Lines()[1], " ") << "an empty line comes back as one space";
     EXPECT_EQ(list.Lines()[11], "最终分：30金币");
-    EXPECT_EQ(list.ForeColor(), ui::kBlack);
+    EXPECT_EQ(list.ForeColor(), platform::kBlack);
     EXPECT_EQ(Board("ID", 0).Caption(), "alice的昵称");
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(Board("ID", s).ForeColor(), ui::kYellow);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(Board("ID", s).ForeColor(), platform::kYellow);
     EXPECT_EQ(Board("State", 6).Lines(), Lines{"最终分：-20金币"});
 
     // Fourteen saved lines over a board of twenty: exactly fourteen.
@@ -131,7 +131,7 @@ TEST_F(ResultsFileTest, AfterLeavingTheFirstHandIsHandOneAgainAndOlderHandsStay)
     Settle();
     Settle();
     ASSERT_EQ(c().data.juNum, 2);
-    client::RunEvent(c(), [&] { net::LeaveAndReset(c()); });
+    client::RunEvent(c(), [&] { session::LeaveAndReset(c()); });
     EXPECT_EQ(c().data.juNum, 0);
     EXPECT_TRUE(Fame("Num").Lines().empty());
     EXPECT_FALSE(c().Hero.Win().Visible());

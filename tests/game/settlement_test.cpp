@@ -42,8 +42,8 @@ TEST_F(SettlementTest, ACoinHandWritesEveryLineInOrder) {
     EXPECT_EQ(Board("State", 2).Lines(), (Lines{"初始：1000金币", "", "房间底金：100金币", "", "", "Kestrin得分：-5",
                                                 "", "", "", "游戏得分：-20金币", "", "最终分：-20金币"}));
     EXPECT_EQ(Board("State", 4).Lines(), Lines{"最终分：30金币"});
-    EXPECT_EQ(Board("ID", 0).ForeColor(), ui::kRed);
-    EXPECT_EQ(Board("ID", 1).ForeColor(), ui::kGreen);
+    EXPECT_EQ(Board("ID", 0).ForeColor(), platform::kRed);
+    EXPECT_EQ(Board("ID", 1).ForeColor(), platform::kGreen);
     EXPECT_EQ(Board("ID", 1).Caption(), "bob的昵称");
 
     EXPECT_EQ(Fame("Num").Lines(), Lines{"1        "});

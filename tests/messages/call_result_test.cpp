@@ -332,7 +332,7 @@ TEST_F(CallResults, ATurnThatOpensRightAwayStartsTheClockAtFifteen) {
     EXPECT_EQ(t.operTimer, 15);
     EXPECT_TRUE(c().countdowns.turnCountdownOn);
     EXPECT_EQ(Ctl("Number").Caption(), "15");
-    EXPECT_EQ(Ctl("Number").ForeColor(), ui::kGreen);
+    EXPECT_EQ(Ctl("Number").ForeColor(), platform::kGreen);
     EXPECT_TRUE(Ctl("Number").Visible());
     EXPECT_TRUE(Ctl("Time_Oper").Visible());
     EXPECT_GT(Stack(Ctl("Number")), Stack(Ctl("Time_Oper")));

@@ -7,7 +7,7 @@
 #include "media/picture_ids.h"
 #include "messages/dispatcher.h"
 #include "messages/hand_start_messages.h"
-#include "net/lobby_link.h"
+#include "net/lobby_window.h"
 #include "protocol/server_messages.h"
 #include "support/client_fixture.h"
 

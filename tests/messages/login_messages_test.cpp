@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "messages/dispatcher.h"
-#include "net/lobby_link.h"
+#include "net/lobby_window.h"
 #include "protocol/cp936.h"
 #include "support/client_fixture.h"
 

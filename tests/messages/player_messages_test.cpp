@@ -4,7 +4,7 @@
 #include "media/picture_ids.h"
 #include "messages/dispatcher.h"
 #include "messages/player_messages.h"
-#include "net/lobby_link.h"
+#include "net/lobby_window.h"
 #include "protocol/builders.h"
 #include "protocol/cp936.h"
 #include "protocol/server_messages.h"

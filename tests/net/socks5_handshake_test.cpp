@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "net/lobby_link.h"
+#include "net/lobby_window.h"
+#include "session/lobby_link.h"
 #include "net/socks5_proxy.h"
 #include "support/client_fixture.h"
 
@@ -429,7 +430,7 @@ TEST_F(ProxyHandshake, ASecondHandshakeStartsAfresh) {
     fake.socket.PeerClose();
     fake.socket.sent.clear();
     proxyTimer->Start();
-    client::RunEvent(c(), [&] { net::ConnectAgain(c()); });
+    client::RunEvent(c(), [&] { session::ConnectAgain(c()); });
     ASSERT_EQ(fake.socket.sent, std::vector<Bytes>{net::ProxyGreeting()});
     Feed({5, 0});
     EXPECT_EQ(LastSent(), kConnect);

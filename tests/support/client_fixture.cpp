@@ -1,6 +1,6 @@
 #include "support/client_fixture.h"
 
-#include "net/startup.h"
+#include "session/startup.h"
 
 namespace zindle::testing {
 
@@ -9,7 +9,7 @@ ClientFixture::ClientFixture() : client(std::make_unique<client::Client>(fake.bu
 }
 
 void ClientFixture::Start(const std::string& line) {
-    client::RunEvent(c(), [&] { net::RunStartup(c(), line); });
+    client::RunEvent(c(), [&] { session::RunStartup(c(), line); });
 }
 
 void ClientFixture::StartLoggedIn() {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/client_fixture.h"
-#include "net/startup.h"
+#include "session/startup.h"
 #include "ui/table_layout.h"
 
 namespace zindle::testing {
@@ -69,7 +69,7 @@ TEST_P(ControlPlaces, AtBothScales) {
     small.lobby.title = "Lobby T";
     small.screen.size = {800, 600};
     client::Client smallClient(small.bundle);
-    client::RunEvent(smallClient, [&] { net::RunStartup(smallClient, kSampleLine); });
+    client::RunEvent(smallClient, [&] { session::RunStartup(smallClient, kSampleLine); });
     ExpectNear(smallClient.mainForm.Ctl(p.base, p.index).Geom(), p.atSmall, "scale 0.78125");
 }
 

@@ -5,9 +5,9 @@
 
 namespace zindle::client { class Client; }
 
-namespace zindle::ui {
+namespace zindle::session {
 
 // One event of a control of the table window, routed by the control's name.
 void OnTableEvent(client::Client& c, const platform::ControlEvent& e);
 
-}  // namespace zindle::ui
+}  // namespace zindle::session

@@ -1,26 +1,20 @@
 #pragma once
 // The client's main loop: a 50 ms tick that sends at most one queued packet, dispatches
 // at most one received packet, logs in, runs the table's one-second countdowns and
-// watches the connection; plus the socket events and the keep-alive.
+// watches the connection; plus the keep-alive.
 
 #include <cstdint>
-#include <span>
 
 namespace zindle::client { class Client; }
 
-namespace zindle::net {
+namespace zindle::session {
 
 inline constexpr std::int32_t kIdleLimit = 2400;  // counted drain steps: 240 s without a packet in a hand
 
 void PumpTick(client::Client& c);
-void OnDataArrival(client::Client& c, std::span<const std::uint8_t> bytes);
-void OnSocketClose(client::Client& c);
 void KeepAliveTick(client::Client& c);
-void ShuffleTick(client::Client& c);
-// Takes the seat-change display off the table.
-void HideShuffleDisplay(client::Client& c);
 
 // The login step: tells the lobby, and writes the login packet once the socket stands.
 void LoginStep(client::Client& c);
 
-}  // namespace zindle::net
+}  // namespace zindle::session

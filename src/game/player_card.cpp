@@ -1,13 +1,13 @@
-#include "ui/player_card.h"
+#include "game/player_card.h"
 
 #include <cmath>
 
 #include "client/client.h"
 #include "game/number_text.h"
 #include "media/background_ids.h"
-#include "ui/score_window.h"
+#include "game/score_window.h"
 
-namespace zindle::ui {
+namespace zindle::game {
 
 using platform::ControlKind;
 
@@ -73,4 +73,4 @@ void ShowPlayerCard(client::Client& c, int s) {
     card.SetVisible(true);
 }
 
-}  // namespace zindle::ui
+}  // namespace zindle::game

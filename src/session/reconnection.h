@@ -6,7 +6,7 @@
 
 namespace zindle::client { class Client; }
 
-namespace zindle::net {
+namespace zindle::session {
 
 inline constexpr int kMaxRejoinAttempts = 21;
 inline constexpr int kRejoinIntervalMs = 3000;
@@ -27,4 +27,4 @@ void TimerCountTick(client::Client& c);
 // One attempt: close, connect again, and let the login step send the rejoin request.
 void TryRejoin(client::Client& c);
 
-}  // namespace zindle::net
+}  // namespace zindle::session

@@ -1,25 +1,16 @@
-#include "net/lobby_link.h"
+#include "session/lobby_link.h"
 
 #include "client/client.h"
+#include "game/hand_reset.h"
 #include "media/picture_ids.h"
-#include "net/leave.h"
+#include "messages/send_leave.h"
+#include "net/lobby_window.h"
 #include "net/send_packet.h"
 #include "net/socks5_proxy.h"
 #include "protocol/command_ids.h"
+#include "session/leave.h"
 
-namespace zindle::net {
-
-bool LobbyExists(client::Client& c) { return c.plat.lobby.Find(c.launch.lobbyTitle); }
-
-void RestoreLobby(client::Client& c) {
-    if (!c.plat.lobby.Post(c.launch.lobbyTitle, platform::LobbyChannel::kRestore)) client::EndProgram(c);
-}
-
-void MinimiseLobby(client::Client& c) {
-    if (!c.plat.lobby.Post(c.launch.lobbyTitle, platform::LobbyChannel::kMinimise)) client::EndProgram(c);
-}
-
-void PostToLobby(client::Client& c, std::uint32_t message) { c.plat.lobby.Post(c.launch.lobbyTitle, message); }
+namespace zindle::session {
 
 void ConnectAgain(client::Client& c) {
     auto& s = c.plat.socket;
@@ -27,7 +18,7 @@ void ConnectAgain(client::Client& c) {
     // The login packet may still be the rejoin request of an earlier reconnection.
     c.loginPacket[protocol::kCommandOffset] = protocol::cmd::Login;
     if (c.launch.proxyType == 0) {
-        ResetRings(c);
+        net::ResetRings(c);
         s.SetRemote(c.launch.serverHost, c.launch.serverPort);
         if (s.State() != platform::TcpSocket::kClosed) s.Close();
         s.Connect();
@@ -36,7 +27,7 @@ void ConnectAgain(client::Client& c) {
         c.pump.loginTick = 0;
     } else if (c.launch.proxyType == 5) {
         c.pump.loginPending = false;
-        ConnectToSock5Server(c);
+        net::ConnectToSock5Server(c);
     }
     c.buttonLocked[2] = false;
     c.mainForm.Ctl("AnNiu", 2).SetPicture(media::ButtonPic(4, c.mainForm.scaleX));
@@ -44,12 +35,26 @@ void ConnectAgain(client::Client& c) {
     c.mainForm.Ctl("Number").SetVisible(false);
 }
 
+void SitDownAgain(client::Client& c) {
+    c.leftTable = false;
+    c.TimerBong->Stop();
+    c.frmOtherExit.Win().SetVisible(false);
+    c.data.tableCleared = false;
+    LeaveAndReset(c);
+    game::ResetHandState(c);
+    game::ResetTableView(c);
+    // The player asked to play on from the table view: a new connection and login, as
+    // the lobby's order to sit down again would start, and the table stays up.
+    ConnectAgain(c);
+    c.mainForm.Win().SetState(platform::WindowState::Normal);
+}
+
 namespace {
 void LeaveOnLobbyOrder(client::Client& c) {
     if (c.plat.socket.State() == platform::TcpSocket::kConnected) {
         c.pump.Disconnect_Flag = false;
         c.pump.watchTick = 0;
-        SendLeave(c);
+        messages::SendLeave(c);
     }
     LeaveAndReset(c);
 }
@@ -57,26 +62,26 @@ void LeaveOnLobbyOrder(client::Client& c) {
 
 void OnLobbyMessage(client::Client& c, std::uint32_t message) {
     switch (message) {
-        case lobbymsg::InHand:
-            if (LobbyExists(c)) PostToLobby(c, c.data.inHand ? lobbymsg::InHand : lobbymsg::NoHand);
+        case net::lobbymsg::InHand:
+            if (net::LobbyExists(c)) net::PostToLobby(c, c.data.inHand ? net::lobbymsg::InHand : net::lobbymsg::NoHand);
             break;
-        case lobbymsg::LoggedIn:
-            if (!LobbyExists(c)) break;
+        case net::lobbymsg::LoggedIn:
+            if (!net::LobbyExists(c)) break;
             if (c.pump.loginSent) {
-                PostToLobby(c, lobbymsg::LoginUnderWay);
+                net::PostToLobby(c, net::lobbymsg::LoginUnderWay);
             } else if (c.data.inHand) {
-                PostToLobby(c, lobbymsg::InHand);
+                net::PostToLobby(c, net::lobbymsg::InHand);
             } else {
                 LeaveOnLobbyOrder(c);
-                PostToLobby(c, lobbymsg::NoHand);
+                net::PostToLobby(c, net::lobbymsg::NoHand);
             }
             break;
-        case lobbymsg::NoHand:
+        case net::lobbymsg::NoHand:
             LeaveOnLobbyOrder(c);
             // The lobby that ordered the leave hears that it happened.
-            PostToLobby(c, lobbymsg::NoHand);
+            net::PostToLobby(c, net::lobbymsg::NoHand);
             break;
-        case lobbymsg::LoggingIn:
+        case net::lobbymsg::LoggingIn:
             ConnectAgain(c);
             break;
         default:
@@ -85,4 +90,4 @@ void OnLobbyMessage(client::Client& c, std::uint32_t message) {
     c.NoteChange();
 }
 
-}  // namespace zindle::net
+}  // namespace zindle::session

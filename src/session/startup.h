@@ -7,8 +7,8 @@
 
 namespace zindle::client { class Client; }
 
-namespace zindle::net {
+namespace zindle::session {
 
 void RunStartup(client::Client& c, std::string_view commandLine);
 
-}  // namespace zindle::net
+}  // namespace zindle::session

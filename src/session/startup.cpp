@@ -1,18 +1,18 @@
-#include "net/startup.h"
+#include "session/startup.h"
 
 #include "client/client.h"
-#include "net/pump.h"
 #include "media/ini_file.h"
 #include "messages/login_messages.h"
 #include "net/launch_params.h"
-#include "net/lobby_link.h"
+#include "net/lobby_window.h"
 #include "net/send_packet.h"
 #include "net/socks5_proxy.h"
 #include "protocol/builders.h"
 #include "protocol/cp936.h"
+#include "ui/shuffle_display.h"
 #include "ui/table_layout.h"
 
-namespace zindle::net {
+namespace zindle::session {
 
 namespace {
 
@@ -44,7 +44,7 @@ void ReadConfiguration(client::Client& c) {
 }
 
 [[noreturn]] void Fail(client::Client& c) {
-    RestoreLobby(c);
+    net::RestoreLobby(c);
     client::EndProgram(c);
 }
 
@@ -53,11 +53,11 @@ void ReadConfiguration(client::Client& c) {
 void RunStartup(client::Client& c, std::string_view commandLine) {
     c.data.settling = false;
     c.countdowns.shuffleArmed = false;
-    ResetRings(c);
+    net::ResetRings(c);
 
     // Read the line once up front: a second instance and a failed start-up still owe the
     // lobby that launched them its window back.
-    const LaunchResult launch = ParseLaunchLine(commandLine);
+    const net::LaunchResult launch = net::ParseLaunchLine(commandLine);
     c.launch.lobbyTitle = launch.params.lobbyTitle;
 
     if (!c.plat.instance.TryAcquire()) {
@@ -75,16 +75,16 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
     ui::InitTableControls(c);
 
     c.g_bCanRecon = false;
-    HideShuffleDisplay(c);
+    ui::HideShuffleDisplay(c);
     c.countdowns.shuffleRequested = false;
     c.countdowns.shuffleStep = 0;
 
-    if (launch.error == LaunchError::Empty) {
+    if (launch.error == net::LaunchError::Empty) {
         c.plat.dialogs.MessageBox("警告", "本游戏需从游戏大厅中启动！");
         client::EndProgram(c);
     }
     c.launch = launch.params;
-    if (launch.error != LaunchError::None) Fail(c);
+    if (launch.error != net::LaunchError::None) Fail(c);
     c.data.custom[0].name = c.launch.userName;
     ShowLocation(c);
     if (c.launch.spectatorMode) c.data.Detail[0].uid = c.launch.watchedId;
@@ -114,14 +114,14 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
         case 5:
             // The proxy handshake owns the socket until the tunnel stands.
             c.pump.loginPending = false;
-            ConnectToSock5Server(c);
+            net::ConnectToSock5Server(c);
             break;
         default:
             break;  // no connection is made
     }
 
     if (c.launch.lobbyStyle == 1) c.mainForm.Win().SetCaption(c.launch.windowCaption);
-    RestoreLobby(c);
+    net::RestoreLobby(c);
 
     c.mainForm.Win().SetVisible(true);
     c.mainForm.Win().SetState(platform::WindowState::Normal);
@@ -131,4 +131,4 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
     c.NoteChange();
 }
 
-}  // namespace zindle::net
+}  // namespace zindle::session

@@ -1,8 +1,9 @@
 // The 50 ms pump: login, flush, drain, held packets, keep-alive and the idle watch.
 #include <gtest/gtest.h>
 
-#include "net/lobby_link.h"
-#include "net/pump.h"
+#include "net/lobby_window.h"
+#include "session/lobby_link.h"
+#include "session/pump.h"
 #include "net/send_packet.h"
 #include "protocol/builders.h"
 #include "support/client_fixture.h"
@@ -156,7 +157,7 @@ TEST_F(Pump, IdleHandIsLeftAfter2400QuietDrainSteps) {
 TEST_F(Pump, IdleHandWithoutALobbyEndsTheProgram) {
     StartLoggedIn();
     c().data.inHand = true;
-    c().pump.idleTicks = net::kIdleLimit - 1;
+    c().pump.idleTicks = session::kIdleLimit - 1;
     fake.lobby.present = false;
     Arrive({Make(40)});
     Tick(2);

@@ -1,7 +1,8 @@
 // The lobby's orders and the client's answers, seen from the lobby's side.
 #include <gtest/gtest.h>
 
-#include "net/lobby_link.h"
+#include "net/lobby_window.h"
+#include "session/lobby_link.h"
 #include "support/client_fixture.h"
 
 namespace zindle::testing {

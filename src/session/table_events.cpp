@@ -1,15 +1,17 @@
-#include "ui/table_events.h"
+#include "session/table_events.h"
 
 #include <string_view>
 
 #include "client/client.h"
 #include "game/prediction.h"
-#include "ui/player_card.h"
+#include "game/player_card.h"
+#include "session/lobby_link.h"
 #include "ui/start_button.h"
 
-namespace zindle::ui {
+namespace zindle::session {
 
 using platform::EventKind;
+using ui::kStartButton;
 
 namespace {
 
@@ -24,8 +26,10 @@ void HideScoreWindows(client::Client& c) {
 void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
     const std::string_view name = e.control;
     if (name == "AnNiu") {
-        if (e.index == kStartButton && e.kind == EventKind::Click) PressStartButton(c);
-        if (e.index == kStartButton && e.kind == EventKind::MouseMove) HoverStartButton(c);
+        if (e.index == kStartButton && e.kind == EventKind::Click) {
+            if (ui::PressStartButton(c) == ui::StartPress::SitDownFirst) SitDownAgain(c);
+        }
+        if (e.index == kStartButton && e.kind == EventKind::MouseMove) ui::HoverStartButton(c);
         return;
     }
     if (name == "Operation") {
@@ -43,7 +47,7 @@ void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
         return;
     }
     if (name == "Pic1" || name == "imgDilan") {
-        if (e.kind == EventKind::MouseMove) UnhoverStartButton(c);
+        if (e.kind == EventKind::MouseMove) ui::UnhoverStartButton(c);
         if (name == "Pic1" && e.kind == EventKind::MouseMove) {
             game::TurnControlsMouseMove(c);
             c.Information.Win().SetVisible(false);
@@ -56,9 +60,9 @@ void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
         return;
     }
     if (name == "Tou" || name == "Nid" || name == "Cash" || name == "Level") {
-        if (e.kind == EventKind::MouseMove) ShowPlayerCard(c, e.index);
+        if (e.kind == EventKind::MouseMove) game::ShowPlayerCard(c, e.index);
         return;
     }
 }
 
-}  // namespace zindle::ui
+}  // namespace zindle::session

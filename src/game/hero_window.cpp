@@ -1,11 +1,11 @@
-#include "ui/hero_window.h"
+#include "game/hero_window.h"
 
 #include "client/client.h"
 #include "game/results_file.h"
 #include "media/background_ids.h"
-#include "ui/score_window.h"
+#include "game/score_window.h"
 
-namespace zindle::ui {
+namespace zindle::game {
 
 using platform::ControlKind;
 using platform::EventKind;
@@ -25,7 +25,7 @@ HeroWindow::HeroWindow() {
         grade.SetGeometry({Twips(kGradeLeft[s]), Twips(1440), Twips(1725), Twips(3390)});
         auto& total = window_.Add("sunScore", ControlKind::Label, s);
         total.SetGeometry({Twips(kTotalLeft[s]), Twips(5160), Twips(1695), Twips(495)});
-        total.SetForeColor(kYellow);
+        total.SetForeColor(platform::kYellow);
         total.SetFontSize(12);
         auto& portrait = window_.Add("Tou", ControlKind::Picture, s);
         portrait.SetGeometry({Twips(kTotalLeft[s]), Twips(630), Twips(615), Twips(615)});
@@ -104,4 +104,4 @@ void OnHeroEvent(client::Client& c, const platform::ControlEvent& e) {
     }
 }
 
-}  // namespace zindle::ui
+}  // namespace zindle::game

@@ -8,7 +8,7 @@ namespace zindle::client {
 class Client;
 }
 
-namespace zindle::ui {
+namespace zindle::game {
 
 class PlayerCard {
 public:
@@ -25,4 +25,4 @@ private:
 // shows it; nothing when the card is up already or the seat is empty.
 void ShowPlayerCard(client::Client& c, int s);
 
-}  // namespace zindle::ui
+}  // namespace zindle::game

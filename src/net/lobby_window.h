@@ -1,5 +1,6 @@
 #pragma once
-// The lobby's window, reached by its title through the lobby channel.
+// The lobby's window, reached by its title through the lobby channel: the client's side
+// of the posts both ways and the numbers they carry.
 
 #include <cstdint>
 
@@ -24,11 +25,5 @@ void RestoreLobby(client::Client& c);
 void MinimiseLobby(client::Client& c);
 // Posts a message to the lobby; dropped when there is no lobby.
 void PostToLobby(client::Client& c, std::uint32_t message);
-
-// The lobby's order to sit at the table again: a new connection and login.
-void ConnectAgain(client::Client& c);
-
-// A message from the lobby.
-void OnLobbyMessage(client::Client& c, std::uint32_t message);
 
 }  // namespace zindle::net

@@ -3,22 +3,7 @@
 
 #include <cstdint>
 
-namespace zindle::net {
-
-struct PumpState {
-    bool sendPending = false;
-    int sendTick = 0;
-    bool recvPending = false;
-    int recvTick = 0;
-    bool loginPending = false;
-    int loginTick = 0;
-    bool loginSent = false;
-    bool directRecv = true;
-    bool Disconnect_Flag = false;
-    int watchTick = 0;
-    std::int32_t idleTicks = 0;
-    bool inTable = false;
-};
+namespace zindle::session {
 
 // One-second countdowns of the table; the pump counts, their owners switch them on.
 struct Countdowns {
@@ -43,4 +28,31 @@ struct Countdowns {
     int shuffleStep = 0;
 };
 
-}  // namespace zindle::net
+struct PumpState {
+    bool sendPending = false;
+    int sendTick = 0;
+    bool recvPending = false;
+    int recvTick = 0;
+    bool loginPending = false;
+    int loginTick = 0;
+    bool loginSent = false;
+    bool directRecv = true;
+    bool Disconnect_Flag = false;
+    int watchTick = 0;
+    std::int32_t idleTicks = 0;
+    bool inTable = false;
+
+    // A leave stops every pending step of the pump and the countdowns that would
+    // act on the table being left.
+    void ClearForLeave(Countdowns& cd) {
+        sendPending = false;
+        recvPending = false;
+        loginPending = false;
+        Disconnect_Flag = false;
+        watchTick = 0;
+        cd.turnCountdownOn = false;
+        cd.nextHandCountdownOn = false;
+    }
+};
+
+}  // namespace zindle::session

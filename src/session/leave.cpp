@@ -1,40 +1,9 @@
-#include "net/leave.h"
+#include "session/leave.h"
 
 #include "client/client.h"
-#include "ui/hero_window.h"
-#include "net/pump.h"
-#include "messages/wait_helpers.h"
-#include "protocol/builders.h"
+#include "game/hero_window.h"
 
-namespace zindle::net {
-
-namespace {
-void ClearPumpFlags(client::Client& c) {
-    auto& p = c.pump;
-    p.sendPending = false;
-    p.recvPending = false;
-    p.loginPending = false;
-    p.Disconnect_Flag = false;
-    p.watchTick = 0;
-    c.countdowns.turnCountdownOn = false;
-    c.countdowns.nextHandCountdownOn = false;
-}
-}  // namespace
-
-void SendLeave(client::Client& c) {
-    const protocol::Packet leave = protocol::BuildReadyOrLeave(c.data.custom[0].seatBit, false);
-    c.data.custom[1].name.clear();
-    c.data.custom[2].name.clear();
-    ClearPumpFlags(c);
-    c.TimerBong->Stop();
-    c.TimerKeepAlive->Stop();
-    if (c.plat.socket.State() == platform::TcpSocket::kConnected) c.plat.socket.Send(leave);
-    // Let the packet leave before anyone closes the socket.
-    messages::WaitSeconds(c, c.rejoined ? 0.8 : 0.4);
-    c.g_bCanRecon = false;
-    HideShuffleDisplay(c);
-    c.countdowns.shuffleRequested = false;
-}
+namespace zindle::session {
 
 void LeaveAndReset(client::Client& c) {
     auto& f = c.mainForm;
@@ -43,7 +12,7 @@ void LeaveAndReset(client::Client& c) {
 
     c.countdowns.awardShowing = false;
     c.countdowns.resultPause = false;
-    ClearPumpFlags(c);
+    c.pump.ClearForLeave(c.countdowns);
 
     c.TimerBong->Stop();
     c.TimerKeepAlive->Stop();
@@ -78,7 +47,7 @@ void LeaveAndReset(client::Client& c) {
     f.Ctl("backCai").SetVisible(false);
     for (int i = 0; i < 13; ++i) f.Ctl("MJ_Cai", i).SetVisible(false);
     c.data.juNum = 0;
-    ui::ClearScoreWindows(c);
+    game::ClearScoreWindows(c);
     c.data.zongFen.fill(0);
     c.data.xiaoJi.fill(0);
     c.data.zuiZhongFen.fill(0);
@@ -94,4 +63,4 @@ void LeaveAndReset(client::Client& c) {
     c.data.wealthMutiple.fill(0);
 }
 
-}  // namespace zindle::net
+}  // namespace zindle::session

@@ -8,13 +8,11 @@ namespace zindle::client {
 class Client;
 }
 
-namespace zindle::ui {
+namespace zindle::game {
 
 // Colours of the score windows' names and lists.
 inline constexpr platform::Rgb kScoreListBack = 0xFFC080;
 inline constexpr platform::Rgb kScoreNameColour = 0xFFFF80;
-inline constexpr platform::Rgb kYellow = 0xFFFF00;
-inline constexpr platform::Rgb kBlack = 0x000000;
 // Score, hall of fame and player card are drawn slightly see-through.
 inline constexpr double kScoreWindowOpacity = 200.0 / 255.0;
 
@@ -53,4 +51,4 @@ void CentreScoreBoard(client::Client& c);
 
 void OnScoreEvent(client::Client& c, const platform::ControlEvent& e);
 
-}  // namespace zindle::ui
+}  // namespace zindle::game

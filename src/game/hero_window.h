@@ -8,7 +8,7 @@ namespace zindle::client {
 class Client;
 }
 
-namespace zindle::ui {
+namespace zindle::game {
 
 class HeroWindow {
 public:
@@ -29,4 +29,4 @@ void ClearScoreWindows(client::Client& c);
 
 void OnHeroEvent(client::Client& c, const platform::ControlEvent& e);
 
-}  // namespace zindle::ui
+}  // namespace zindle::game

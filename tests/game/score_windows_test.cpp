@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "support/table_fixture.h"
-#include "ui/player_card.h"
-#include "ui/score_window.h"
+#include "game/player_card.h"
+#include "game/score_window.h"
 
 namespace zindle::testing {
 namespace {
@@ -93,7 +93,7 @@ TEST_F(ScoreWindowsTest, DoubleClickOnARowShowsThatHandInYellow) {
     c().Hero.Win().Raise(Event(EventKind::DblClick, "Num"));
     EXPECT_TRUE(c().Score.Win().Visible());
     EXPECT_EQ(Board("State", 5).Lines(), Lines{"最终分：-1金币"}) << "hand 1, not the last one";
-    EXPECT_EQ(Board("ID", 0).ForeColor(), ui::kYellow);
+    EXPECT_EQ(Board("ID", 0).ForeColor(), platform::kYellow);
 
     Fame("Grade", 2).SetListIndex(1);
     c().Hero.Win().Raise(Event(EventKind::DblClick, "Grade", 2));

@@ -1,11 +1,11 @@
-#include "net/reconnection.h"
+#include "session/reconnection.h"
 
 #include "client/client.h"
 #include "net/socks5_proxy.h"
 #include "protocol/builders.h"
 #include "ui/other_exit_dialog.h"
 
-namespace zindle::net {
+namespace zindle::session {
 
 void StartReconnection(client::Client& c) {
     auto& r = c.reconnect;
@@ -65,8 +65,8 @@ void TryRejoin(client::Client& c) {
         c.pump.loginTick = 0;
     } else if (c.launch.proxyType == 5) {
         c.pump.loginPending = false;
-        ConnectToSock5Server(c);
+        net::ConnectToSock5Server(c);
     }
 }
 
-}  // namespace zindle::net
+}  // namespace zindle::session

@@ -1,11 +1,11 @@
-#include "ui/score_window.h"
+#include "game/score_window.h"
 
 #include <algorithm>
 
 #include "client/client.h"
 #include "media/background_ids.h"
 
-namespace zindle::ui {
+namespace zindle::game {
 
 using platform::ControlKind;
 
@@ -76,4 +76,4 @@ void CentreScoreBoard(client::Client& c) {
 
 void OnScoreEvent(client::Client& c, const platform::ControlEvent& e) { ToolWindowEvent(c.Score.Win(), e); }
 
-}  // namespace zindle::ui
+}  // namespace zindle::game

@@ -1,33 +1,27 @@
-#include "net/pump.h"
+#include "session/pump.h"
 
 #include <tuple>
 
-#include <array>
-
 #include "client/client.h"
-#include "game/prediction.h"
 #include "game/hand_reset.h"
+#include "game/prediction.h"
 #include "media/picture_ids.h"
 #include "media/sound_effects.h"
 #include "messages/dispatcher.h"
-#include "net/leave.h"
-#include "net/lobby_link.h"
-#include "net/reconnection.h"
+#include "net/lobby_window.h"
 #include "net/send_packet.h"
-#include "net/socks5_proxy.h"
 #include "protocol/builders.h"
 #include "protocol/command_ids.h"
+#include "session/leave.h"
+#include "session/reconnection.h"
+#include "ui/shuffle_display.h"
 #include "ui/table_window.h"
 
-namespace zindle::net {
+namespace zindle::session {
 
 namespace {
 
 using client::Client;
-
-constexpr std::array<const char*, 4> kShuffleTexts = {
-    "正在随机换座中..", "正在随机换座中...", "正在随机换座中....", "正在随机换座中.....",
-};
 
 constexpr int kSoundTick = 8;
 
@@ -43,7 +37,7 @@ bool Due(Client& c, bool flag, double& ref) {
 
 void ShowCountdown(Client& c, platform::Control& number, bool front) {
     number.SetCaption(std::to_string(c.data.operTimer));
-    number.SetForeColor(c.data.operTimer < 6 ? ui::kRed : ui::kGreen);
+    number.SetForeColor(c.data.operTimer < 6 ? platform::kRed : platform::kGreen);
     if (front) {
         c.mainForm.Win().BringToFront(number);
         number.SetVisible(true);
@@ -105,9 +99,9 @@ void FlushStep(Client& c) {
 }
 
 void IdleDrop(Client& c) {
-    if (!LobbyExists(c)) client::EndProgram(c);
+    if (!net::LobbyExists(c)) client::EndProgram(c);
     c.mainForm.Win().SetState(platform::WindowState::Minimised);
-    RestoreLobby(c);
+    net::RestoreLobby(c);
     c.data.tableCleared = false;
     LeaveAndReset(c);
     game::ResetHandState(c);
@@ -175,7 +169,7 @@ void NextHandStep(Client& c) {
         --t.operTimer;
         auto& number = c.mainForm.Ctl("Number");
         number.SetCaption(std::to_string(t.operTimer));
-        number.SetForeColor(t.operTimer < 6 ? ui::kRed : ui::kGreen);
+        number.SetForeColor(t.operTimer < 6 ? platform::kRed : platform::kGreen);
         return;
     }
     c.mainForm.Ctl("Number").SetVisible(false);
@@ -188,7 +182,7 @@ void NextHandStep(Client& c) {
         game::ResetHandState(c);
         t.tableCleared = true;
     }
-    SendPacket(c, protocol::BuildReadyOrLeave(t.custom[0].seatBit, true));
+    net::SendPacket(c, protocol::BuildReadyOrLeave(t.custom[0].seatBit, true));
     if (cd.shuffleRequested && cd.shuffleArmed) {
         for (auto& rec : t.custom) rec.seatBit = 0;
         auto& win = c.mainForm.Win();
@@ -200,7 +194,7 @@ void NextHandStep(Client& c) {
         win.BringToFront(lbl);
         c.TimerShuffle->SetInterval(300);
         c.TimerShuffle->Start();
-        lbl.SetCaption(kShuffleTexts[0]);
+        lbl.SetCaption(ui::kShuffleTexts[0]);
         auto& web3 = c.mainForm.Ctl("WebBrowser3");
         c.plat.web.Navigate("WebBrowser3", "");
         win.BringToFront(web3);
@@ -218,7 +212,7 @@ void WatchStep(Client& c) {
     if (c.plat.socket.State() != platform::TcpSocket::kConnected) {
         // Without a lobby there is nobody to hand control back to. Without reconnection
         // the client stays at the table view, unconnected, until the player leaves.
-        if (!LobbyExists(c)) client::EndProgram(c);
+        if (!net::LobbyExists(c)) client::EndProgram(c);
         if (c.g_bCanRecon) {
             p.inTable = false;
             p.Disconnect_Flag = false;
@@ -271,10 +265,10 @@ void PumpTick(Client& c) {
 
 void LoginStep(Client& c) {
     auto& p = c.pump;
-    PostToLobby(c, lobbymsg::LoggingIn);
+    net::PostToLobby(c, net::lobbymsg::LoggingIn);
     if (c.plat.socket.State() == platform::TcpSocket::kConnected) {
         p.loginSent = true;
-        PostToLobby(c, lobbymsg::LoggedIn);
+        net::PostToLobby(c, net::lobbymsg::LoggedIn);
         c.plat.socket.Send(c.loginPacket);
         p.Disconnect_Flag = true;
         p.watchTick = 0;
@@ -283,43 +277,6 @@ void LoginStep(Client& c) {
     p.loginTick = 0;
 }
 
-void OnDataArrival(Client& c, std::span<const std::uint8_t> bytes) {
-    if (!c.pump.directRecv) {
-        OnProxyBytes(c, bytes);  // no byte of a proxy handshake reaches recvRing
-        return;
-    }
-    for (std::uint8_t b : bytes) {
-        if (!c.recvRing.AppendByte(b)) {
-            // A full ring means the table can no longer be followed.
-            RestoreLobby(c);
-            client::EndProgram(c);
-        }
-    }
-    c.pump.recvPending = true;
-    c.pump.recvTick = 0;
-}
+void KeepAliveTick(Client& c) { net::SendPacket(c, protocol::BuildKeepAlive(c.data.custom[0].seatBit)); }
 
-void OnSocketClose(Client& c) {
-    // A proxy that hangs up in the middle of the handshake would otherwise leave the
-    // player looking at "connecting" with no pump to notice.
-    const bool inHandshake = !c.pump.directRecv && c.proxy.proxyStep >= 2 && c.proxy.proxyStep <= 6;
-    c.plat.socket.Close();
-    if (inHandshake) ProxyHandshakeFailed(c);
-}
-
-void KeepAliveTick(Client& c) { SendPacket(c, protocol::BuildKeepAlive(c.data.custom[0].seatBit)); }
-
-void HideShuffleDisplay(Client& c) {
-    c.mainForm.Ctl("LblShuffle").SetVisible(false);
-    c.mainForm.Ctl("ImgShuffle").SetVisible(false);
-    c.countdowns.shuffleShowing = false;
-}
-
-void ShuffleTick(Client& c) {
-    auto& cd = c.countdowns;
-    const auto step = static_cast<std::size_t>(cd.shuffleStep % 4);
-    c.mainForm.Ctl("LblShuffle").SetCaption(kShuffleTexts[step]);
-    cd.shuffleStep = (cd.shuffleStep + 1) % 4;
-}
-
-}  // namespace zindle::net
+}  // namespace zindle::session

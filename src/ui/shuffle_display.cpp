@@ -1,0 +1,20 @@
+#include "ui/shuffle_display.h"
+
+#include "client/client.h"
+
+namespace zindle::ui {
+
+void HideShuffleDisplay(client::Client& c) {
+    c.mainForm.Ctl("LblShuffle").SetVisible(false);
+    c.mainForm.Ctl("ImgShuffle").SetVisible(false);
+    c.countdowns.shuffleShowing = false;
+}
+
+void ShuffleTick(client::Client& c) {
+    auto& cd = c.countdowns;
+    const auto step = static_cast<std::size_t>(cd.shuffleStep % 4);
+    c.mainForm.Ctl("LblShuffle").SetCaption(kShuffleTexts[step]);
+    cd.shuffleStep = (cd.shuffleStep + 1) % 4;
+}
+
+}  // namespace zindle::ui
