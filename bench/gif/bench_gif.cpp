@@ -7,7 +7,8 @@
 // valgrind is installed, the instruction ratio counted by callgrind: the program runs
 // itself once per sample and side under callgrind, counting only the decode and the
 // composition (for giflib: DGifOpen + DGifSlurp, the composition, DGifCloseFile; the
-// copy of giflib's frames into the compositor's input is not counted). Asserts nothing.
+// copy of giflib's frames into the compositor's input is neither counted nor timed).
+// Before measuring, both must compose the same pictures. Asserts nothing.
 //
 // Usage: bench_gif [seconds per time measurement, default 0.5]
 //        bench_gif --no-count [seconds]       time ratios only
@@ -371,6 +372,7 @@ bool WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     return static_cast<bool>(out);
 }
 
+#ifdef ZINDLE_BENCH_WITH_GIFLIB
 bool HaveValgrind() { return std::system("valgrind --version >/dev/null 2>&1") == 0; }
 
 // Instructions callgrind counted inside the counted functions for one run of `side` on
@@ -403,6 +405,7 @@ std::optional<unsigned long long> CountInstructions(const std::string& side, con
     }
     return std::nullopt;
 }
+#endif
 
 int CountOnce(const std::string& side, const std::string& path) {
     const std::optional<Bytes> bytes = ReadFile(path);
@@ -450,8 +453,9 @@ int main(int argc, char** argv) {
         dir = tmpl;
     }
     std::printf("decode + compose every frame to 0xAARRGGBB, same bytes, same run\n");
-    std::printf("%-44s %8s %9s %9s %7s %13s %13s %7s\n", "sample", "bytes", "ours Mpx/s", "giflib", "speed",
-                "ours Ir", "giflib Ir", "Ir");
+    std::printf("%-44s %8s %9s %9s %7s", "sample", "bytes", "ours Mpx/s", "giflib", "speed");
+    if (count) std::printf(" %13s %13s %7s", "ours Ir", "giflib Ir", "Ir");
+    std::printf("\n");
     int failures = 0;
     double worst = 0;
     for (std::size_t i = 0; i < corpus.size(); ++i) {
@@ -466,7 +470,26 @@ int main(int argc, char** argv) {
             continue;
         }
         const double ours = RunsPerSecond([&] { return zindle_counted_ours(s.bytes, false) != 0; }, seconds);
-        const double theirs = RunsPerSecond([&] { return GiflibRun(s.bytes, false) != 0; }, seconds);
+        // giflib's time: its decoding, plus the composition of its frames timed apart, so
+        // that the copy between the two is left out as it is from the count.
+        const double decodes = RunsPerSecond(
+            [&] {
+                MemoryInput in{s.bytes.data(), s.bytes.size(), 0};
+                GifFileType* file = zindle_counted_giflib_decode(&in);
+                if (file == nullptr) return false;
+                zindle_counted_giflib_close(file);
+                return true;
+            },
+            seconds);
+        double composes = 0;
+        {
+            MemoryInput in{s.bytes.data(), s.bytes.size(), 0};
+            GifFileType* file = zindle_counted_giflib_decode(&in);
+            const gif::Image img = FromGiflib(file);
+            zindle_counted_giflib_close(file);
+            composes = RunsPerSecond([&] { return zindle_counted_compose(img, false) != 0; }, seconds);
+        }
+        const double theirs = 1.0 / (1.0 / decodes + 1.0 / composes);
         std::printf("%-44s %8zu %9.1f %9.1f %7.2f", s.name.c_str(), s.bytes.size(), ours * s.megapixels,
                     theirs * s.megapixels, ours / theirs);
         if (count) {
