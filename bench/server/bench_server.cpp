@@ -12,6 +12,7 @@
 
 #include "server/bot_brain.h"
 #include "server/server_core.h"
+#include "server/store_service.h"
 #include "server/tiles.h"
 
 namespace {
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     std::ostringstream logText;
     Logger log(LogLevel::Error, &logText);
-    AccountStore store(dir.filePath("bench.db"), 1000);
+    StoreService store(StoreLocation::SqliteFile(dir.filePath("bench.db").toStdString()), 1000, "bench",
+                       log, StoreService::Mode::Inline);
     std::string error;
     if (!store.Open(&error)) {
         std::fprintf(stderr, "account file: %s\n", error.c_str());

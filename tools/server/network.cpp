@@ -3,13 +3,15 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <cstring>
+
 namespace zindle::server {
 
 namespace {
 constexpr int kTickMs = 100;
 constexpr int kMaxPacketsPerSecond = 100;          // the client sends at most 20
 constexpr qint64 kMaxUnsentBytes = 1 << 20;        // a reader that stopped reading
-constexpr qint64 kReadChunk = 64 * 1024;
+constexpr int kAcceptPauseMs = 250;                // out of descriptors: try again after this
 }  // namespace
 
 void FrameBuffer::Append(const char* data, std::size_t n) {
@@ -21,9 +23,14 @@ void FrameBuffer::Append(const char* data, std::size_t n) {
 }
 
 std::optional<protocol::Packet> FrameBuffer::Next() {
-    if (Pending() < protocol::kPacketSize) return std::nullopt;
     protocol::Packet p;
-    for (std::size_t i = 0; i < protocol::kPacketSize; ++i) p[i] = static_cast<std::uint8_t>(bytes_[start_ + i]);
+    if (!Next(p)) return std::nullopt;
+    return p;
+}
+
+bool FrameBuffer::Next(protocol::Packet& p) {
+    if (Pending() < protocol::kPacketSize) return false;
+    std::memcpy(p.data(), bytes_.data() + start_, protocol::kPacketSize);
     start_ += protocol::kPacketSize;
     if (start_ == bytes_.size()) {
         bytes_.clear();
@@ -32,12 +39,13 @@ std::optional<protocol::Packet> FrameBuffer::Next() {
         bytes_.erase(0, start_);
         start_ = 0;
     }
-    return p;
+    return true;
 }
 
 NetworkServer::NetworkServer(Logger& log, QObject* parent) : QObject(parent), log_(log) {
     clock_.start();
     connect(&server_, &QTcpServer::newConnection, this, &NetworkServer::Accept);
+    connect(&server_, &QTcpServer::acceptError, this, &NetworkServer::AcceptFailed);
     connect(&tick_, &QTimer::timeout, this, [this] {
         if (core_) core_->Tick(Now());
     });
@@ -73,33 +81,53 @@ void NetworkServer::Accept() {
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { Read(id); });
         // Queued, so that a close asked for by the core never re-enters it.
         connect(socket, &QTcpSocket::disconnected, this, [this, id] { Gone(id); }, Qt::QueuedConnection);
-        log_.Debug("connection " + std::to_string(id) + " from " + socket->peerAddress().toString().toStdString());
-        if (core_) core_->OnConnect(id, Now());
+        const std::string address = socket->peerAddress().toString().toStdString();
+        log_.Debug("connection ", id, " from ", address);
+        if (core_) core_->OnConnect(id, Now(), address);
     }
+}
+
+void NetworkServer::AcceptFailed(QAbstractSocket::SocketError error) {
+    // Out of descriptors (or another accept failure): the listener has stopped; it starts
+    // again after a pause instead of failing the same way at full speed.
+    log_.Limited(LogLevel::Warn, "accept-failed", "cannot accept connections (",
+                 error == QAbstractSocket::SocketResourceError ? "out of file descriptors" : "accept failed",
+                 "); pausing for ", kAcceptPauseMs, " ms");
+    server_.pauseAccepting();
+    QTimer::singleShot(kAcceptPauseMs, this, [this] { server_.resumeAccepting(); });
+}
+
+void NetworkServer::VerdictsReady() {
+    if (verdictsPosted_.exchange(true)) return;
+    QMetaObject::invokeMethod(this, [this] {
+        verdictsPosted_ = false;
+        if (core_) core_->CompleteLogins(Now());
+    }, Qt::QueuedConnection);
 }
 
 void NetworkServer::Read(ConnId conn) {
     auto it = connections_.find(conn);
     if (it == connections_.end()) return;
     QTcpSocket* socket = it->second.socket;
+    protocol::Packet packet;
     while (socket->bytesAvailable() > 0) {
-        const QByteArray chunk = socket->read(kReadChunk);
-        if (chunk.isEmpty()) break;
+        const qint64 n = socket->read(readBuffer_, sizeof readBuffer_);
+        if (n <= 0) break;
         it = connections_.find(conn);
         if (it == connections_.end() || it->second.closing) return;
-        it->second.frames.Append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
-        while (auto packet = it->second.frames.Next()) {
+        it->second.frames.Append(readBuffer_, static_cast<std::size_t>(n));
+        while (it->second.frames.Next(packet)) {
             const Ms now = Now();
             if (now - it->second.windowStart >= 1000) {
                 it->second.windowStart = now;
                 it->second.packetsInWindow = 0;
             }
             if (++it->second.packetsInWindow > kMaxPacketsPerSecond) {
-                log_.Warn("connection " + std::to_string(conn) + " floods the server; closed");
+                log_.Limited(LogLevel::Warn, "flood", "connection ", conn, " floods the server; closed");
                 Close(conn);
                 return;
             }
-            if (core_) core_->OnPacket(conn, *packet, now);
+            if (core_) core_->OnPacket(conn, packet, now);
             it = connections_.find(conn);
             if (it == connections_.end() || it->second.closing) return;
         }
@@ -111,7 +139,7 @@ void NetworkServer::Send(ConnId conn, const protocol::Packet& packet) {
     if (it == connections_.end() || it->second.closing) return;
     QTcpSocket* socket = it->second.socket;
     if (socket->bytesToWrite() > kMaxUnsentBytes) {
-        log_.Warn("connection " + std::to_string(conn) + " does not read; closed");
+        log_.Limited(LogLevel::Warn, "not-reading", "connection ", conn, " does not read; closed");
         it->second.closing = true;
         socket->abort();
         return;

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -25,6 +26,7 @@ class FrameBuffer {
 public:
     void Append(const char* data, std::size_t n);
     std::optional<protocol::Packet> Next();
+    bool Next(protocol::Packet& out);
     std::size_t Pending() const { return bytes_.size() - start_; }
 
 private:
@@ -44,6 +46,8 @@ public:
 
     void Send(ConnId conn, const protocol::Packet& packet) override;
     void Close(ConnId conn) override;
+    // From any thread: login verdicts are waiting; the core takes them on this thread.
+    void VerdictsReady();
 
 private:
     struct Connection {
@@ -54,6 +58,7 @@ private:
         bool closing = false;
     };
     void Accept();
+    void AcceptFailed(QAbstractSocket::SocketError error);
     void Read(ConnId conn);
     void Gone(ConnId conn);
 
@@ -64,6 +69,8 @@ private:
     QTimer tick_;
     std::map<ConnId, Connection> connections_;
     ConnId nextConn_ = 1;
+    std::atomic<bool> verdictsPosted_{false};
+    char readBuffer_[64 * 1024];
 };
 
 }  // namespace zindle::server
