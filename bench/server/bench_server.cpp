@@ -48,7 +48,14 @@ int main(int argc, char** argv) {
         std::shuffle(wall.begin(), wall.end(), rng);
         sink = sink + static_cast<std::size_t>(wall[0]);
     });
-    Measure("deal a ready hand", 500, [&](int) { sink = sink + DealReadyHand(rng).winning.size(); });
+    {
+        // The first deal builds the table of suit shapes; it is timed on its own.
+        const auto first = Clock::now();
+        sink = sink + DealReadyHand(rng).winning.size();
+        std::printf("%-40s %12.2f ms\n", "first deal (builds the suit shapes)",
+                    std::chrono::duration<double, std::milli>(Clock::now() - first).count());
+    }
+    Measure("deal a ready hand", 2000, [&](int) { sink = sink + DealReadyHand(rng).winning.size(); });
     const HiddenHand nine = MakeHand({0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8});
     Measure("winning set of the nine-sided wait", 20000, [&](int) { sink = sink + WinningSet(nine.counts).size(); });
     BotBrain brain;
@@ -79,6 +86,7 @@ int main(int argc, char** argv) {
         for (std::size_t c = 0; c < name.size(); ++c) login[16 + c] = static_cast<std::uint8_t>(name[c]);
         login[32] = 'x';
         core.OnPacket(static_cast<ConnId>(i + 1), login, 0);
+        core.CompleteLogins(0);
     }
     Ms now = 0;
     const auto start = Clock::now();
