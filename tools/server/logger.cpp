@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace zindle::server {
 
 namespace {
 constexpr std::size_t kMaxQueuedLines = 100000;  // past this a stalled stderr loses lines, not memory
+constexpr int kWriterNice = 5;                   // the game thread comes first
 
 std::int64_t UnixSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -80,6 +84,7 @@ void Logger::Write(LogLevel level, std::int64_t unixSeconds, std::string_view te
 }
 
 void Logger::Run() {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWriterNice);
     std::vector<Line> batch;
     std::unique_lock lock(mutex_);
     for (;;) {

@@ -12,6 +12,7 @@ namespace zindle::server {
 
 namespace {
 constexpr int kWorkerNice = 10;          // hashing gives way to the game thread
+constexpr int kWriterNice = 5;           // and so does the writer, less so
 constexpr int kSettleAttempts = 5;       // a booking that fails is tried again ...
 constexpr int kSettleRetryMs = 200;      // ... after this long
 }  // namespace
@@ -47,6 +48,8 @@ bool StoreService::Open(std::string* error) {
     std::promise<std::string> opened;
     auto result = opened.get_future();
     writer_ = std::thread([this, &opened] {
+        // Writing may wait its turn; the game thread may not.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWriterNice);
         AccountStore store(location_, iterations_);
         std::string why;
         const bool ok = store.Open(&why);
@@ -218,6 +221,7 @@ void StoreService::RunLogin(const LoginJob& job, AccountStore& store) {
 }
 
 void StoreService::SubmitLogin(LoginJob job) {
+    ++submitted_;
     if (mode_ == Mode::Inline) {
         RunLogin(job, *main_);
         return;

@@ -7,6 +7,8 @@
 
 #include <QThreadPool>
 
+#include <atomic>
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -50,6 +52,8 @@ public:
     // the writer is written.
     void Flush();
     std::size_t PendingLogins() const;
+    // Logins handed to the workers so far (each costs a hash).
+    std::uint64_t LoginsSubmitted() const { return submitted_; }
 
 private:
     struct Op {
@@ -81,6 +85,7 @@ private:
     std::set<std::uint64_t> cancelled_;
     std::vector<LoginVerdict> verdicts_;
     std::size_t loginsInFlight_ = 0;
+    std::atomic<std::uint64_t> submitted_{0};
 
     std::mutex writeMutex_;
     std::condition_variable writeWake_;
