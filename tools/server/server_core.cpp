@@ -1192,7 +1192,8 @@ void ServerCore::Resume(const std::vector<TableRecord>& records, const std::map<
                 p.account = a->second;
                 p.heldUntil = now + std::max(config_.graceMs, config_.resumeWaitMs);
                 p.timeLimit = true;
-                p.keepAliveOn = true;
+                // The client keeps quiet during a hand and sends keep-alives between hands.
+                p.keepAliveOn = !r.inHand;
                 byName_[seat.name] = p.id;
                 anyHuman = true;
             } else {

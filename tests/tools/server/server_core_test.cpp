@@ -639,6 +639,9 @@ TEST(ServerRestart, ATableInHandIsTakenUpAndItsPlayersRejoinTheSameHand) {
         ASSERT_EQ(again.Take(conn[i], cmd::RejoinReply).at(0)[15], 1) << names[i];
         EXPECT_EQ(again.Take(conn[i], cmd::PlayerInfo).size(), 3u);
     }
+    // Clients keep quiet during a hand: the players who came back are not dropped for it.
+    again.Advance(35000);
+    for (ConnId c : conn) EXPECT_FALSE(again.net.closed.count(c));
     for (int k = 0; k < 30 && table().inHand; ++k) again.Send(conn[table().turnSeat], Pass());
     ASSERT_FALSE(table().inHand);
     EXPECT_EQ(again.Take(conn[0], cmd::HandOver).size(), 1u);
