@@ -1,16 +1,20 @@
-// Two server processes on one PostgreSQL database, as on two machines: a player plays a
-// hand on one and logs in on the other with the coins the hand left.
+// The server binary as separate processes: two on one PostgreSQL database, as on two
+// machines, where a player plays a hand on one and logs in on the other with the coins the
+// hand left; and one that runs out of file descriptors.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <optional>
 
 #include "protocol/builders.h"
@@ -147,6 +151,42 @@ TEST(TwoServers, AHandPlayedOnOneIsPaidOnTheOther) {
     ASSERT_TRUE(again.LogIn()) << b.Log();
     EXPECT_EQ(*again.ownCoins, static_cast<double>(std::max<std::int64_t>(0, 10000 + final)))
         << "final score of the hand " << final;
+}
+
+// Out of file descriptors, the server says so once a second at most and rests its
+// listener instead of spinning on it; connections that wait are taken once descriptors
+// are free again.
+TEST(OutOfDescriptors, AcceptFailuresAreLoggedOnceABurstAndTheServerRecovers) {
+    QTemporaryDir dir;
+    const int port = FreeLoopbackPort();
+    QProcess server;
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray log;
+    QObject::connect(&server, &QProcess::readyRead, [&] { log += server.readAll(); });
+    // prlimit (util-linux) gives the server few descriptors.
+    server.start("prlimit", {"--nofile=64", ZINDLE_SERVER_BINARY, "--port", QString::number(port), "--host", "127.0.0.1",
+                             "--db", dir.filePath("a.db"), "--open", "--bots", "0", "--hash-iterations", "1000"});
+    ASSERT_TRUE(WaitUntil([&] { return log.contains("listening on port"); }, 15000)) << log.toStdString();
+
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < 120; ++i) {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        clients.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    }
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(WaitUntil([&] { return log.contains("cannot accept connections"); }, 10000)) << log.toStdString();
+    WaitUntil([] { return false; }, 3000);
+    const double seconds = static_cast<double>(t.elapsed()) / 1000.0;
+    const auto lines = log.count("cannot accept connections");
+    EXPECT_LE(lines, static_cast<qsizetype>(seconds) + 2) << log.toStdString();
+
+    // Descriptors come free; a new player logs in.
+    clients.clear();
+    Player late(port, "late");
+    EXPECT_TRUE(late.LogIn()) << log.right(2000).toStdString();
+    server.terminate();
+    server.waitForFinished(5000);
 }
 
 }  // namespace
