@@ -1,6 +1,5 @@
 #include "server/store_service.h"
 
-#include <QRunnable>
 
 #include <chrono>
 #include <future>
@@ -20,18 +19,21 @@ constexpr int kSettleRetryMs = 200;      // ... after this long
 StoreService::StoreService(StoreLocation location, int iterations, std::string instance, Logger& log, Mode mode,
                            int loginThreads)
     : location_(std::move(location)), iterations_(iterations), instance_(std::move(instance)), log_(log), mode_(mode) {
-    const int threads = loginThreads > 0 ? loginThreads : std::max(1, QThread::idealThreadCount());
-    pool_.setMaxThreadCount(threads);
+    const unsigned cores = std::thread::hardware_concurrency();
+    loginThreads_ = loginThreads > 0 ? loginThreads : static_cast<int>(std::max(1u, cores));
 }
 
 StoreService::~StoreService() {
     if (mode_ == Mode::Threads) {
         {
-            std::lock_guard lock(loginMutex_);
             // Logins still queued are not worth finishing.
+            std::lock_guard lock(loginMutex_);
+            stopLogins_ = true;
+            loginsInFlight_ -= jobs_.size();
+            jobs_.clear();
         }
-        pool_.clear();
-        pool_.waitForDone();
+        loginWake_.notify_all();
+        for (std::thread& w : workers_) w.join();
         {
             std::lock_guard lock(writeMutex_);
             stop_ = true;
@@ -45,6 +47,7 @@ bool StoreService::Open(std::string* error) {
     main_ = std::make_unique<AccountStore>(location_, iterations_);
     if (!main_->Open(error)) return false;
     if (mode_ == Mode::Inline) return true;
+    for (int i = 0; i < loginThreads_; ++i) workers_.emplace_back([this] { LoginWorker(); });
     std::promise<std::string> opened;
     auto result = opened.get_future();
     writer_ = std::thread([this, &opened] {
@@ -176,25 +179,34 @@ void StoreService::DropTable(int tableId) {
 
 // ---- Logins ---------------------------------------------------------------------------
 
-AccountStore* StoreService::ThreadStore() {
-    // One connection per worker thread, made on first use and closed when the thread ends.
-    thread_local std::map<const StoreService*, std::unique_ptr<AccountStore>> stores;
-    thread_local bool niced = false;
-    if (!niced) {
-        niced = true;
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWorkerNice);
-    }
-    auto& store = stores[this];
-    if (!store) {
-        store = std::make_unique<AccountStore>(location_, iterations_);
-        std::string why;
-        if (!store->Open(&why)) {
-            log_.Limited(LogLevel::Error, "login-store", "a login worker cannot open the store: ", why);
-            store.reset();
-            return nullptr;
+void StoreService::LoginWorker() {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWorkerNice);
+    // The connection lives and dies on this thread.
+    AccountStore store(location_, iterations_);
+    std::string why;
+    const bool open = store.Open(&why);
+    if (!open) log_.Limited(LogLevel::Error, "login-store", "a login worker cannot open the store: ", why);
+    std::unique_lock lock(loginMutex_);
+    for (;;) {
+        loginWake_.wait(lock, [this] { return stopLogins_ || !jobs_.empty(); });
+        if (stopLogins_) return;
+        LoginJob job = std::move(jobs_.front());
+        jobs_.pop_front();
+        const bool skip = cancelled_.erase(job.ticket) > 0;
+        lock.unlock();
+        if (!skip) {
+            if (open) {
+                RunLogin(job, store);
+            } else {
+                std::lock_guard verdictLock(loginMutex_);
+                verdicts_.push_back(LoginVerdict{job.ticket, AuthResult::StoreFailed, {}, false});
+            }
+            if (notify_) notify_();
         }
+        lock.lock();
+        --loginsInFlight_;
+        loginDone_.notify_all();
     }
-    return store.get();
 }
 
 void StoreService::RunLogin(const LoginJob& job, AccountStore& store) {
@@ -229,28 +241,9 @@ void StoreService::SubmitLogin(LoginJob job) {
     {
         std::lock_guard lock(loginMutex_);
         ++loginsInFlight_;
+        jobs_.push_back(std::move(job));
     }
-    pool_.start([this, job = std::move(job)] {
-        bool skip = false;
-        {
-            std::lock_guard lock(loginMutex_);
-            skip = cancelled_.erase(job.ticket) > 0;
-        }
-        if (!skip) {
-            if (AccountStore* store = ThreadStore()) {
-                RunLogin(job, *store);
-            } else {
-                std::lock_guard lock(loginMutex_);
-                verdicts_.push_back(LoginVerdict{job.ticket, AuthResult::StoreFailed, {}, false});
-            }
-        }
-        {
-            std::lock_guard lock(loginMutex_);
-            --loginsInFlight_;
-        }
-        loginDone_.notify_all();
-        if (!skip && notify_) notify_();
-    });
+    loginWake_.notify_one();
 }
 
 void StoreService::CancelLogin(std::uint64_t ticket) {

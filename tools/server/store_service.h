@@ -1,11 +1,9 @@
 #pragma once
 // The ServerBackend of the real server: credentials are checked on a pool of worker
-// threads (each with its own database connection, at a lower priority than the game
-// thread), and everything written goes through one writer thread that books hands in
+// threads (each with its own database connection, opened and closed on that thread, at a
+// lower priority than the game thread), and everything written goes through one writer thread that books hands in
 // order and writes the latest state of every changed table in one transaction. In the
 // inline form everything runs at once on the caller's thread (for the fuzzer).
-
-#include <QThreadPool>
 
 #include <atomic>
 
@@ -66,7 +64,7 @@ private:
         int tableId = 0;
     };
     void RunLogin(const LoginJob& job, AccountStore& store);
-    AccountStore* ThreadStore();
+    void LoginWorker();
     void WriterLoop();
     void Apply(AccountStore& store, const Op& op);
     void Enqueue(Op op);
@@ -79,8 +77,12 @@ private:
     std::unique_ptr<AccountStore> main_;
     std::function<void()> notify_;
 
-    QThreadPool pool_;
+    int loginThreads_;
+    std::vector<std::thread> workers_;
+    std::deque<LoginJob> jobs_;
+    bool stopLogins_ = false;
     mutable std::mutex loginMutex_;
+    std::condition_variable loginWake_;
     std::condition_variable loginDone_;
     std::set<std::uint64_t> cancelled_;
     std::vector<LoginVerdict> verdicts_;
