@@ -6,6 +6,8 @@
 // per kind, with a count of those left out. Safe to use from any thread.
 
 #include <condition_variable>
+
+#include "server/pi_mutex.h"
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -84,7 +86,7 @@ private:
 
     LogLevel level_;
     std::ostream* out_;
-    std::mutex mutex_;
+    PiMutex mutex_;
     struct Window {
         std::int64_t second = -1;
         std::uint64_t suppressed = 0;
@@ -96,8 +98,8 @@ private:
         std::string text;
     };
     std::vector<Line> queue_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
+    std::condition_variable_any wake_;
+    std::condition_variable_any idle_;
     bool busy_ = false;
     bool stop_ = false;
     std::thread writer_;

@@ -8,6 +8,8 @@
 #include <atomic>
 
 #include <condition_variable>
+
+#include "server/pi_mutex.h"
 #include <deque>
 #include <functional>
 #include <map>
@@ -81,17 +83,17 @@ private:
     std::vector<std::thread> workers_;
     std::deque<LoginJob> jobs_;
     bool stopLogins_ = false;
-    mutable std::mutex loginMutex_;
-    std::condition_variable loginWake_;
-    std::condition_variable loginDone_;
+    mutable PiMutex loginMutex_;
+    std::condition_variable_any loginWake_;
+    std::condition_variable_any loginDone_;
     std::set<std::uint64_t> cancelled_;
     std::vector<LoginVerdict> verdicts_;
     std::size_t loginsInFlight_ = 0;
     std::atomic<std::uint64_t> submitted_{0};
 
-    std::mutex writeMutex_;
-    std::condition_variable writeWake_;
-    std::condition_variable writeIdle_;
+    PiMutex writeMutex_;
+    std::condition_variable_any writeWake_;
+    std::condition_variable_any writeIdle_;
     std::deque<Op> ops_;
     std::map<int, TableRecord> snapshots_;
     bool writing_ = false;

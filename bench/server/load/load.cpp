@@ -6,7 +6,11 @@
 // memory and its processor time.
 //
 //   load [--players N] [--rate CALLS_PER_SECOND] [--seconds S] [--iterations N]
-//        [--burst N] [--server-cpu C] [--load-cpu C] [--server PATH] [--log FILE]
+//        [--burst N] [--server-cpu C] [--load-cpu C] [--server PATH] [--log FILE] [--realtime]
+//
+// --realtime gives the server's main thread (the game thread; its workers keep their
+// ordinary priority) and the generator a real-time priority, so that the figures tell
+// what the server does rather than what else the machine runs.
 
 #include <algorithm>
 #include <array>
@@ -56,6 +60,7 @@ struct Options {
     int loadCpu = -1;
     std::string server = ZINDLE_SERVER_BINARY;
     std::string log = "/dev/null";
+    bool realtime = false;  // the server's game thread and this generator under SCHED_FIFO
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -72,10 +77,11 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (a == "--load-cpu" && (v = next())) o.loadCpu = std::atoi(v);
         else if (a == "--server" && (v = next())) o.server = v;
         else if (a == "--log" && (v = next())) o.log = v;
+        else if (a == "--realtime") o.realtime = true;
         else {
             std::fprintf(stderr,
                          "usage: load [--players N] [--rate CALLS_PER_SECOND] [--seconds S] [--iterations N]\n"
-                         "            [--burst N] [--server-cpu C] [--load-cpu C] [--server PATH] [--log FILE]\n");
+                         "            [--burst N] [--server-cpu C] [--load-cpu C] [--server PATH] [--log FILE] [--realtime]\n");
             return false;
         }
     }
@@ -100,6 +106,12 @@ int FreePort() {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     ::close(fd);
     return ntohs(a.sin_port);
+}
+
+void MakeRealtime(pid_t pid) {
+    sched_param p{};
+    p.sched_priority = 10;
+    if (::sched_setscheduler(pid, SCHED_FIFO, &p) != 0) std::perror("load: SCHED_FIFO");
 }
 
 struct Proc {
@@ -215,7 +227,13 @@ bool Load::StartServer() {
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
         ::close(fd);
-        if (ok) return true;
+        if (ok) {
+            if (o_.realtime) {
+                MakeRealtime(server_);
+                MakeRealtime(0);
+            }
+            return true;
+        }
         ::usleep(50000);
     }
     return false;
@@ -483,8 +501,8 @@ int Load::Run() {
     const double p99 = Percentile(turnaround_, 0.99);
     const double max = turnaround_.empty() ? 0 : static_cast<double>(*std::max_element(turnaround_.begin(), turnaround_.end())) / 1000.0;
 
-    std::printf("players %d (%d tables), %.2f calls/s each, %d hash iterations, %.0f s measured\n", o_.players,
-                o_.players / 3, o_.rate, o_.iterations, seconds);
+    std::printf("players %d (%d tables), %.2f calls/s each, %d hash iterations, %.0f s measured%s\n", o_.players,
+                o_.players / 3, o_.rate, o_.iterations, seconds, o_.realtime ? ", game thread real-time" : "");
     std::printf("logins of the seated players: %zu in %.2f s, %.0f logins/s\n", seated,
                 static_cast<double>(loginEnd - loginStart) / 1e6,
                 static_cast<double>(seated) / (static_cast<double>(loginEnd - loginStart) / 1e6));
