@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "server/account_store.h"
 #include "server/bot_brain.h"
 #include "server/server_core.h"
 #include "server/store_service.h"
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     Measure("deal a ready hand", 2000, [&](int) { sink = sink + DealReadyHand(rng).winning.size(); });
     const HiddenHand nine = MakeHand({0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8});
     Measure("winning set of the nine-sided wait", 20000, [&](int) { sink = sink + WinningSet(nine.counts).size(); });
+    Measure("credential digest, 100,000 rounds", 20, [&](int i) {
+        sink = sink + DeriveCredentialDigest("credential" + std::to_string(i), "sixteen byte salt", 100000).size();
+    });
     BotBrain brain;
     for (int k : {0, 1, 2, 3, 4, 5, 6, 7}) brain.OnTileCall(k, nine.counts[k] > 0, nine.counts[k]);
     Measure("bot decision, two tiles unknown", 200, [&](int) { sink = sink + brain.Decide(rng).kinds.size(); });

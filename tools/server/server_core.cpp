@@ -1059,9 +1059,11 @@ void ServerCore::Tick(Ms now) {
             if (now >= s.closeAt) toClose.push_back(conn);
             continue;
         }
-        if (s.player == 0 && now - s.openedAt >= config_.loginWindowMs) {
-            // Whatever it sent meanwhile, keep-alives included: a stranger holds no
-            // descriptor for long.
+        // Whatever it sent meanwhile, keep-alives included, a stranger holds no descriptor
+        // for long. A login that waits its turn to be checked (a burst of logins at the
+        // default rounds takes longer than the window on one core) is given longer.
+        const Ms limit = s.ticket != 0 ? config_.loginCheckMs : config_.loginWindowMs;
+        if (s.player == 0 && now - s.openedAt >= limit) {
             log_.Limited(LogLevel::Info, "login-window", "connection ", conn, " did not log in in time; closed");
             toClose.push_back(conn);
             continue;

@@ -51,7 +51,8 @@ struct ServerConfig {
     Ms silenceMs = 30000;          // a client expected to send keep-alives is dropped after this
     Ms readyTimeoutMs = 45000;     // after a hand, a client that does not declare ready is dropped
     Ms graceMs = 75000;            // a dropped player's seat is held this long
-    Ms loginWindowMs = 10000;      // a connection not logged in by then is closed, whatever it sends
+    Ms loginWindowMs = 10000;      // a connection that sent no login by then is closed, whatever it sends
+    Ms loginCheckMs = 60000;       // a login still queued for checking is given up this long after connecting
     Ms resumeWaitMs = 70000;       // after a restart, a table waits this long for its players to rejoin
     Ms droppedTurnMs = 2000;       // the turn of a dropped player passes after this
     int reseatPercent = 0;         // chance that a hand is followed by a random reseating

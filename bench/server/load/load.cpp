@@ -217,7 +217,6 @@ bool Load::StartServer() {
                 static_cast<char*>(nullptr));
         std::_Exit(127);
     }
-    PinTo(server_, o_.serverCpu);
     PinTo(0, o_.loadCpu);
     for (int attempt = 0; attempt < 200; ++attempt) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -228,6 +227,9 @@ bool Load::StartServer() {
         const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
         ::close(fd);
         if (ok) {
+            // The game thread (the server's main thread) on its core; the workers it has
+            // started by now (login hashing, the writer) stay free to run anywhere.
+            PinTo(server_, o_.serverCpu);
             if (o_.realtime) {
                 MakeRealtime(server_);
                 MakeRealtime(0);

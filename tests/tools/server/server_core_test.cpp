@@ -182,7 +182,7 @@ TEST(ServerLogin, FailedLoginsHoldTheGuesserBackNotTheOwner) {
     EXPECT_EQ(lines, 1u) << "one line for the burst, not one per attempt\n" << h.logText.str();
 }
 
-TEST(ServerLogin, AConnectionThatDoesNotLogInIsClosedAfterTenSecondsWhateverItSends) {
+TEST(ServerLogin, AConnectionThatSendsNoLoginIsClosedAfterTenSecondsWhateverItSends) {
     Harness h;
     const ConnId stranger = h.Connect();
     for (int i = 0; i < 4; ++i) {
@@ -192,6 +192,16 @@ TEST(ServerLogin, AConnectionThatDoesNotLogInIsClosedAfterTenSecondsWhateverItSe
     }
     h.Advance(500);
     EXPECT_TRUE(h.net.closed.count(stranger)) << "keep-alives do not buy time";
+
+    // A login waiting in the queue to be checked is given longer, but not for good.
+    const ConnId queued = h.Connect();
+    h.core->OnPacket(queued, h.LoginPacket("alice", "pw"), h.now);
+    h.Advance(15000);
+    EXPECT_FALSE(h.net.closed.count(queued));
+    h.Advance(Harness::DefaultConfig().loginCheckMs - 15000);
+    EXPECT_TRUE(h.net.closed.count(queued));
+    h.Settle();
+    EXPECT_TRUE(h.core->Tables().empty()) << "the verdict that came too late seats nobody";
 }
 
 TEST(ServerLogin, NothingElseCountsWhileALoginIsChecked) {
