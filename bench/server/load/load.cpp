@@ -26,6 +26,7 @@
 #include <queue>
 #include <random>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <string>
 #include <sys/epoll.h>
@@ -208,6 +209,7 @@ bool Load::StartServer() {
     const std::string iterations = std::to_string(o_.iterations);
     server_ = ::fork();
     if (server_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server goes when the generator does
         const int log = ::open(o_.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (log >= 0) ::dup2(log, STDERR_FILENO);
         const int null = ::open("/dev/null", O_RDONLY);
