@@ -82,7 +82,8 @@ NetworkServer::~NetworkServer() {
 }
 
 bool NetworkServer::Listen(const QString& host, quint16 port, std::string* error) {
-    const QHostAddress address = host.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(host);
+    // No host: every interface, IPv6 and IPv4 alike (IPv4 peers show as ::ffff:a.b.c.d).
+    const QHostAddress address = host.isEmpty() ? QHostAddress(QHostAddress::AnyIPv6) : QHostAddress(host);
     if (address.isNull()) {
         if (error) *error = "not an address: " + host.toStdString();
         return false;
@@ -106,10 +107,17 @@ bool NetworkServer::Listen(const QString& host, quint16 port, std::string* error
     listener_ = ::socket(a.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int one = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (host.isEmpty()) {
+        const int zero = 0;
+        ::setsockopt(listener_, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
+    }
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(listener_, kBacklog) != 0) {
-        if (error) *error = std::strerror(errno);
+        const std::string why = std::strerror(errno);
         if (listener_ >= 0) ::close(listener_);
         listener_ = -1;
+        // A machine without IPv6 still listens on every IPv4 interface.
+        if (host.isEmpty() && address.protocol() == QAbstractSocket::IPv6Protocol) return Listen("0.0.0.0", port, error);
+        if (error) *error = why;
         return false;
     }
     sockaddr_storage bound{};
