@@ -13,19 +13,39 @@ control_field() {
     dump_query "$1" ".windows[] | select(.name == \"$2\") | .controls[] | select(.name == \"$3\") | .$4"
 }
 
-# click_control DUMP CONTROL: a left click in the middle of a table control.
-click_control() {
-    local d="$1" name="$2" wx wy x y w h
-    wx="$(dump_query "$d" '.windows[] | select(.name == "MainForm") | .left')"
-    wy="$(dump_query "$d" '.windows[] | select(.name == "MainForm") | .top')"
-    x="$(control_field "$d" MainForm "$name" x)"
-    y="$(control_field "$d" MainForm "$name" y)"
-    w="$(control_field "$d" MainForm "$name" width)"
-    h="$(control_field "$d" MainForm "$name" height)"
+# control_centre DUMP CONTROL [WINDOW]: "x y", the middle of a control on the screen.
+control_centre() {
+    local d="$1" name="$2" win="${3:-MainForm}" wx wy x y w h
+    wx="$(dump_query "$d" ".windows[] | select(.name == \"$win\") | .left")"
+    wy="$(dump_query "$d" ".windows[] | select(.name == \"$win\") | .top")"
+    x="$(control_field "$d" "$win" "$name" x)"
+    y="$(control_field "$d" "$win" "$name" y)"
+    w="$(control_field "$d" "$win" "$name" width)"
+    h="$(control_field "$d" "$win" "$name" height)"
     [[ -n "$x" && -n "$wx" ]] || return 1
-    xdotool mousemove --sync "$(awk -v a="$wx" -v b="$x" -v c="$w" 'BEGIN { printf "%d", a + b + c / 2 }')" \
-        "$(awk -v a="$wy" -v b="$y" -v c="$h" 'BEGIN { printf "%d", a + b + c / 2 }')" click 1
+    echo "$(awk -v a="$wx" -v b="$x" -v c="$w" 'BEGIN { printf "%d", a + b + c / 2 }')" \
+        "$(awk -v a="$wy" -v b="$y" -v c="$h" 'BEGIN { printf "%d", a + b + c / 2 }')"
+}
+
+# click_control DUMP CONTROL [WINDOW]: a left click in the middle of a control.
+click_control() {
+    local at
+    at="$(control_centre "$@")" || return 1
+    # shellcheck disable=SC2086
+    xdotool mousemove --sync $at click 1
     sleep 0.3
+}
+
+# hover_control DUMP CONTROL [WINDOW]: the mouse over a control, long enough for its hint.
+hover_control() {
+    local at
+    at="$(control_centre "$@")" || return 1
+    # shellcheck disable=SC2086
+    xdotool mousemove --sync $at
+    sleep 0.2
+    # A small move inside the control, as a hand on the mouse makes: the hint follows it.
+    xdotool mousemove_relative --sync 1 1
+    sleep 2
 }
 
 seated() { [[ "$(dump_query "$1" '[.table.seats[] | select(.name != "")] | length')" == 3 ]]; }

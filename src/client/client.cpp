@@ -6,6 +6,7 @@
 #include "game/hero_window.h"
 #include "game/score_window.h"
 #include "net/socket_events.h"
+#include "session/exit_choice.h"
 #include "session/lobby_link.h"
 #include "session/other_exit_choice.h"
 #include "session/pump.h"
@@ -43,6 +44,17 @@ Client::Client(platform::Platform& platform)
         RunEvent(*this, [&] { ui::OnTableWindowState(*this, s); });
         NoteChange();
     };
+    // The desktop's close key on the table asks the player, as the close button does.
+    mainForm.Win().onCloseRequest = [this] {
+        RunEvent(*this, [this] {
+            if (!frmExit.Win().Visible()) ui::ToggleExitDialog(*this);
+        });
+        NoteChange();
+    };
+    frmExit.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { session::OnExitDialogEvent(*this, e); });
+        NoteChange();
+    };
     frmOtherExit.Win().onEvent = [this](const platform::ControlEvent& e) {
         RunEvent(*this, [&] { session::OnOtherExitEvent(*this, e); });
         NoteChange();
@@ -72,11 +84,11 @@ Client::~Client() {
 }
 
 std::vector<platform::Window*> Client::Windows() {
-    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win()};
+    return {&mainForm.Win(), &frmOtherExit.Win(), &frmExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win()};
 }
 
 std::vector<const platform::Window*> Client::Windows() const {
-    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win()};
+    return {&mainForm.Win(), &frmOtherExit.Win(), &frmExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win()};
 }
 
 void Client::NoteChange() {

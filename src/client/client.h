@@ -25,6 +25,7 @@
 #include "protocol/packet.h"
 #include "session/pump_state.h"
 #include "session/reconnection.h"
+#include "ui/exit_dialog.h"
 #include "ui/other_exit_dialog.h"
 #include "ui/shell_state.h"
 #include "ui/table_window.h"
@@ -79,6 +80,7 @@ public:
     ui::TableWindow mainForm;
     ui::ShellState shell;
     ui::OtherExitDialog frmOtherExit;
+    ui::ExitDialog frmExit;
     game::HeroWindow Hero;
     game::ScoreWindow Score;
     game::PlayerCard Information;

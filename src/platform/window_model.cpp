@@ -37,6 +37,7 @@ void Control::Resize(double width, double height) { geom_.width = width; geom_.h
 void Control::SetGeometry(const Geometry& g) { geom_ = g; Changed(); }
 void Control::SetPicture(int id) { picture_ = id; Changed(); }
 void Control::SetStretch(bool s) { stretch_ = s; Changed(); }
+void Control::SetPictureSource(const Geometry& g) { source_ = g; Changed(); }
 void Control::SetCaption(std::string c) { caption_ = std::move(c); Changed(); }
 void Control::SetForeColor(Rgb c) { fore_ = c; Changed(); }
 void Control::SetBackColor(Rgb c) { back_ = c; Changed(); }
@@ -147,6 +148,10 @@ void Window::StateChangedByUser(WindowState s) {
     if (state_ == s) return;
     SetState(s);
     if (onStateChange) onStateChange(s);
+}
+
+void Window::CloseRequestedByUser() {
+    if (onCloseRequest) onCloseRequest();
 }
 
 void Window::Raise(const ControlEvent& e) {

@@ -53,6 +53,10 @@ public:
     void SetPicture(int id);
     bool Stretch() const { return stretch_; }
     void SetStretch(bool s);
+    // The part of the picture the control shows, in the picture's pixels; a source with
+    // no size means the whole picture.
+    const Geometry& PictureSource() const { return source_; }
+    void SetPictureSource(const Geometry& g);
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string c);
     Rgb ForeColor() const { return fore_; }
@@ -107,6 +111,7 @@ private:
     Geometry geom_{};
     int picture_ = 0;
     bool stretch_ = false;
+    Geometry source_{};
     std::string caption_;
     Rgb fore_ = 0x000000;
     Rgb back_ = 0xFFFFFF;
@@ -190,6 +195,9 @@ public:
     // The user (or the desktop) minimised or restored the window.
     std::function<void(WindowState)> onStateChange;
     void StateChangedByUser(WindowState s);
+    // The desktop asked to close the window (a close key or menu); the owner decides.
+    std::function<void()> onCloseRequest;
+    void CloseRequestedByUser();
 
     // Bumped by every change of the window or its controls; a renderer repaints on change.
     std::uint64_t Revision() const { return revision_; }

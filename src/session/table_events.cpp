@@ -6,7 +6,12 @@
 #include "game/prediction.h"
 #include "game/player_card.h"
 #include "session/lobby_link.h"
+#include "ui/button_bar.h"
+#include "ui/exit_dialog.h"
+#include "ui/hide_game.h"
+#include "ui/rules_page.h"
 #include "ui/start_button.h"
+#include "ui/window_chrome.h"
 
 namespace zindle::session {
 
@@ -21,17 +26,51 @@ void HideScoreWindows(client::Client& c) {
     if (c.Hero.Win().Visible()) c.Hero.Win().SetVisible(false);
 }
 
+// A click on button i of the bar. The chat line (0), the chat window (1) and the sound
+// settings (3) belong to the chat and sound code, which plug their actions in here.
+void BarButtonClick(client::Client& c, int i) {
+    switch (i) {
+        case 0: break;  // send the chat line (as Enter in the chat box)
+        case 1: break;  // show or hide the chat window
+        case kStartButton:
+            if (ui::PressStartButton(c) == ui::StartPress::SitDownFirst) SitDownAgain(c);
+            break;
+        case 3: break;  // show or hide the sound settings
+        case 4: ui::HideGameButton(c); break;
+        case 5: ui::ToggleScoreBoard(c); break;
+        case 6: ui::ToggleHallOfFame(c); break;
+        case 7: ui::OpenRulesPage(c); break;
+        case 8: ui::ToggleExitDialog(c); break;
+        default: break;
+    }
+}
+
+// A key on the table window, named after the control that has the focus (none: the
+// window). The chat box's own keys (Enter sends the line) plug in here as well.
+void TableKey(client::Client& c, const platform::ControlEvent& e) {
+    if (e.key != ui::kHideGameKey) return;
+    const std::string_view name = e.control;
+    ui::KeyOrigin where = ui::KeyOrigin::OtherControl;
+    if (name.empty()) where = ui::KeyOrigin::TableWindow;
+    if (name == "Pic1" || name == "Pic2") where = ui::KeyOrigin::TablePicture;
+    if (name == "Chat") where = ui::KeyOrigin::ChatBox;
+    ui::HideGame(c, where);
+}
+
 }  // namespace
 
 void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
     const std::string_view name = e.control;
-    if (name == "AnNiu") {
-        if (e.index == kStartButton && e.kind == EventKind::Click) {
-            if (ui::PressStartButton(c) == ui::StartPress::SitDownFirst) SitDownAgain(c);
-        }
-        if (e.index == kStartButton && e.kind == EventKind::MouseMove) ui::HoverStartButton(c);
+    if (e.kind == EventKind::KeyDown) {
+        TableKey(c, e);
         return;
     }
+    if (name == "AnNiu") {
+        if (e.kind == EventKind::Click) BarButtonClick(c, e.index);
+        if (e.kind == EventKind::MouseMove) ui::HoverBarButton(c, e.index);
+        return;
+    }
+    if (ui::OnChromeEvent(c, e)) return;
     if (name == "Operation") {
         if (e.kind == EventKind::Click) game::OperationClick(c, e.index);
         if (e.kind == EventKind::MouseMove) game::OperationMouseMove(c, e.index);
@@ -47,8 +86,10 @@ void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
         return;
     }
     if (name == "Pic1" || name == "imgDilan") {
-        if (e.kind == EventKind::MouseMove) ui::UnhoverStartButton(c);
+        if (e.kind == EventKind::MouseMove) ui::UnhoverBarButtons(c);
         if (name == "Pic1" && e.kind == EventKind::MouseMove) {
+            // Off the title buttons and onto the table: they light down as well.
+            ui::ChromeNormal(c);
             game::TurnControlsMouseMove(c);
             c.Information.Win().SetVisible(false);
         }

@@ -3,6 +3,7 @@
 #include "client/client.h"
 #include "media/picture_ids.h"
 #include "net/lobby_window.h"
+#include "ui/window_chrome.h"
 
 namespace zindle::ui {
 
@@ -78,6 +79,8 @@ void SizeWindow(client::Client& c) {
     auto& clock = f.Ctl("Time_Oper");
     s.Move(clock, 864, 299);
     f.Ctl("Number").Move(clock.Geom().left + 30 * s.sx, clock.Geom().top + 50 * s.sy);
+
+    if (c.shell.framed) PaintFrame(c);
 }
 
 void InitTableControls(client::Client& c) {

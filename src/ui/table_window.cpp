@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "media/background_ids.h"
+#include "ui/window_chrome.h"
 
 namespace zindle::ui {
 
@@ -102,6 +103,8 @@ TableWindow::TableWindow() {
         strip.SetBackColor(kStripBack);
         strip.SetForeColor(kStripText);
     }
+    // The frame around the table, painted only on screens larger than the table.
+    AddChromeControls(window_);
     window_.At("Location").SetFontSize(12);
     window_.At("Number").SetFontSize(24);
     window_.At("lbwealth").SetFontSize(18);

@@ -139,15 +139,25 @@ XDisplay::~XDisplay() {
     }
 }
 
-bool XDisplay::Click(double x, double y) const {
+bool XDisplay::Tool(const QStringList& args) const {
     QProcess tool;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromStdString(name_));
     tool.setProcessEnvironment(env);
-    tool.start("xdotool", {"mousemove", "--sync", QString::number(static_cast<int>(x)),
-                           QString::number(static_cast<int>(y)), "click", "1"});
+    tool.start("xdotool", args);
     return tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
+
+bool XDisplay::Click(double x, double y) const {
+    return Tool({"mousemove", "--sync", QString::number(static_cast<int>(x)), QString::number(static_cast<int>(y)),
+                 "click", "1"});
+}
+
+bool XDisplay::MoveTo(double x, double y) const {
+    return Tool({"mousemove", "--sync", QString::number(static_cast<int>(x)), QString::number(static_cast<int>(y))});
+}
+
+bool XDisplay::Key(const std::string& name) const { return Tool({"key", QString::fromStdString(name)}); }
 
 std::string CopyClientInto(const std::string& folder) {
     const std::filesystem::path target = std::filesystem::path(folder) / "zindle";
@@ -169,6 +179,7 @@ ClientProcess::ClientProcess(const std::string& line, const std::string& stateDu
     }
     if (!options.runtimeDir.empty()) env.insert("XDG_RUNTIME_DIR", QString::fromStdString(options.runtimeDir));
     env.insert("ZINDLE_DIALOG_TIMEOUT_MS", "100");
+    for (const auto& [name, value] : options.environment) env.insert(QString::fromStdString(name), QString::fromStdString(value));
     if (!stateDump.empty()) env.insert("ZINDLE_STATE_DUMP", QString::fromStdString(stateDump));
     proc_.setProcessEnvironment(env);
     QObject::connect(&proc_, &QProcess::readyReadStandardError, [this] { err_ += proc_.readAllStandardError(); });
