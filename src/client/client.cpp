@@ -5,6 +5,7 @@
 #include "client/state_dump.h"
 #include "game/hero_window.h"
 #include "game/score_window.h"
+#include "media/sound_effects.h"
 #include "net/socket_events.h"
 #include "session/lobby_link.h"
 #include "session/other_exit_choice.h"
@@ -99,6 +100,7 @@ void EndProgram(Client& c, int code) {
         c.TimerShuffle->Stop();
         c.TimerReconnect->Stop();
         c.TimerCount->Stop();
+        media::UnloadSound(c);
         c.NoteChange();
         c.plat.program.Exit(code);
     }
