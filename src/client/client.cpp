@@ -6,6 +6,7 @@
 #include "game/hero_window.h"
 #include "game/score_window.h"
 #include "media/sound_effects.h"
+#include "media/sound_settings.h"
 #include "net/socket_events.h"
 #include "session/lobby_link.h"
 #include "session/other_exit_choice.h"
@@ -56,6 +57,10 @@ Client::Client(platform::Platform& platform)
         RunEvent(*this, [&] { game::OnHeroEvent(*this, e); });
         NoteChange();
     };
+    VosSet.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { media::OnSoundSettingsEvent(*this, e); });
+        NoteChange();
+    };
 
     plat.socket.onData = [this](std::span<const std::uint8_t> bytes) {
         RunEvent(*this, [&] { net::OnDataArrival(*this, bytes); });
@@ -73,11 +78,11 @@ Client::~Client() {
 }
 
 std::vector<platform::Window*> Client::Windows() {
-    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win()};
+    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win(), &VosSet.Win()};
 }
 
 std::vector<const platform::Window*> Client::Windows() const {
-    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win()};
+    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win(), &VosSet.Win()};
 }
 
 void Client::NoteChange() {

@@ -19,6 +19,7 @@
 #include "media/gif/live_pictures.h"
 #include "media/gif_player.h"
 #include "media/sound_files.h"
+#include "media/sound_settings.h"
 #include "net/launch_params.h"
 #include "net/packet_ring.h"
 #include "net/socks5_proxy.h"
@@ -115,6 +116,7 @@ public:
     bool thirdSwitch = true;
     media::SoundFiles soundFiles{};
     bool soundBuffer = false;  // a sound was started: there is a buffer to stop
+    media::SoundSettings VosSet;
 
     // Timers
     std::unique_ptr<platform::Timer> TimerBong;

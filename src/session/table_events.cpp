@@ -5,6 +5,7 @@
 #include "client/client.h"
 #include "game/prediction.h"
 #include "game/player_card.h"
+#include "media/sound_settings.h"
 #include "session/lobby_link.h"
 #include "ui/start_button.h"
 
@@ -14,6 +15,8 @@ using platform::EventKind;
 using ui::kStartButton;
 
 namespace {
+
+constexpr int kSoundSettingsButton = 3;
 
 // A click on the table puts away the score windows that are up.
 void HideScoreWindows(client::Client& c) {
@@ -30,6 +33,7 @@ void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
             if (ui::PressStartButton(c) == ui::StartPress::SitDownFirst) SitDownAgain(c);
         }
         if (e.index == kStartButton && e.kind == EventKind::MouseMove) ui::HoverStartButton(c);
+        if (e.index == kSoundSettingsButton && e.kind == EventKind::Click) media::ToggleSoundSettings(c);
         return;
     }
     if (name == "Operation") {
@@ -52,7 +56,10 @@ void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
             game::TurnControlsMouseMove(c);
             c.Information.Win().SetVisible(false);
         }
-        if (name == "Pic1" && e.kind == EventKind::MouseDown) HideScoreWindows(c);
+        if (name == "Pic1" && e.kind == EventKind::MouseDown) {
+            HideScoreWindows(c);
+            media::HideSoundSettings(c);
+        }
         return;
     }
     if (name == "Pic2") {
