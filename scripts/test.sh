@@ -7,9 +7,21 @@ preset="${1:-release}"
 zindle_install_packages
 zindle_build "$preset"
 cd "$ZINDLE_ROOT"
+# The account store's tests run against PostgreSQL too: a server of our own for the run.
+pgdir="$(mktemp -d "${TMPDIR:-/tmp}/zindle-pg.XXXXXX")"
+stop_postgres() {
+    "$ZINDLE_ROOT/scripts/postgres.sh" stop "$pgdir" || true
+    rm -rf "$pgdir"
+}
 # The sound tests listen to a PulseAudio daemon of this run's own (a null sink).
+stop_services() {
+    zindle_stop_test_audio
+    stop_postgres
+}
+trap stop_services EXIT
+pg_line="$("$ZINDLE_ROOT/scripts/postgres.sh" start "$pgdir")"
+export "${pg_line?}"
 zindle_start_test_audio
-trap zindle_stop_test_audio EXIT
 ctest --preset "$preset"
 # The readers of outside input (GIF pictures, INI files, the server's packets) under the
 # fuzzer, briefly.
