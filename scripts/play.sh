@@ -76,6 +76,8 @@ play_step() {
     click_control "$d" "Operation(5)"
 }
 
+settings_shown() { [[ "$(dump_query "$1" '.windows[] | select(.name == "VosSet") | .visible')" == true ]]; }
+
 # reached DUMP STATE
 reached() {
     local d="$1"
@@ -85,6 +87,7 @@ reached() {
         turn) my_turn_open "$d" && [[ "$(control_field "$d" MainForm "MJ_Oper(0)" visible)" == true ]] ;;
         result) [[ "$(control_field "$d" MainForm award visible)" == true ]] ;;
         settled) [[ "$(dump_query "$d" '.windows[] | select(.name == "Score") | .visible')" == true ]] ;;
+        settings) settings_shown "$d" ;;
     esac
 }
 
@@ -100,6 +103,12 @@ play_until() {
             # Let the last animation frame and the window settle before the shot.
             sleep 1
             return 0
+        fi
+        if [[ "$state" == settings ]]; then
+            # The bar's settings button opens the window over the table.
+            seated "$d" && ! settings_shown "$d" && click_control "$d" "AnNiu(3)"
+            sleep 0.2
+            continue
         fi
         if [[ "$state" != seated ]] && ((started == 0)) && seated "$d"; then
             click_control "$d" "AnNiu(2)" && started=1

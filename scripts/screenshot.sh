@@ -10,13 +10,14 @@
 #   --until turn     ... and the player's turn is open with the tile buttons shown
 #   --until result   ... and the player's tile calls are judged (an award when one comes)
 #   --until settled  ... the player passes until the hand is over: the score board
+#   --until settings the three seats are taken and the sound settings are open
 #   with --until, `seconds` bounds the wait (default 240).
 #   --click CONTROL  then click a control of the table (the exit button AnNiu(8), say)
 #   --hover CONTROL  then rest the mouse on a control of the table until its hint shows
 # Clicks are real mouse clicks (xdotool) on the controls the state dump places.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-usage="usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until seated|dealt|turn|result|settled] [--click CONTROL] [--hover CONTROL]"
+usage="usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until seated|dealt|turn|result|settled|settings] [--click CONTROL] [--hover CONTROL]"
 size="${1:?$usage}"
 out="$(realpath -m "${2:?$usage}")"
 mkdir -p "$(dirname "$out")"
@@ -35,7 +36,7 @@ while [[ $# -gt 0 ]]; do
     esac
 done
 case "$until_state" in
-    ""|seated|dealt|turn|result|settled) ;;
+    ""|seated|dealt|turn|result|settled|settings) ;;
     *) echo "$usage" >&2; exit 2 ;;
 esac
 [[ -z "$wait_s" ]] && { [[ -n "$until_state" ]] && wait_s=240 || wait_s=4; }

@@ -5,6 +5,8 @@
 #include "client/state_dump.h"
 #include "game/hero_window.h"
 #include "game/score_window.h"
+#include "media/sound_effects.h"
+#include "media/sound_settings.h"
 #include "net/socket_events.h"
 #include "session/exit_choice.h"
 #include "session/lobby_link.h"
@@ -67,6 +69,10 @@ Client::Client(platform::Platform& platform)
         RunEvent(*this, [&] { game::OnHeroEvent(*this, e); });
         NoteChange();
     };
+    VosSet.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { media::OnSoundSettingsEvent(*this, e); });
+        NoteChange();
+    };
 
     plat.socket.onData = [this](std::span<const std::uint8_t> bytes) {
         RunEvent(*this, [&] { net::OnDataArrival(*this, bytes); });
@@ -84,11 +90,13 @@ Client::~Client() {
 }
 
 std::vector<platform::Window*> Client::Windows() {
-    return {&mainForm.Win(), &frmOtherExit.Win(), &frmExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win()};
+    return {&mainForm.Win(), &frmOtherExit.Win(), &frmExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win(),
+            &VosSet.Win()};
 }
 
 std::vector<const platform::Window*> Client::Windows() const {
-    return {&mainForm.Win(), &frmOtherExit.Win(), &frmExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win()};
+    return {&mainForm.Win(), &frmOtherExit.Win(), &frmExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win(),
+            &VosSet.Win()};
 }
 
 void Client::NoteChange() {
@@ -111,6 +119,7 @@ void EndProgram(Client& c, int code) {
         c.TimerShuffle->Stop();
         c.TimerReconnect->Stop();
         c.TimerCount->Stop();
+        media::UnloadSound(c);
         c.NoteChange();
         c.plat.program.Exit(code);
     }

@@ -18,6 +18,8 @@
 #include "game/table_state.h"
 #include "media/gif/live_pictures.h"
 #include "media/gif_player.h"
+#include "media/sound_files.h"
+#include "media/sound_settings.h"
 #include "net/launch_params.h"
 #include "net/packet_ring.h"
 #include "net/socks5_proxy.h"
@@ -109,8 +111,14 @@ public:
     // ---- end of the local player's calls and the call results ----
 
     // Media
-    bool soundOn = true;
+    bool soundOn = true;  // effects on (and the music at start-up)
     int lastSoundId = 0;
+    bool musicOn = true;  // the music row of the sound settings
+    // The third row of the sound settings: the speech bubbles over the seats are shown.
+    bool thirdSwitch = true;
+    media::SoundFiles soundFiles{};
+    bool soundBuffer = false;  // a sound was started: there is a buffer to stop
+    media::SoundSettings VosSet;
 
     // Timers
     std::unique_ptr<platform::Timer> TimerBong;

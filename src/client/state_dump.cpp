@@ -134,6 +134,13 @@ std::string StateDumpJson(const Client& c) {
     DumpSeats(j, t);
     j.EndObject();
 
+    j.Key("sound").BeginObject();
+    j.Field("soundOn", c.soundOn).Field("musicOn", c.musicOn).Field("thirdSwitch", c.thirdSwitch);
+    j.Key("pendingSwitch").BeginArray();
+    for (const bool pending : c.VosSet.pendingSwitch) j.Value(pending);
+    j.EndArray();
+    j.EndObject();
+
     j.Key("windows").BeginArray();
     for (const platform::Window* w : c.Windows()) DumpWindow(j, *w);
     j.EndArray();

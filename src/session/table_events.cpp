@@ -5,6 +5,7 @@
 #include "client/client.h"
 #include "game/prediction.h"
 #include "game/player_card.h"
+#include "media/sound_settings.h"
 #include "session/lobby_link.h"
 #include "ui/button_bar.h"
 #include "ui/exit_dialog.h"
@@ -20,14 +21,16 @@ using ui::kStartButton;
 
 namespace {
 
+constexpr int kSoundSettingsButton = 3;
+
 // A click on the table puts away the score windows that are up.
 void HideScoreWindows(client::Client& c) {
     if (c.Score.Win().Visible()) c.Score.Win().SetVisible(false);
     if (c.Hero.Win().Visible()) c.Hero.Win().SetVisible(false);
 }
 
-// A click on button i of the bar. The chat line (0), the chat window (1) and the sound
-// settings (3) belong to the chat and sound code, which plug their actions in here.
+// A click on button i of the bar. The chat line (0) and the chat window (1) belong to the
+// chat code, which plugs its actions in here.
 void BarButtonClick(client::Client& c, int i) {
     switch (i) {
         case 0: break;  // send the chat line (as Enter in the chat box)
@@ -35,7 +38,7 @@ void BarButtonClick(client::Client& c, int i) {
         case kStartButton:
             if (ui::PressStartButton(c) == ui::StartPress::SitDownFirst) SitDownAgain(c);
             break;
-        case 3: break;  // show or hide the sound settings
+        case kSoundSettingsButton: media::ToggleSoundSettings(c); break;
         case 4: ui::HideGameButton(c); break;
         case 5: ui::ToggleScoreBoard(c); break;
         case 6: ui::ToggleHallOfFame(c); break;
@@ -93,7 +96,10 @@ void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
             game::TurnControlsMouseMove(c);
             c.Information.Win().SetVisible(false);
         }
-        if (name == "Pic1" && e.kind == EventKind::MouseDown) HideScoreWindows(c);
+        if (name == "Pic1" && e.kind == EventKind::MouseDown) {
+            HideScoreWindows(c);
+            media::HideSoundSettings(c);
+        }
         return;
     }
     if (name == "Pic2") {

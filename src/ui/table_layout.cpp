@@ -2,6 +2,7 @@
 
 #include "client/client.h"
 #include "media/picture_ids.h"
+#include "media/sound_effects.h"
 #include "net/lobby_window.h"
 #include "ui/window_chrome.h"
 
@@ -318,7 +319,7 @@ void LayoutTable(client::Client& c) {
 
 void OnTableWindowState(client::Client& c, platform::WindowState state) {
     if (state == platform::WindowState::Minimised) {
-        c.plat.sound.StopAll();
+        media::StopSound(c);
         return;
     }
     net::MinimiseLobby(c);

@@ -284,12 +284,13 @@ QImage ListWindow(int w, int h, const QColor& frameTop, const QColor& frameBotto
 
 QImage SoundSettings() {
     return Dialog(207, 253, QStringLiteral("音效设置"), [](QPainter& p) {
-        const QString rows[3] = {QStringLiteral("背景音乐"), QStringLiteral("游戏音效"), QStringLiteral("聊天声音")};
+        const QString rows[3] = {QStringLiteral("背景音乐"), QStringLiteral("游戏音效"), QStringLiteral("聊天气泡")};
         for (int i = 0; i < 3; ++i) {
             const QRectF r(24, 56 + 48.0 * i, 91, 30);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(236, 214, 166));
-            p.drawRoundedRect(r.adjusted(-6, 0, 120, 0), 6, 6);
+            // The band runs under the switch (left 135, 65 wide) and stays on the parchment.
+            p.drawRoundedRect(QRectF(18, r.top(), 181, r.height()), 6, 6);
             InkText(p, r, rows[i], 15);
         }
         p.setPen(QPen(QColor(200, 160, 100), 1.0));
