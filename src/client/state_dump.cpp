@@ -15,6 +15,7 @@ void DumpWindow(JsonWriter& j, const platform::Window& w) {
     j.BeginObject();
     j.Field("name", w.Name()).Field("caption", w.Caption()).Field("visible", w.Visible());
     j.Field("minimised", w.State() == platform::WindowState::Minimised);
+    j.Field("opacity", w.Opacity()).Field("topMost", w.TopMost());
     const auto& wg = w.Geom();
     j.Field("left", wg.left).Field("top", wg.top).Field("width", wg.width).Field("height", wg.height);
     j.Key("controls").BeginArray();
@@ -126,6 +127,20 @@ std::string StateDumpJson(const Client& c) {
     for (const auto& entry : t.recordPlayers) j.Value(entry);
     j.EndArray();
     DumpSeats(j, t);
+    j.EndObject();
+
+    // The chat: the cool-down, the private line prepared, the speech bubbles.
+    j.Key("chat").BeginObject();
+    j.Field("canSendChat", c.chat.canSendChat).Field("privatePrefix", c.privatePrefix);
+    j.Field("privateTarget", c.privateTarget);
+    j.Key("bubbles").BeginArray();
+    for (const auto& b : c.speakBoxes) {
+        j.BeginObject();
+        j.Field("seat", b.Seat()).Field("open", b.open).Field("fading", b.FadeTimer().IsActive());
+        j.Field("fadeLevel", b.fadeLevel).Field("perc", b.fade.perc).Field("phrase", b.Phrase().Caption());
+        j.EndObject();
+    }
+    j.EndArray();
     j.EndObject();
 
     j.Key("windows").BeginArray();
