@@ -84,8 +84,13 @@ public:
     const std::string& Name() const { return name_; }  // ":N"
     // A left click at a point of the screen; false when xdotool failed.
     bool Click(double x, double y) const;
+    bool DoubleClick(double x, double y) const;
+    // Real key events: the text typed, then a key by its X name ("Return").
+    bool Type(const std::string& text) const;
+    bool Key(const std::string& keysym) const;
 
 private:
+    bool Run(const QStringList& args) const;
     QProcess xvfb_;
     std::string name_;
     bool ready_ = false;
@@ -100,7 +105,8 @@ struct ClientOptions {
     std::string runtimeDir;  // empty: this process's XDG_RUNTIME_DIR
 };
 
-// A copy of the staged client in `folder`/zindle (the folder is made when missing), so that the files it keeps beside itself
+// A copy of the staged client in `folder`/zindle (the folder is made when missing), with
+// the quick phrases (chat.ini) it reads beside itself, so that the files it keeps there
 // (the results history) stay out of the build tree. Returns the copy's path.
 std::string CopyClientInto(const std::string& folder);
 
