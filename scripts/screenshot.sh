@@ -10,11 +10,15 @@
 #   --until turn     ... and the player's turn is open with the tile buttons shown
 #   --until result   ... and the player's tile calls are judged (an award when one comes)
 #   --until settled  ... the player passes until the hand is over: the score board
+#   --until chatting two lines typed, a quick phrase sent, the chat window open
+#   --until phrases1 / phrases2   the quick-phrase window with list 1 / list 2
+#   --until bubbles  quick phrases double-clicked until bubbles fade at all three seats
+#                    (the bots answer a phrase now and then)
 #   with --until, `seconds` bounds the wait (default 240).
 # Clicks are real mouse clicks (xdotool) on the controls the state dump places.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-usage="usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until seated|dealt|turn|result|settled]"
+usage="usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until seated|dealt|turn|result|settled|chatting|phrases1|phrases2|bubbles]"
 size="${1:?$usage}"
 out="$(realpath -m "${2:?$usage}")"
 mkdir -p "$(dirname "$out")"
@@ -29,7 +33,7 @@ while [[ $# -gt 0 ]]; do
     esac
 done
 case "$until_state" in
-    ""|seated|dealt|turn|result|settled) ;;
+    ""|seated|dealt|turn|result|settled|chatting|phrases1|phrases2|bubbles) ;;
     *) echo "$usage" >&2; exit 2 ;;
 esac
 [[ -z "$wait_s" ]] && { [[ -n "$until_state" ]] && wait_s=240 || wait_s=4; }
