@@ -62,7 +62,9 @@ std::string DropChars(const std::string& text, std::size_t n) {
 
 void ChatKeyDown(client::Client& c, int key) {
     if (key == kKeyF1) {
-        // Hiding the game from the chat box is the button bar's hide (its chat-box form).
+        // F1 hides the game. From the chat box it is the button bar's hide in the chat box's
+        // form (both hide flags on, turn reload 1, the tool windows but the phrase window
+        // hidden, table and lobby minimised); the bar's hide is called from here.
         return;
     }
     if (TypesIntoBox(key)) {

@@ -48,6 +48,9 @@ void LoadChatWindow(client::Client& c) {
     const double sy = c.mainForm.scaleY;
     auto& history = t.Ctl("Text1");
     history.SetGeometry({kHistoryLeft * sx, kHistoryTop * sy, kHistoryWidth * sx, kHistoryHeight * sy});
+    // The lines are wrapped for the full-size list: on the small table the font shrinks
+    // with the list, so that a wrapped line still fits its width.
+    history.SetFontSize(kHistoryFontPt * sx);
     PlaceToolWindow(c, t.Win(), false);
     history.SetVisible(true);
 }

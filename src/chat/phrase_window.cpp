@@ -60,6 +60,7 @@ void LoadPhraseWindow(client::Client& c) {
     const double sy = c.mainForm.scaleY;
     for (int n = 1; n <= 2; ++n) {
         p.List(n).SetGeometry({kListLeft * sx, kListTop * sy, kListWidth * sx, kListHeight * sy});
+        p.List(n).SetFontSize(kListFontPt * sx);  // the phrases fit the smaller list as they fit the large one
     }
     const PhraseLists lists = ReadPhraseLists(c.plat.program.Folder() + "/" + kPhraseFileName);
     p.List(1).SetLines(lists.first);
