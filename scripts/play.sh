@@ -48,6 +48,62 @@ hover_control() {
     sleep 2
 }
 
+# click_in DUMP WINDOW CONTROL DY [double]: a click on a control of any window, DY pixels
+# below its top (the middle when DY is "mid"), a double click when asked.
+click_in() {
+    local d="$1" win="$2" name="$3" dy="$4" clicks="${5:-1}" wx wy x y w h
+    wx="$(dump_query "$d" ".windows[] | select(.name == \"$win\") | .left")"
+    wy="$(dump_query "$d" ".windows[] | select(.name == \"$win\") | .top")"
+    x="$(control_field "$d" "$win" "$name" x)"
+    y="$(control_field "$d" "$win" "$name" y)"
+    w="$(control_field "$d" "$win" "$name" width)"
+    h="$(control_field "$d" "$win" "$name" height)"
+    [[ -n "$x" && -n "$wx" ]] || return 1
+    [[ "$dy" == mid ]] && dy="$(awk -v c="$h" 'BEGIN { printf "%d", c / 2 }')"
+    xdotool mousemove --sync "$(awk -v a="$wx" -v b="$x" -v c="$w" 'BEGIN { printf "%d", a + b + c / 3 }')" \
+        "$(awk -v a="$wy" -v b="$y" -v c="$dy" 'BEGIN { printf "%d", a + b + c }')" \
+        click --repeat "$clicks" --delay 80 1
+    sleep 0.3
+}
+
+# say_line DUMP TEXT: types a line into the chat box with real keys and sends it.
+say_line() {
+    click_control "$1" Chat || return 1
+    xdotool type --delay 30 "$2"
+    sleep 0.2
+    xdotool key Return
+    sleep 0.5
+}
+
+window_visible() { [[ "$(dump_query "$1" ".windows[] | select(.name == \"$2\") | .visible")" == true ]]; }
+bubble_fading() { [[ "$(dump_query "$1" ".chat.bubbles[$2].fading")" == true ]]; }
+
+# chat_step DUMP STATE: at most one chat action towards STATE (chat_phase counts them).
+chat_phase=0
+chat_step() {
+    local d="$1" state="$2"
+    seated "$d" || return 0
+    case "$state" in
+        chatting)
+            case "$chat_phase" in
+                0) say_line "$d" "hello everyone, good luck" && chat_phase=1 ;;
+                1) sleep 1; say_line "$d" "ready when you are" && chat_phase=2 ;;
+                2) window_visible "$d" huifu || click_control "$d" imgword1
+                   chat_phase=3 ;;
+                3) click_in "$d" huifu List1 10 2 && chat_phase=4 ;;
+                *) sleep 1.5; window_visible "$d" Talk || click_control "$d" "AnNiu(1)" ;;
+            esac ;;
+        phrases1|phrases2)
+            local n="${state#phrases}"
+            [[ "$(control_field "$d" huifu "List$n" visible)" == true ]] && window_visible "$d" huifu ||
+                click_control "$d" "imgword$n" ;;
+        bubbles)
+            window_visible "$d" huifu || { click_control "$d" imgword1; return 0; }
+            click_in "$d" huifu List1 10 2
+            sleep 1.5 ;;
+    esac
+}
+
 seated() { [[ "$(dump_query "$1" '[.table.seats[] | select(.name != "")] | length')" == 3 ]]; }
 my_turn_open() {
     [[ "$(dump_query "$1" '.table.canOperate and (.table.turnCallSent | not)')" == true &&
@@ -88,6 +144,11 @@ reached() {
         result) [[ "$(control_field "$d" MainForm award visible)" == true ]] ;;
         settled) [[ "$(dump_query "$d" '.windows[] | select(.name == "Score") | .visible')" == true ]] ;;
         settings) settings_shown "$d" ;;
+        chatting) window_visible "$d" Talk &&
+            [[ "$(dump_query "$d" '.windows[] | select(.name == "Talk") | .controls[] | select(.name == "Text1") | .lines | length')" -ge 3 ]] ;;
+        phrases1|phrases2) window_visible "$d" huifu &&
+            [[ "$(control_field "$d" huifu "List${2#phrases}" visible)" == true ]] ;;
+        bubbles) bubble_fading "$d" 0 && bubble_fading "$d" 1 && bubble_fading "$d" 2 ;;
     esac
 }
 
@@ -110,6 +171,9 @@ play_until() {
             sleep 0.2
             continue
         fi
+        case "$state" in
+            chatting|phrases1|phrases2|bubbles) chat_step "$d" "$state"; sleep 0.2; continue ;;
+        esac
         if [[ "$state" != seated ]] && ((started == 0)) && seated "$d"; then
             click_control "$d" "AnNiu(2)" && started=1
         fi

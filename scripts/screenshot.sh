@@ -11,13 +11,17 @@
 #   --until result   ... and the player's tile calls are judged (an award when one comes)
 #   --until settled  ... the player passes until the hand is over: the score board
 #   --until settings the three seats are taken and the sound settings are open
+#   --until chatting two lines typed, a quick phrase sent, the chat window open
+#   --until phrases1 / phrases2   the quick-phrase window with list 1 / list 2
+#   --until bubbles  quick phrases double-clicked until bubbles fade at all three seats
+#                    (the bots answer a phrase now and then)
 #   with --until, `seconds` bounds the wait (default 240).
 #   --click CONTROL  then click a control of the table (the exit button AnNiu(8), say)
 #   --hover CONTROL  then rest the mouse on a control of the table until its hint shows
 # Clicks are real mouse clicks (xdotool) on the controls the state dump places.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-usage="usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until seated|dealt|turn|result|settled|settings] [--click CONTROL] [--hover CONTROL]"
+usage="usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until seated|dealt|turn|result|settled|settings|chatting|phrases1|phrases2|bubbles] [--click CONTROL] [--hover CONTROL]"
 size="${1:?$usage}"
 out="$(realpath -m "${2:?$usage}")"
 mkdir -p "$(dirname "$out")"
@@ -36,7 +40,7 @@ while [[ $# -gt 0 ]]; do
     esac
 done
 case "$until_state" in
-    ""|seated|dealt|turn|result|settled|settings) ;;
+    ""|seated|dealt|turn|result|settled|settings|chatting|phrases1|phrases2|bubbles) ;;
     *) echo "$usage" >&2; exit 2 ;;
 esac
 [[ -z "$wait_s" ]] && { [[ -n "$until_state" ]] && wait_s=240 || wait_s=4; }

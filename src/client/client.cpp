@@ -2,6 +2,10 @@
 
 #include <ctime>
 
+#include "chat/chat_input.h"
+#include "chat/chat_window.h"
+#include "chat/phrase_window.h"
+#include "chat/speech_bubble.h"
 #include "client/state_dump.h"
 #include "game/hero_window.h"
 #include "game/score_window.h"
@@ -26,6 +30,22 @@ Client::Client(platform::Platform& platform)
       TimerShuffle(platform.timers.CreateTimer()),
       TimerReconnect(platform.timers.CreateTimer()),
       TimerCount(platform.timers.CreateTimer()) {
+    TimerChat = platform.timers.CreateTimer();
+    TimerChat->SetInterval(chat::kChatCooldownMs);
+    TimerChat->onTimeout = [this] { RunEvent(*this, [this] { chat::TimerChatTick(*this); }); };
+    for (int s = 0; s < 3; ++s) {
+        speakBoxes[static_cast<std::size_t>(s)].FadeTimer().onTimeout = [this, s] {
+            RunEvent(*this, [this, s] { chat::FadeTick(*this, s); });
+        };
+    }
+    Talk.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { chat::OnTalkEvent(*this, e); });
+        NoteChange();
+    };
+    huifu.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { chat::OnPhraseEvent(*this, e); });
+        NoteChange();
+    };
     TimerBong->SetInterval(50);
     TimerKeepAlive->SetInterval(5000);
     TimerShuffle->SetInterval(300);
@@ -43,7 +63,10 @@ Client::Client(platform::Platform& platform)
         NoteChange();
     };
     mainForm.Win().onStateChange = [this](platform::WindowState s) {
-        RunEvent(*this, [&] { ui::OnTableWindowState(*this, s); });
+        RunEvent(*this, [&] {
+            ui::OnTableWindowState(*this, s);
+            chat::BubblesFollowTableWindow(*this, s);
+        });
         NoteChange();
     };
     // The desktop's close key on the table asks the player, as the close button does.
@@ -91,12 +114,12 @@ Client::~Client() {
 
 std::vector<platform::Window*> Client::Windows() {
     return {&mainForm.Win(), &frmOtherExit.Win(), &frmExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win(),
-            &VosSet.Win()};
+            &VosSet.Win(), &Talk.Win(), &huifu.Win(), &speakBoxes[0].Win(), &speakBoxes[1].Win(), &speakBoxes[2].Win()};
 }
 
 std::vector<const platform::Window*> Client::Windows() const {
     return {&mainForm.Win(), &frmOtherExit.Win(), &frmExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win(),
-            &VosSet.Win()};
+            &VosSet.Win(), &Talk.Win(), &huifu.Win(), &speakBoxes[0].Win(), &speakBoxes[1].Win(), &speakBoxes[2].Win()};
 }
 
 void Client::NoteChange() {
@@ -120,6 +143,8 @@ void EndProgram(Client& c, int code) {
         c.TimerReconnect->Stop();
         c.TimerCount->Stop();
         media::UnloadSound(c);
+        c.TimerChat->Stop();
+        for (auto& b : c.speakBoxes) b.FadeTimer().Stop();
         c.NoteChange();
         c.plat.program.Exit(code);
     }

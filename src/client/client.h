@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "chat/chat_state.h"
+#include "chat/chat_window.h"
+#include "chat/phrase_window.h"
+#include "chat/speech_bubble.h"
 #include "game/hero_window.h"
 #include "game/player_card.h"
 #include "game/score_window.h"
@@ -109,6 +113,16 @@ public:
     // end of the countdown then sends nothing more.
     bool turnCallSent = false;
     // ---- end of the local player's calls and the call results ----
+
+    // ---- Chat ----
+    chat::ChatState chat;
+    chat::TalkWindow Talk;   // the chat history window
+    chat::PhraseWindow huifu;  // the quick phrases
+    // The speech bubbles of view seats 0..2.
+    std::array<chat::SpeechBubble, 3> speakBoxes{chat::SpeechBubble{0, plat.timers}, chat::SpeechBubble{1, plat.timers},
+                                                 chat::SpeechBubble{2, plat.timers}};
+    std::unique_ptr<platform::Timer> TimerChat;  // the chat box's cool-down
+    // ---- end of chat ----
 
     // Media
     bool soundOn = true;  // effects on (and the music at start-up)

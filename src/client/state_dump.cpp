@@ -141,6 +141,20 @@ std::string StateDumpJson(const Client& c) {
     j.EndArray();
     j.EndObject();
 
+    // The chat: the cool-down, the private line prepared, the speech bubbles.
+    j.Key("chat").BeginObject();
+    j.Field("canSendChat", c.chat.canSendChat).Field("privatePrefix", c.privatePrefix);
+    j.Field("privateTarget", c.privateTarget);
+    j.Key("bubbles").BeginArray();
+    for (const auto& b : c.speakBoxes) {
+        j.BeginObject();
+        j.Field("seat", b.Seat()).Field("open", b.open).Field("fading", b.FadeTimer().IsActive());
+        j.Field("fadeLevel", b.fadeLevel).Field("perc", b.fade.perc).Field("phrase", b.Phrase().Caption());
+        j.EndObject();
+    }
+    j.EndArray();
+    j.EndObject();
+
     j.Key("windows").BeginArray();
     for (const platform::Window* w : c.Windows()) DumpWindow(j, *w);
     j.EndArray();

@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "chat/chat_input.h"
+#include "chat/chat_window.h"
+#include "chat/phrase_window.h"
 #include "client/client.h"
 #include "game/prediction.h"
 #include "game/player_card.h"
@@ -21,6 +24,8 @@ using ui::kStartButton;
 
 namespace {
 
+constexpr int kSendButton = 0;
+constexpr int kChatButton = 1;
 constexpr int kSoundSettingsButton = 3;
 
 // A click on the table puts away the score windows that are up.
@@ -29,12 +34,11 @@ void HideScoreWindows(client::Client& c) {
     if (c.Hero.Win().Visible()) c.Hero.Win().SetVisible(false);
 }
 
-// A click on button i of the bar. The chat line (0) and the chat window (1) belong to the
-// chat code, which plugs its actions in here.
+// A click on button i of the bar.
 void BarButtonClick(client::Client& c, int i) {
     switch (i) {
-        case 0: break;  // send the chat line (as Enter in the chat box)
-        case 1: break;  // show or hide the chat window
+        case kSendButton: chat::SendButtonClick(c); break;
+        case kChatButton: chat::ToggleChatWindow(c); break;
         case kStartButton:
             if (ui::PressStartButton(c) == ui::StartPress::SitDownFirst) SitDownAgain(c);
             break;
@@ -49,15 +53,21 @@ void BarButtonClick(client::Client& c, int i) {
 }
 
 // A key on the table window, named after the control that has the focus (none: the
-// window). The chat box's own keys (Enter sends the line) plug in here as well.
+// window). F1 hides the game from anywhere; the chat box types and sends its line; the
+// table picture watches for Alt then C, which opens the chat window.
 void TableKey(client::Client& c, const platform::ControlEvent& e) {
-    if (e.key != ui::kHideGameKey) return;
     const std::string_view name = e.control;
-    ui::KeyOrigin where = ui::KeyOrigin::OtherControl;
-    if (name.empty()) where = ui::KeyOrigin::TableWindow;
-    if (name == "Pic1" || name == "Pic2") where = ui::KeyOrigin::TablePicture;
-    if (name == "Chat") where = ui::KeyOrigin::ChatBox;
-    ui::HideGame(c, where);
+    const bool onTable = name.empty() || name == "Pic1";
+    if (onTable && c.chat.altC.KeyDown(e.key)) chat::ShowChatWindow(c);
+    if (e.key == ui::kHideGameKey) {
+        ui::KeyOrigin where = ui::KeyOrigin::OtherControl;
+        if (name.empty()) where = ui::KeyOrigin::TableWindow;
+        if (name == "Pic1" || name == "Pic2") where = ui::KeyOrigin::TablePicture;
+        if (name == "Chat") where = ui::KeyOrigin::ChatBox;
+        ui::HideGame(c, where);
+        return;
+    }
+    if (name == "Chat") chat::ChatKeyDown(c, e.key);
 }
 
 }  // namespace
@@ -99,6 +109,7 @@ void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
         if (name == "Pic1" && e.kind == EventKind::MouseDown) {
             HideScoreWindows(c);
             media::HideSoundSettings(c);
+            chat::HideChatWindows(c);
         }
         return;
     }
@@ -108,6 +119,16 @@ void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
     }
     if (name == "Tou" || name == "Nid" || name == "Cash" || name == "Level") {
         if (e.kind == EventKind::MouseMove) game::ShowPlayerCard(c, e.index);
+        if (name == "Tou" && e.kind == EventKind::Click) chat::SetPrivateTarget(c, e.index);
+        return;
+    }
+    // The chat window (Lbchat, either line of the strip) and the quick phrases.
+    if ((name == "Lbchat" || name == "Sysmsg") && e.kind == EventKind::Click) {
+        chat::ToggleChatWindow(c);
+        return;
+    }
+    if ((name == "imgword1" || name == "imgword2") && e.kind == EventKind::Click) {
+        chat::OpenPhraseList(c, name == "imgword1" ? 1 : 2);
         return;
     }
 }

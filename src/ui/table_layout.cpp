@@ -267,7 +267,6 @@ void LayoutTable(client::Client& c) {
     Front(c, f.Ctl("sc_chat", 1));
     Front(c, f.Ctl("Lbchat"));
 
-    f.Ctl("Chat").SetFontSize(10);
     s.Place(f.Ctl("Chat"), 312, 732, 250, 33);
     f.Ctl("Chat").SetVisible(true);
 

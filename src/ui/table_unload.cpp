@@ -1,11 +1,12 @@
 #include "ui/table_unload.h"
 
 #include "client/client.h"
+#include "media/sound_effects.h"
 
 namespace zindle::ui {
 
 void UnloadTable(client::Client& c) {
-    if (c.soundOn) c.plat.sound.StopAll();
+    media::UnloadSound(c);
     // The dialogs and tool windows first, then the table window itself. The lobby's
     // messages stop with the program: an ended client handles no more events.
     const auto windows = c.Windows();

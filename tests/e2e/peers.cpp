@@ -139,7 +139,7 @@ XDisplay::~XDisplay() {
     }
 }
 
-bool XDisplay::Tool(const QStringList& args) const {
+bool XDisplay::Run(const QStringList& args) const {
     QProcess tool;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromStdString(name_));
@@ -149,21 +149,33 @@ bool XDisplay::Tool(const QStringList& args) const {
 }
 
 bool XDisplay::Click(double x, double y) const {
-    return Tool({"mousemove", "--sync", QString::number(static_cast<int>(x)), QString::number(static_cast<int>(y)),
-                 "click", "1"});
+    return Run({"mousemove", "--sync", QString::number(static_cast<int>(x)), QString::number(static_cast<int>(y)),
+                "click", "1"});
 }
 
 bool XDisplay::MoveTo(double x, double y) const {
-    return Tool({"mousemove", "--sync", QString::number(static_cast<int>(x)), QString::number(static_cast<int>(y))});
+    return Run({"mousemove", "--sync", QString::number(static_cast<int>(x)), QString::number(static_cast<int>(y))});
 }
 
-bool XDisplay::Key(const std::string& name) const { return Tool({"key", QString::fromStdString(name)}); }
+bool XDisplay::DoubleClick(double x, double y) const {
+    return Run({"mousemove", "--sync", QString::number(static_cast<int>(x)), QString::number(static_cast<int>(y)),
+                "click", "--repeat", "2", "--delay", "80", "1"});
+}
+
+bool XDisplay::Type(const std::string& text) const {
+    return Run({"type", "--delay", "40", QString::fromStdString(text)});
+}
+
+bool XDisplay::Key(const std::string& keysym) const { return Run({"key", QString::fromStdString(keysym)}); }
 
 std::string CopyClientInto(const std::string& folder) {
     const std::filesystem::path target = std::filesystem::path(folder) / "zindle";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::filesystem::copy_file(ZINDLE_CLIENT_BINARY, target, std::filesystem::copy_options::overwrite_existing, error);
+    const auto phrases = std::filesystem::path(ZINDLE_CLIENT_BINARY).parent_path() / "chat.ini";
+    std::filesystem::copy_file(phrases, std::filesystem::path(folder) / "chat.ini",
+                               std::filesystem::copy_options::overwrite_existing, error);
     std::filesystem::permissions(target, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
     return target.string();
 }

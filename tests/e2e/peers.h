@@ -88,11 +88,13 @@ public:
     bool Click(double x, double y) const;
     // The mouse to a point of the screen, no button.
     bool MoveTo(double x, double y) const;
-    // A key pressed and released (an X key name: "F1", "Return").
-    bool Key(const std::string& name) const;
+    bool DoubleClick(double x, double y) const;
+    // Real key events: the text typed, or a key pressed and released by its X name ("F1", "Return").
+    bool Type(const std::string& text) const;
+    bool Key(const std::string& keysym) const;
 
 private:
-    bool Tool(const QStringList& args) const;
+    bool Run(const QStringList& args) const;
     QProcess xvfb_;
     std::string name_;
     bool ready_ = false;
@@ -108,7 +110,8 @@ struct ClientOptions {
     std::vector<std::pair<std::string, std::string>> environment;  // set for the client (PATH, ...)
 };
 
-// A copy of the staged client in `folder`/zindle (the folder is made when missing), so that the files it keeps beside itself
+// A copy of the staged client in `folder`/zindle (the folder is made when missing), with
+// the quick phrases (chat.ini) it reads beside itself, so that the files it keeps there
 // (the results history) stay out of the build tree. Returns the copy's path.
 std::string CopyClientInto(const std::string& folder);
 

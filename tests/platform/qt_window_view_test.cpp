@@ -622,6 +622,54 @@ TEST_F(QtWindowViewTest, ToolWindowsAreSeeThroughAndOffTheTaskBar) {
     EXPECT_TRUE(view.isVisible());
 }
 
+TEST_F(QtWindowViewTest, AShapedWindowIsMaskedToItsRectanglesAndNeverTakesTheFocus) {
+    // A bubble-like shape: a body of two rows and a run touching the right edge.
+    const std::vector<ShapeRect> shape = {{2, 0, 196, 1}, {0, 1, 200, 1}, {150, 2, 50, 1}, {10, 3, 30, 100}};
+    model_.SetShape(shape);
+    model_.SetTakesFocus(false);
+    QtWindowView& view = View();
+    QRegion expected;
+    for (const ShapeRect& r : shape) expected += QRect(r.left, r.top, r.width, r.height);
+    EXPECT_EQ(view.mask(), expected);
+    EXPECT_TRUE(view.mask().contains(QPoint(199, 2))) << "the last column of a run at the right edge";
+    EXPECT_FALSE(view.mask().contains(QPoint(1, 0)));
+    EXPECT_TRUE(view.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(view.testAttribute(Qt::WA_ShowWithoutActivating));
+
+    // A shape with nothing in it shows nothing (an empty mask would show everything).
+    model_.SetShape({});
+    View();
+    EXPECT_FALSE(view.mask().isEmpty());
+    EXPECT_FALSE(view.mask().intersects(view.rect()));
+
+    model_.ClearShape();
+    View();
+    EXPECT_TRUE(view.mask().isEmpty());
+}
+
+TEST_F(QtWindowViewTest, ATextBoxRefusesTypingPastItsLimitAndTakesTheFocusWhenAsked) {
+    Control& input = model_.Add("Chat", ControlKind::TextBox);
+    input.SetGeometry({0, 120, 200, 24});
+    input.SetMaxLength(3);
+    Control& other = model_.Add("Other", ControlKind::TextBox);
+    other.SetGeometry({0, 0, 200, 24});
+    auto* edit = WidgetOf<QLineEdit>("Chat");
+    auto* otherEdit = WidgetOf<QLineEdit>("Other");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->maxLength(), 3);
+    edit->setFocus();
+    for (const char* key : {"a", "b", "c", "d"}) SendKey(edit, Qt::Key_A, Qt::NoModifier, key);
+    EXPECT_EQ(input.Text(), "abc");
+
+    View().activateWindow();
+    otherEdit->setFocus();
+    input.SetText("\xE4\xBD\xA0\xE5\xA5\xBD");  // 你好
+    input.RequestFocus();
+    View();
+    EXPECT_EQ(View().focusWidget(), edit);
+    EXPECT_EQ(edit->cursorPosition(), 2) << "the caret after the last character";
+}
+
 TEST_F(QtWindowViewTest, TheWindowFollowsADragTheGameAskedFor) {
     auto& back = model_.Add("Picture", ControlKind::Picture);
     back.SetGeometry({0, 0, 200, 150});

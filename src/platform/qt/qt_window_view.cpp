@@ -25,6 +25,9 @@ namespace zindle::platform::qt {
 
 namespace {
 
+// QLineEdit's own limit when none is asked for.
+constexpr int kNoTextLimit = 32767;
+
 int Px(double v) { return static_cast<int>(std::lround(v)); }
 
 QRect RectOf(const Geometry& g) { return QRect(Px(g.left), Px(g.top), Px(g.width), Px(g.height)); }
@@ -279,15 +282,20 @@ void QtWindowView::SyncWindow() {
         }
         shownGeom_ = model_.Geom();
     }
-    if (shownTopMost_ != model_.TopMost() || shownInTaskbar_ != model_.InTaskbar()) {
+    if (shownTopMost_ != model_.TopMost() || shownInTaskbar_ != model_.InTaskbar() ||
+        shownTakesFocus_ != model_.TakesFocus()) {
         const bool wasVisible = isVisible();
         setWindowFlag(Qt::WindowStaysOnTopHint, model_.TopMost());
         // A tool window has no task bar entry; it stays frameless like every other.
         setWindowFlag(Qt::Tool, !model_.InTaskbar());
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, !model_.TakesFocus());
+        setAttribute(Qt::WA_ShowWithoutActivating, !model_.TakesFocus());
         shownTopMost_ = model_.TopMost();
         shownInTaskbar_ = model_.InTaskbar();
+        shownTakesFocus_ = model_.TakesFocus();
         if (wasVisible) show();  // changing the flags hides a window
     }
+    SyncShape();
     if (shownOpacity_ != model_.Opacity()) {
         setWindowOpacity(model_.Opacity());
         shownOpacity_ = model_.Opacity();
@@ -316,6 +324,20 @@ void QtWindowView::SyncWindow() {
     } else {
         show();
     }
+}
+
+void QtWindowView::SyncShape() {
+    if (shownShape_ && shownShape_->first == model_.Shaped() && shownShape_->second == model_.Shape()) return;
+    if (!model_.Shaped()) {
+        clearMask();
+    } else {
+        QRegion region;
+        for (const ShapeRect& r : model_.Shape()) region += QRect(r.left, r.top, r.width, r.height);
+        // An empty mask would mean no mask at all: a shape with nothing in it is a region
+        // that misses the window.
+        setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+    }
+    shownShape_ = std::make_pair(model_.Shaped(), model_.Shape());
 }
 
 void QtWindowView::SyncChildren() {
@@ -478,11 +500,21 @@ void QtWindowView::SyncText(Child& child) {
     const Control& c = *child.control;
     Shown& s = child.shown;
     SyncCommon(child);
+    if (!s.valid || s.maxLength != c.MaxLength()) {
+        // Before the text, so that a text the box may hold is not cut to an older limit.
+        edit->setMaxLength(c.MaxLength() > 0 ? c.MaxLength() : kNoTextLimit);
+        s.maxLength = c.MaxLength();
+    }
     if (!s.valid || s.text != c.Text()) {
         const QString text = Utf8(c.Text());
         // Setting the same text again would move the caret to the end under the user.
         if (edit->text() != text) edit->setText(text);
         s.text = c.Text();
+    }
+    if (s.focusRequests != c.FocusRequests()) {
+        s.focusRequests = c.FocusRequests();
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->end(false);
     }
     s.valid = true;
 }

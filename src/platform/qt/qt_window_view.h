@@ -86,6 +86,8 @@ private:
         int topIndex = -1;
         int listIndex = -1;
         std::string text;
+        int maxLength = -1;
+        std::uint64_t focusRequests = 0;
     };
     struct Child {
         Control* control = nullptr;
@@ -95,6 +97,7 @@ private:
     };
 
     void SyncWindow();
+    void SyncShape();
     void SyncChildren();
     void SyncList(Child& child);
     void SyncText(Child& child);
@@ -143,6 +146,8 @@ private:
     std::optional<bool> shownTopMost_;
     std::optional<bool> shownInTaskbar_;
     std::optional<double> shownOpacity_;
+    std::optional<bool> shownTakesFocus_;
+    std::optional<std::pair<bool, std::vector<ShapeRect>>> shownShape_;
     std::uint64_t shownMoveRequests_ = 0;
     std::uint64_t shownRaiseRequests_ = 0;
     // The user drags the window (asked for by the game on a press of its background).
