@@ -124,8 +124,8 @@ std::string Line(const std::string& name, int port) {
 class PlayEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_SKIP() << "no reference server built";
-        if (!HaveXTools()) GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/test.sh installs them)";
+        if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_FAIL() << "no reference server built at " ZINDLE_SERVER_BINARY;
+        if (!HaveXTools()) GTEST_FAIL() << "Xvfb and xdotool are needed (scripts/test.sh installs them)";
         port = FreePort();
         ASSERT_NE(port, 0);
     }
