@@ -76,20 +76,27 @@ TEST_F(ButtonBar, OneMoveOverTheTableLightsDownEveryLitButton) {
     for (bool lit : c().buttonHover) EXPECT_FALSE(lit);
 }
 
-TEST_F(ButtonBar, TheChatAndSettingsButtonsOnlyLightUpForNow) {
+TEST_F(ButtonBar, TheChatAndSettingsButtonsOpenAndCloseTheirWindowsAndSendNothing) {
     Tick(2);
     fake.socket.sent.clear();
     fake.lobby.posted.clear();
-    for (int i : {0, 1, 3}) Press(i);
+    struct Case {
+        int button;
+        const platform::Window* window;
+    };
+    for (const Case k : {Case{1, &c().Talk.Win()}, Case{3, &c().VosSet.Win()}}) {
+        Press(k.button);
+        Tick(1);
+        EXPECT_TRUE(k.window->Visible()) << k.window->Name();
+        Press(k.button);
+        Tick(1);
+        EXPECT_FALSE(k.window->Visible()) << k.window->Name();
+    }
+    Press(0);  // the send button with an empty chat box
     Tick(10);
     EXPECT_TRUE(fake.socket.sent.empty());
     EXPECT_TRUE(fake.lobby.posted.empty());
     EXPECT_EQ(Table().State(), WindowState::Normal);
-    for (const auto* w : c().Windows()) {
-        if (w != &Table()) {
-            EXPECT_FALSE(w->Visible()) << w->Name();
-        }
-    }
 }
 
 TEST_F(ButtonBar, TheHideButtonHidesTheGameAsF1OnTheWindow) {
