@@ -3,7 +3,6 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QByteArray>
 #include <QFile>
 #include <QIODevice>
 #include <QMediaDevices>
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "media/wav_file.h"
 
@@ -37,17 +37,18 @@ constexpr unsigned long kFinishWaitMs = 2000;
 class Samples final : public QIODevice {
 public:
     // 8-bit samples are unsigned: their silence is 0x80.
-    Samples(QByteArray pcm, bool loop, qint64 silence, char silenceByte, QObject* parent)
+    Samples(std::vector<std::uint8_t> pcm, bool loop, qint64 silence, char silenceByte, QObject* parent)
         : QIODevice(parent),
           pcm_(std::move(pcm)),
-          loop_(loop && !pcm_.isEmpty()),
+          loop_(loop && !pcm_.empty()),
           silence_(silence),
           silenceByte_(silenceByte) {
         open(QIODevice::ReadOnly);
     }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override {
-        const qint64 left = loop_ ? pcm_.size() : pcm_.size() + silence_ - position_;
+        const qint64 size = Size();
+        const qint64 left = loop_ ? size : size + silence_ - position_;
         return std::max<qint64>(left, 0) + QIODevice::bytesAvailable();
     }
     void Rewind() { position_ = 0; }
@@ -55,16 +56,17 @@ public:
 protected:
     qint64 readData(char* out, qint64 max) override {
         qint64 done = 0;
+        const qint64 size = Size();
         while (done < max) {
-            if (position_ < pcm_.size()) {
-                const qint64 n = std::min(max - done, pcm_.size() - position_);
-                std::memcpy(out + done, pcm_.constData() + position_, static_cast<std::size_t>(n));
+            if (position_ < size) {
+                const qint64 n = std::min(max - done, size - position_);
+                std::memcpy(out + done, pcm_.data() + position_, static_cast<std::size_t>(n));
                 position_ += n;
                 done += n;
             } else if (loop_) {
                 position_ = 0;
-            } else if (position_ < pcm_.size() + silence_) {
-                const qint64 n = std::min(max - done, pcm_.size() + silence_ - position_);
+            } else if (position_ < size + silence_) {
+                const qint64 n = std::min(max - done, size + silence_ - position_);
                 std::memset(out + done, silenceByte_, static_cast<std::size_t>(n));
                 position_ += n;
                 done += n;
@@ -77,7 +79,9 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    QByteArray pcm_;
+    qint64 Size() const { return static_cast<qint64>(pcm_.size()); }
+
+    std::vector<std::uint8_t> pcm_;
     bool loop_;
     qint64 silence_;
     char silenceByte_;
@@ -91,11 +95,16 @@ class QtSound::Player final : public QObject {
 public:
     void Play(const QString& path, bool loop) {
         Drop();
+        // The file is mapped rather than read, and its samples copied once: the music is
+        // the largest thing the client holds, and the peak of loading it counts.
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return;
-        const QByteArray bytes = file.readAll();
-        const auto wav = media::ReadWav(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes || file.size() == 0) return;
+        uchar* mapped = file.map(0, file.size());
+        if (mapped == nullptr) return;
+        auto wav = media::ReadWav(std::span(reinterpret_cast<const std::uint8_t*>(mapped),
+                                            static_cast<std::size_t>(file.size())));
+        file.unmap(mapped);
+        file.close();
         if (!wav || wav->samples.empty()) return;
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) return;
@@ -108,9 +117,8 @@ public:
         sink_->setBufferSize(static_cast<qsizetype>(bytesPerSecond * kServerBufferMs / 1000));
         sink_->setVolume(1.0);
         const qint64 silence = bytesPerSecond * kTrailingSilenceMs / 1000 / wav->FrameBytes() * wav->FrameBytes();
-        source_ = new Samples(QByteArray(reinterpret_cast<const char*>(wav->samples.data()),
-                                         static_cast<qsizetype>(wav->samples.size())),
-                              loop, silence, wav->bitsPerSample == 8 ? static_cast<char>(0x80) : '\0', this);
+        const char silenceByte = wav->bitsPerSample == 8 ? static_cast<char>(0x80) : '\0';
+        source_ = new Samples(std::move(wav->samples), loop, silence, silenceByte, this);
         sink_->start(source_);
     }
     void Stop() {
