@@ -173,9 +173,12 @@ std::string CopyClientInto(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::filesystem::copy_file(ZINDLE_CLIENT_BINARY, target, std::filesystem::copy_options::overwrite_existing, error);
-    const auto phrases = std::filesystem::path(ZINDLE_CLIENT_BINARY).parent_path() / "chat.ini";
-    std::filesystem::copy_file(phrases, std::filesystem::path(folder) / "chat.ini",
-                               std::filesystem::copy_options::overwrite_existing, error);
+    // The quick phrases and the modules the client loads from beside itself.
+    const auto staged = std::filesystem::path(ZINDLE_CLIENT_BINARY).parent_path();
+    for (const char* file : {"chat.ini", "zindle-sound.so"}) {
+        std::filesystem::copy_file(staged / file, std::filesystem::path(folder) / file,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+    }
     std::filesystem::permissions(target, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
     return target.string();
 }

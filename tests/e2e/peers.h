@@ -111,7 +111,7 @@ struct ClientOptions {
 };
 
 // A copy of the staged client in `folder`/zindle (the folder is made when missing), with
-// the quick phrases (chat.ini) it reads beside itself, so that the files it keeps there
+// the quick phrases (chat.ini) and the sound module it reads beside itself, so that the files it keeps there
 // (the results history) stay out of the build tree. Returns the copy's path.
 std::string CopyClientInto(const std::string& folder);
 

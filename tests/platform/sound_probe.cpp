@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) return 2;
-    zindle::platform::qt::QtSound sound;
+    zindle::platform::qt::QtSound sound(ZINDLE_SOUND_MODULE);
     sound.Open();
     sound.Play(argv[1], true);
     sound.SetGain(0.5);

@@ -1,190 +1,90 @@
 #include "platform/qt/qt_sound.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QFile>
-#include <QIODevice>
-#include <QMediaDevices>
+#include <QCoreApplication>
+#include <QLibrary>
 #include <QMetaObject>
+#include <QObject>
 #include <QString>
 #include <QThread>
 
-#include <algorithm>
-#include <cstring>
-#include <span>
+#include <cstdio>
 #include <utility>
-#include <vector>
 
-#include "media/wav_file.h"
+#include "platform/qt/sound_module.h"
 
 namespace zindle::platform::qt {
 
 namespace {
-
-// A file larger than this is not read: no sound of the game comes near it.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
-// The audio server's buffer for the buffer, in milliseconds. The server starts a stream
-// once this much has come and keeps what is left below it when the stream runs dry, so
-// every sound is followed by more silence than this: its last samples are heard too.
-constexpr int kServerBufferMs = 100;
-constexpr int kTrailingSilenceMs = 250;
 // How long the program's end waits for the sound thread to let go of the audio server.
 constexpr unsigned long kFinishWaitMs = 2000;
-
-// The samples of one sound, handed to the audio output as it asks for them: once, then
-// the trailing silence, or round and round.
-class Samples final : public QIODevice {
-public:
-    // 8-bit samples are unsigned: their silence is 0x80.
-    Samples(std::vector<std::uint8_t> pcm, bool loop, qint64 silence, char silenceByte, QObject* parent)
-        : QIODevice(parent),
-          pcm_(std::move(pcm)),
-          loop_(loop && !pcm_.empty()),
-          silence_(silence),
-          silenceByte_(silenceByte) {
-        open(QIODevice::ReadOnly);
-    }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override {
-        const qint64 size = Size();
-        const qint64 left = loop_ ? size : size + silence_ - position_;
-        return std::max<qint64>(left, 0) + QIODevice::bytesAvailable();
-    }
-    void Rewind() { position_ = 0; }
-
-protected:
-    qint64 readData(char* out, qint64 max) override {
-        qint64 done = 0;
-        const qint64 size = Size();
-        while (done < max) {
-            if (position_ < size) {
-                const qint64 n = std::min(max - done, size - position_);
-                std::memcpy(out + done, pcm_.data() + position_, static_cast<std::size_t>(n));
-                position_ += n;
-                done += n;
-            } else if (loop_) {
-                position_ = 0;
-            } else if (position_ < size + silence_) {
-                const qint64 n = std::min(max - done, size + silence_ - position_);
-                std::memset(out + done, silenceByte_, static_cast<std::size_t>(n));
-                position_ += n;
-                done += n;
-            } else {
-                break;
-            }
-        }
-        return done;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    qint64 Size() const { return static_cast<qint64>(pcm_.size()); }
-
-    std::vector<std::uint8_t> pcm_;
-    bool loop_;
-    qint64 silence_;
-    char silenceByte_;
-    qint64 position_ = 0;
-};
-
 }  // namespace
 
-// The one buffer, on the sound thread.
-class QtSound::Player final : public QObject {
-public:
-    void Play(const QString& path, bool loop) {
-        Drop();
-        // The file is mapped rather than read, and its samples copied once: the music is
-        // the largest thing the client holds, and the peak of loading it counts.
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes || file.size() == 0) return;
-        uchar* mapped = file.map(0, file.size());
-        if (mapped == nullptr) return;
-        auto wav = media::ReadWav(std::span(reinterpret_cast<const std::uint8_t*>(mapped),
-                                            static_cast<std::size_t>(file.size())));
-        file.unmap(mapped);
-        file.close();
-        if (!wav || wav->samples.empty()) return;
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) return;
-        QAudioFormat format;
-        format.setSampleRate(wav->sampleRate);
-        format.setChannelCount(wav->channels);
-        format.setSampleFormat(wav->bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-        const qint64 bytesPerSecond = qint64{wav->sampleRate} * wav->FrameBytes();
-        sink_ = new QAudioSink(device, format, this);
-        sink_->setBufferSize(static_cast<qsizetype>(bytesPerSecond * kServerBufferMs / 1000));
-        sink_->setVolume(1.0);
-        const qint64 silence = bytesPerSecond * kTrailingSilenceMs / 1000 / wav->FrameBytes() * wav->FrameBytes();
-        const char silenceByte = wav->bitsPerSample == 8 ? static_cast<char>(0x80) : '\0';
-        source_ = new Samples(std::move(wav->samples), loop, silence, silenceByte, this);
-        sink_->start(source_);
-    }
-    void Stop() {
-        if (sink_ == nullptr) return;
-        sink_->stop();
-        source_->Rewind();
-    }
-    void SetGain(double gain) {
-        if (sink_ != nullptr) sink_->setVolume(std::clamp(gain, 0.0, 1.0));
-    }
-    void Drop() {
-        if (sink_ != nullptr) {
-            sink_->stop();
-            delete sink_;
-            sink_ = nullptr;
-        }
-        delete source_;
-        source_ = nullptr;
-    }
-
-private:
-    QAudioSink* sink_ = nullptr;
-    Samples* source_ = nullptr;
-};
-
-QtSound::QtSound() = default;
+QtSound::QtSound(std::string modulePath) : modulePath_(std::move(modulePath)) {}
 
 QtSound::~QtSound() {
     if (thread_ == nullptr) return;
-    Player* player = player_;
     QThread* thread = thread_;
-    QMetaObject::invokeMethod(player, [player, thread] {
-        delete player;
+    QMetaObject::invokeMethod(context_, [this, thread] {
+        delete player_;
+        player_ = nullptr;
         thread->quit();
     });
     // A thread still caught in the audio server is left to the end of the process rather
     // than holding up the program's end.
-    if (thread->wait(kFinishWaitMs)) delete thread;
+    if (thread->wait(kFinishWaitMs)) {
+        delete context_;  // its thread has ended: nothing runs on it any more
+        delete thread;
+    }
 }
 
 void QtSound::Open() {
     if (thread_ != nullptr) return;
     thread_ = new QThread;
     thread_->setObjectName(QStringLiteral("zindle sound"));
-    player_ = new Player;
-    player_->moveToThread(thread_);
+    context_ = new QObject;
+    context_->moveToThread(thread_);
     thread_->start();
 }
 
+SoundPlayer* QtSound::PlayerOnThread() {
+    if (player_ != nullptr || moduleTried_) return player_;
+    moduleTried_ = true;
+    const QString path = modulePath_.empty()
+                             ? QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kSoundModuleFile)
+                             : QString::fromStdString(modulePath_);
+    // The library stays loaded to the end of the process: the audio server's client code
+    // keeps threads and handlers of its own.
+    QLibrary module(path);
+    const auto create = reinterpret_cast<CreateSoundPlayerFn>(module.resolve(kCreateSoundPlayerSymbol));
+    if (create == nullptr) {
+        // The game goes on silent; the operator learns why once.
+        std::fprintf(stderr, "zindle: no sound: %s\n", module.errorString().toLocal8Bit().constData());
+        return nullptr;
+    }
+    player_ = create();
+    return player_;
+}
+
 void QtSound::Play(const std::string& wavPath, bool loop) {
-    if (player_ == nullptr) return;
-    Player* player = player_;
+    if (context_ == nullptr) return;
     const QString path = QString::fromStdString(wavPath);
-    QMetaObject::invokeMethod(player, [player, path, loop] { player->Play(path, loop); });
+    QMetaObject::invokeMethod(context_, [this, path, loop] {
+        if (SoundPlayer* player = PlayerOnThread()) player->Play(path, loop);
+    });
 }
 
 void QtSound::Stop() {
-    if (player_ == nullptr) return;
-    Player* player = player_;
-    QMetaObject::invokeMethod(player, [player] { player->Stop(); });
+    if (context_ == nullptr) return;
+    QMetaObject::invokeMethod(context_, [this] {
+        if (player_ != nullptr) player_->Stop();
+    });
 }
 
 void QtSound::SetGain(double gain) {
-    if (player_ == nullptr) return;
-    Player* player = player_;
-    QMetaObject::invokeMethod(player, [player, gain] { player->SetGain(gain); });
+    if (context_ == nullptr) return;
+    QMetaObject::invokeMethod(context_, [this, gain] {
+        if (player_ != nullptr) player_->SetGain(gain);
+    });
 }
 
 }  // namespace zindle::platform::qt
