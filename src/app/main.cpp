@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
         views.back()->SetLivePictures(&client.livePictures);
     }
     auto& view = *views.front();
+    // The web panels stand over the table; their engine waits for its first frame.
+    view.SetWebViews(&platform.WebViewsImpl());
 
     const std::string line = CommandLine(argc, argv);
     // The start-up runs as the table window's load, inside the event loop, so that its
