@@ -24,9 +24,10 @@ class QtWebViews;
 // Shows one window model as a frameless top-level widget and turns real input into model
 // events. Pictures, images and labels are painted in stacking order; list boxes and text
 // boxes are child widgets, so they stay above the painted controls and are stacked only
-// among themselves. Web views are child widgets too (made by QtWebViews); one shows
-// only while its control is visible and its page has loaded. Model coordinates are pixels. A control placed on a container is
-// positioned from it, clipped to it, and hidden or disabled with it.
+// among themselves. Web views are child widgets too (made by QtWebViews); one shows only
+// while its control is visible and its page has loaded. Model coordinates are pixels. A
+// control placed on a container is positioned from it, clipped to it, and hidden or
+// disabled with it.
 //
 // Input: mouse events go to the topmost visible, enabled control under the mouse (and
 // stay with the pressed control until the buttons are up); Click is a left press and
@@ -51,8 +52,9 @@ public:
     // painted its first frame: the web engine never starts before it.
     void SetWebViews(QtWebViews* web);
 
-    // Brings the widget in line with the model; returns at once when the model's revision
-    // has not moved. A 30 ms timer calls it as well.
+    // Brings the widget in line with the model and repaints the controls that changed;
+    // returns at once when the model's revision has not moved. Every change of the model
+    // schedules it (once per burst of changes, from the event loop).
     void Sync();
 
     Window& Model() { return model_; }
@@ -119,6 +121,11 @@ private:
     Child* ChildFor(const QObject* object);
     Child* ChildFor(const Control& control);
 
+    // Where a control paints: its rectangle inside its containers (empty for a control
+    // without a size, which paints its picture whole).
+    QRect PaintedBounds(const Control& control) const;
+    // Asks Qt to repaint what changed since the last sync (or everything).
+    void RepaintChanged(bool everything);
     void PaintControl(QPainter& painter, const Control& control);
     void PaintLive(QPainter& painter, int id, const QRect& rect);
     void PaintContent(QPainter& painter, const Control& control, const QRect& rect);
@@ -157,10 +164,18 @@ private:
     bool draggingSelf_ = false;
     QPoint dragOffset_;
 
+    // What each painted control looked like at the last sync.
+    struct Painted {
+        std::uint64_t revision = 0;
+        QRect bounds;
+        bool visible = false;
+    };
+    std::unordered_map<const Control*, Painted> painted_;
+
     std::vector<Child> children_;
     std::vector<WebChild> webChildren_;
     QPointer<QtWebViews> web_;
-    bool painted_ = false;
+    bool firstFramePainted_ = false;
     std::vector<QWidget*> childOrder_;
     std::unordered_map<int, QPixmap> pictures_;
 
