@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,8 @@ struct ErrorCase {
     bool refused;  // else the server answers 404 with a page
 };
 
+void PrintTo(const ErrorCase& e, std::ostream* os) { *os << e.what; }
+
 class PageErrors : public WebPanelsQt, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(PageErrors, AreNavigationErrorsAndTheBannerStaysHiddenForGood) {
@@ -192,7 +195,10 @@ TEST_P(PageErrors, AreNavigationErrorsAndTheBannerStaysHiddenForGood) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageErrors,
-                         ::testing::Values(ErrorCase{"404 with a page", false}, ErrorCase{"connection refused", true}));
+                         ::testing::Values(ErrorCase{"404 with a page", false}, ErrorCase{"connection refused", true}),
+                         [](const ::testing::TestParamInfo<ErrorCase>& p) {
+                             return std::string(p.param.refused ? "ConnectionRefused" : "NotFoundWithAPage");
+                         });
 
 TEST_F(WebPanelsQt, TheEngineWaitsForTheTablesFirstFrameAndForAPage) {
     const bool mappedBefore = EngineMapped();

@@ -2,6 +2,9 @@
 // shuffle page, and links that want a window of their own.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "messages/dispatcher.h"
 #include "protocol/server_messages.h"
 #include "support/client_fixture.h"
@@ -34,6 +37,8 @@ struct PanelCase {
     platform::ScreenSize screen{1024, 768};
     bool Failed(const web::PanelState& s) const { return std::string(view) == "WebBrowser1" ? s.panelFailed1 : s.panelFailed2; }
 };
+
+void PrintTo(const PanelCase& p, std::ostream* os) { *os << p.view << " at " << p.screen.width << "x" << p.screen.height; }
 
 class EachPanel : public WebPanels, public ::testing::WithParamInterface<PanelCase> {};
 
@@ -74,7 +79,10 @@ TEST_P(EachPanel, AFailedPageHidesThePanelForTheRestOfTheRun) {
 INSTANTIATE_TEST_SUITE_P(Panels, EachPanel,
                          ::testing::Values(PanelCase{"WebBrowser1", "Bird"}, PanelCase{"WebBrowser2", "imgAd2"},
                                            PanelCase{"WebBrowser1", "Bird", {800, 600}},
-                                           PanelCase{"WebBrowser2", "imgAd2", {800, 600}}));
+                                           PanelCase{"WebBrowser2", "imgAd2", {800, 600}}),
+                         [](const ::testing::TestParamInfo<PanelCase>& p) {
+                             return std::string(p.param.view) + "At" + std::to_string(p.param.screen.width);
+                         });
 
 TEST_F(WebPanels, TheWelcomePanelWaitsOutOfSightUntilItsPageIsThere) {
     StartLoggedIn();
