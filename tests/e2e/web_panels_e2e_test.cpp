@@ -67,9 +67,10 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QByteArray("[web]\r\nsite=") + QByteArray::fromStdString(site) + "\r\n");
         ini.close();
+        ClientOptions options;
+        options.binary = binary;
         client = std::make_unique<ClientProcess>(
-            "alice$secret$127.0.0.1$" + std::to_string(port) + "$杭州$0$$0$$$1$Lobby T$My Table$$$", dumpPath,
-            ClientOptions{binary, "", ""});
+            "alice$secret$127.0.0.1$" + std::to_string(port) + "$杭州$0$$0$$$1$Lobby T$My Table$$$", dumpPath, options);
     }
 
     QJsonObject Dump() const { return Parse(client->Dump()); }
