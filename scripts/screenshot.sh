@@ -62,11 +62,17 @@ xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     "$ZINDLE_STAGE/bin/zindle-server" --port "$port" --open --bots 2 --bot-delay 1 \
         --http-port $((port + 1)) --db "$rt/accounts.db" --seed 7 2>"$rt/server.log" &
     pids+=($!)
+    # The client runs from a copy of its folder whose zindle.ini points the web panels at
+    # the pages of this server; the sounds stay in the stage.
+    mkdir -p "$rt/game"
+    cp -r "$ZINDLE_STAGE/zindle" "$rt/game/zindle"
+    ln -s "$ZINDLE_STAGE/common" "$rt/game/common"
+    printf "[web]\r\nsite=http://127.0.0.1:%s\r\n" $((port + 1)) >"$rt/game/zindle/zindle.ini"
     sleep 1
     dump="${ZINDLE_OUT%.png}.json"
     rm -f "$dump"
     ZINDLE_STATE_DUMP="$dump" ZINDLE_LOBBY_CREDENTIAL=secret \
-        "$ZINDLE_STAGE/bin/zindle-lobby" --headless --title "zindle lobby" --client "$ZINDLE_STAGE/zindle/zindle" \
+        "$ZINDLE_STAGE/bin/zindle-lobby" --headless --title "zindle lobby" --client "$rt/game/zindle/zindle" \
         --user player1 --host 127.0.0.1 --port "$port" --location 杭州市西湖区 </dev/null >"$rt/lobby.log" 2>&1 &
     pids+=($!)
     status=0

@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
         views.back()->SetLivePictures(&client.livePictures);
     }
     auto& view = *views.front();
+    // The web panels stand over the table; their engine waits for its first frame.
+    view.SetWebViews(&platform.WebViewsImpl());
     // The start-up benchmarks time the table's first paint.
     if (const char* mark = std::getenv("ZINDLE_PAINT_MARK"); mark != nullptr && *mark != '\0') {
         new zindle::platform::qt::FirstPaintMark(view, QString::fromLocal8Bit(mark));

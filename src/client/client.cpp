@@ -20,6 +20,7 @@
 #include "session/table_events.h"
 #include "ui/shuffle_display.h"
 #include "ui/table_layout.h"
+#include "web/web_panels.h"
 
 namespace zindle::client {
 
@@ -104,12 +105,26 @@ Client::Client(platform::Platform& platform)
     plat.lobby.onMessage = [this](std::uint32_t m) {
         RunEvent(*this, [&] { session::OnLobbyMessage(*this, m); });
     };
+    plat.web.onPageLoaded = [this](const std::string& view) {
+        RunEvent(*this, [&] { web::OnPageLoaded(*this, view); });
+        NoteChange();
+    };
+    plat.web.onNavigationError = [this](const std::string& view) {
+        RunEvent(*this, [&] { web::OnNavigationError(*this, view); });
+        NoteChange();
+    };
+    plat.web.onNewWindow = [this](const std::string& view, const std::string& url) {
+        RunEvent(*this, [&] { web::OnNewWindow(*this, view, url); });
+    };
 }
 
 Client::~Client() {
     plat.socket.onData = nullptr;
     plat.socket.onClose = nullptr;
     plat.lobby.onMessage = nullptr;
+    plat.web.onPageLoaded = nullptr;
+    plat.web.onNavigationError = nullptr;
+    plat.web.onNewWindow = nullptr;
 }
 
 std::vector<platform::Window*> Client::Windows() {

@@ -35,6 +35,7 @@
 #include "ui/other_exit_dialog.h"
 #include "ui/shell_state.h"
 #include "ui/table_window.h"
+#include "web/panel_state.h"
 
 namespace zindle::client {
 
@@ -77,6 +78,7 @@ public:
     session::ReconnectState reconnect;
     std::string loginPageUrl;
     std::string webSite = "http://127.0.0.1:8088";  // the operator's pages
+    web::PanelState panels;
 
     // Frames of the animated pictures; declared before the windows that show them.
     media::LivePictures livePictures;

@@ -155,6 +155,13 @@ std::string StateDumpJson(const Client& c) {
     j.EndArray();
     j.EndObject();
 
+    j.Key("web").BeginObject();
+    j.Field("panelFailed1", c.panels.panelFailed1).Field("panelFailed2", c.panels.panelFailed2);
+    j.Key("pagesLoaded").BeginArray();
+    for (const int n : c.panels.pagesLoaded) j.Value(n);
+    j.EndArray();
+    j.EndObject();
+
     j.Key("windows").BeginArray();
     for (const platform::Window* w : c.Windows()) DumpWindow(j, *w);
     j.EndArray();

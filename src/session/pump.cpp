@@ -16,6 +16,7 @@
 #include "session/reconnection.h"
 #include "ui/shuffle_display.h"
 #include "ui/table_window.h"
+#include "web/web_panels.h"
 
 namespace zindle::session {
 
@@ -195,10 +196,7 @@ void NextHandStep(Client& c) {
         c.TimerShuffle->SetInterval(300);
         c.TimerShuffle->Start();
         lbl.SetCaption(ui::kShuffleTexts[0]);
-        auto& web3 = c.mainForm.Ctl("WebBrowser3");
-        c.plat.web.Navigate("WebBrowser3", "");
-        win.BringToFront(web3);
-        web3.SetVisible(true);
+        web::OpenShufflePage(c);
         cd.shuffleShowing = true;
         cd.shuffleStep = 0;
         cd.shuffleRequested = false;

@@ -7,6 +7,9 @@ namespace zindle::ui {
 void HideShuffleDisplay(client::Client& c) {
     c.mainForm.Ctl("LblShuffle").SetVisible(false);
     c.mainForm.Ctl("ImgShuffle").SetVisible(false);
+    // The shuffle page goes with the plate it stands under: left up, it would cover the
+    // tile buttons of the next hand.
+    c.mainForm.Ctl("WebBrowser3").SetVisible(false);
     c.countdowns.shuffleShowing = false;
 }
 

@@ -67,7 +67,7 @@ constexpr Design kDesign[] = {
     {"WebBrowser1", ControlKind::WebView, 0, {938, 682, 82, 80}, false},
     {"imgAd2", ControlKind::Image, 0, {360, 8, 300, 75}, true},
     {"WebBrowser2", ControlKind::WebView, 0, {360, 8, 300, 75}, true},
-    {"WebBrowser3", ControlKind::WebView, 0, {312, 300, 400, 150}, false},
+    {"WebBrowser3", ControlKind::WebView, 0, {362, 400, 300, 75}, false},  // under ImgShuffle
     {"Imgwealth", ControlKind::Image, 0, {15, 450, 110, 52}, false, media::kWealthBadge},
     {"lbwealth", ControlKind::Label, 0, {55, 462, 70, 30}, false},
     {"result", ControlKind::Picture, 0, {354, 300, 316, 67}, false},

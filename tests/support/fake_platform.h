@@ -168,6 +168,9 @@ public:
 class FakeWebViews final : public platform::WebViews {
 public:
     void Navigate(const std::string& view, const std::string& url) override { last[view] = url; }
+    // How the last load of `view` ends, as the real views report it: from the event loop.
+    void Load(const std::string& view) { if (onPageLoaded) onPageLoaded(view); }
+    void Fail(const std::string& view) { if (onNavigationError) onNavigationError(view); }
     std::map<std::string, std::string> last;
 };
 

@@ -1,7 +1,9 @@
 #include "server/http_pages.h"
 
 #include <sstream>
+#include <utility>
 
+#include "server/panel_pages.h"
 #include "server/rules_page.h"
 
 namespace zindle::server {
@@ -12,22 +14,13 @@ std::string Page(const std::string& title, const std::string& body) {
            "</title></head>\n<body style=\"font-family:sans-serif;margin:8px\">\n" + body + "\n</body></html>\n";
 }
 
-std::string AdPage(bool small) {
-    const std::string size = small ? "font-size:11px" : "font-size:14px";
-    return Page("zindle", "<div style=\"" + size + ";background:#16304a;color:#fff;padding:4px\">"
-                          "zindle 山庄 —— 猜牌、猜胡，和朋友一起玩！</div>");
-}
-
-std::string NoticePage() {
-    return Page("zindle 公告", "<p>欢迎来到 zindle！请文明聊天，祝您游戏愉快。</p>");
-}
-
 std::string IndexPage() {
     return Page("zindle server",
                 "<ul><li><a href=\"/gameinfo/zindle/index.php\">rules</a></li>"
                 "<li><a href=\"/ad/adddz.php\">advertisement</a></li>"
                 "<li><a href=\"/ad/adddz_86.php\">advertisement, small</a></li>"
                 "<li><a href=\"/notice\">notice</a></li>"
+                "<li><a href=\"/gameinfo/zindle/shuffle.php\">seat shuffle</a></li>"
                 "<li><a href=\"/status\">status</a></li></ul>");
 }
 
@@ -67,10 +60,8 @@ HttpResponse RespondTo(const std::string& requestHead, const std::function<std::
     if (method != "GET" && method != "HEAD") return {405, "text/plain; charset=utf-8", "method not allowed\n"};
     const std::string path = target.substr(0, target.find('?'));
     if (path == "/" || path == "/index.html") return {200, "text/html; charset=utf-8", IndexPage()};
-    if (path == "/ad/adddz.php") return {200, "text/html; charset=utf-8", AdPage(false)};
-    if (path == "/ad/adddz_86.php") return {200, "text/html; charset=utf-8", AdPage(true)};
+    if (auto panel = PanelPage(path)) return {200, "text/html; charset=utf-8", std::move(*panel)};
     if (path == kRulesPagePath) return {200, "text/html; charset=utf-8", RulesPageHtml()};
-    if (path == kNoticePath) return {200, "text/html; charset=utf-8", NoticePage()};
     if (path == "/status")
         return {200, "text/html; charset=utf-8",
                 Page("zindle server status", "<pre>" + HtmlEscape(statusText ? statusText() : "") + "</pre>")};

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "server/panel_pages.h"
+
 namespace zindle::server {
 
 struct HttpResponse {
@@ -12,8 +14,6 @@ struct HttpResponse {
     std::string contentType = "text/html; charset=utf-8";
     std::string body;
 };
-
-inline constexpr const char* kNoticePath = "/notice";
 
 // The response to a request head (request line and headers, without the body).
 // statusText: the operator's view of the tables, shown HTML-escaped on /status.

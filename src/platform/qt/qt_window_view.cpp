@@ -1,6 +1,7 @@
 #include "platform/qt/qt_window_view.h"
 
 #include "media/picture_loader.h"
+#include "platform/qt/qt_web_views.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -224,7 +225,25 @@ QWidget* QtWindowView::WidgetFor(const Control& control) const {
     for (const Child& child : children_) {
         if (child.control == &control) return child.widget;
     }
+    for (const WebChild& child : webChildren_) {
+        if (child.control == &control) return child.widget;
+    }
     return nullptr;
+}
+
+void QtWindowView::SetWebViews(QtWebViews* web) {
+    if (web_ != nullptr) QObject::disconnect(web_, nullptr, this, nullptr);
+    web_ = web;
+    if (web == nullptr) return;
+    web->SetHost(this);
+    // A view made, loaded or failed changes what shows without touching the model.
+    // Only the child widgets follow; the painted table beneath has not changed.
+    connect(web, &QtWebViews::ViewsChanged, this, [this] {
+        syncing_ = true;
+        SyncChildren();
+        syncing_ = false;
+    });
+    if (firstFramePainted_) QTimer::singleShot(0, web, &QtWebViews::HostPainted);
 }
 
 // ---- model -> widgets --------------------------------------------------------------
@@ -343,6 +362,19 @@ void QtWindowView::SyncShape() {
 void QtWindowView::SyncChildren() {
     for (Control* control : model_.Stacking()) {
         const ControlKind kind = control->Kind();
+        if (kind == ControlKind::WebView) {
+            QWidget* widget = web_ != nullptr ? web_->WidgetFor(control->Name()) : nullptr;
+            if (widget == nullptr) continue;
+            auto it = std::find_if(webChildren_.begin(), webChildren_.end(),
+                                   [&](const WebChild& c) { return c.control == control; });
+            if (it == webChildren_.end() || it->widget != widget) {
+                if (it != webChildren_.end()) webChildren_.erase(it);
+                webChildren_.push_back(WebChild{control, widget, {}});
+                it = std::prev(webChildren_.end());
+            }
+            SyncWeb(*it);
+            continue;
+        }
         if (kind != ControlKind::ListBox && kind != ControlKind::TextBox) continue;
         Child* child = ChildFor(*control);
         if (child == nullptr) child = &AddChild(*control);
@@ -401,11 +433,6 @@ void QtWindowView::SyncCommon(Child& child) {
     const Control& c = *child.control;
     QWidget* w = child.widget;
     Shown& s = child.shown;
-    const Geometry placed = c.AbsoluteGeometry();
-    if (!s.valid || !SameGeometry(s.geom, placed)) {
-        w->setGeometry(RectOf(placed));
-        s.geom = placed;
-    }
     const bool enabled = EffectivelyEnabled(c);
     if (!s.valid || s.enabled != enabled) {
         w->setEnabled(enabled);
@@ -429,6 +456,15 @@ void QtWindowView::SyncCommon(Child& child) {
         w->setToolTip(Utf8(c.ToolTip()));
         s.toolTip = c.ToolTip();
     }
+    SyncPlace(w, c, s, true);
+}
+
+void QtWindowView::SyncPlace(QWidget* w, const Control& c, Shown& s, bool mayShow) {
+    const Geometry placed = c.AbsoluteGeometry();
+    if (!s.valid || !SameGeometry(s.geom, placed)) {
+        w->setGeometry(RectOf(placed));
+        s.geom = placed;
+    }
     // A widget cannot be clipped by its painted container, so it is masked to it instead.
     const QRect full(QPoint(0, 0), RectOf(placed).size());
     const QRect inside = ClipOf(c).toAlignedRect().translated(-RectOf(placed).topLeft()).intersected(full);
@@ -440,11 +476,18 @@ void QtWindowView::SyncCommon(Child& child) {
         }
         s.inside = inside;
     }
-    const bool visible = EffectivelyVisible(c) && !inside.isEmpty();
+    const bool visible = mayShow && EffectivelyVisible(c) && !inside.isEmpty();
     if (!s.valid || s.visible != visible) {
         w->setVisible(visible);
         s.visible = visible;
     }
+}
+
+void QtWindowView::SyncWeb(WebChild& child) {
+    // A view shows nothing of its own until its page is there: the picture beneath stays
+    // in view meanwhile, and after a failure.
+    SyncPlace(child.widget, *child.control, child.shown, web_->PageShown(child.control->Name()));
+    child.shown.valid = true;
 }
 
 void QtWindowView::SyncList(Child& child) {
@@ -553,6 +596,11 @@ void QtWindowView::paintEvent(QPaintEvent* event) {
         const QRect bounds = PaintedBounds(*control);
         if (!bounds.isEmpty() && !region.intersects(bounds)) continue;
         PaintControl(painter, *control);
+    }
+    if (!firstFramePainted_) {
+        firstFramePainted_ = true;
+        // Once this first frame is out: the web engine may start from then on.
+        if (web_ != nullptr) QTimer::singleShot(0, web_.data(), &QtWebViews::HostPainted);
     }
 }
 

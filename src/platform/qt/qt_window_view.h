@@ -5,6 +5,7 @@
 #include "platform/window_model.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,11 +19,15 @@ class QPainter;
 
 namespace zindle::platform::qt {
 
+class QtWebViews;
+
 // Shows one window model as a frameless top-level widget and turns real input into model
 // events. Pictures, images and labels are painted in stacking order; list boxes and text
 // boxes are child widgets, so they stay above the painted controls and are stacked only
-// among themselves. Model coordinates are pixels. A control placed on a container is
-// positioned from it, clipped to it, and hidden or disabled with it.
+// among themselves. Web views are child widgets too (made by QtWebViews); one shows only
+// while its control is visible and its page has loaded. Model coordinates are pixels. A
+// control placed on a container is positioned from it, clipped to it, and hidden or
+// disabled with it.
 //
 // Input: mouse events go to the topmost visible, enabled control under the mouse (and
 // stay with the pressed control until the buttons are up); Click is a left press and
@@ -45,6 +50,9 @@ public:
 
     // Pictures with negative ids are drawn from here (the animated players' frames).
     void SetLivePictures(const media::LivePictures* live) { live_ = live; }
+    // The web views of this window's WebView controls. They are told when this window has
+    // painted its first frame: the web engine never starts before it.
+    void SetWebViews(QtWebViews* web);
 
     // Brings the widget in line with the model and repaints the controls that changed;
     // returns at once when the model's revision has not moved. Every change of the model
@@ -52,7 +60,8 @@ public:
     void Sync();
 
     Window& Model() { return model_; }
-    // The child widget that shows a list box or text box; nullptr for painted controls.
+    // The child widget that shows a list box, text box or web view; nullptr for painted
+    // controls (and for a web view not made yet).
     QWidget* WidgetFor(const Control& control) const;
 
 protected:
@@ -96,9 +105,19 @@ private:
         Shown shown;
     };
 
+    // A web view's widget, which QtWebViews owns and may destroy.
+    struct WebChild {
+        Control* control = nullptr;
+        QPointer<QWidget> widget;
+        Shown shown;
+    };
+
     void SyncWindow();
     void SyncShape();
     void SyncChildren();
+    void SyncWeb(WebChild& child);
+    // Geometry, clipping by the containers and visibility of a child widget.
+    void SyncPlace(QWidget* w, const Control& c, Shown& s, bool mayShow);
     void SyncList(Child& child);
     void SyncText(Child& child);
     void SyncCommon(Child& child);
@@ -164,6 +183,9 @@ private:
     std::unordered_map<const Control*, Painted> painted_;
 
     std::vector<Child> children_;
+    std::vector<WebChild> webChildren_;
+    QPointer<QtWebViews> web_;
+    bool firstFramePainted_ = false;
     std::vector<QWidget*> childOrder_;
     std::unordered_map<int, QPixmap> pictures_;
 

@@ -194,6 +194,7 @@ TEST(HttpPages, RoutesAndRefusals) {
         {"GET /ad/adddz_86.php?x=1 HTTP/1.0", 200, "font-size:11px"},
         {"GET /gameinfo/zindle/index.php HTTP/1.1", 200, "游戏规则"},
         {"GET /notice HTTP/1.1", 200, "欢迎"},
+        {"GET /gameinfo/zindle/shuffle.php HTTP/1.1", 200, "随机换座"},
         {"GET /status HTTP/1.1", 200, "&lt;b&gt;"},
         {"GET /nothing HTTP/1.1", 404, "not found"},
         {"POST / HTTP/1.1", 405, "not allowed"},

@@ -1,0 +1,133 @@
+// The web engine module: the panels' views with QtWebEngine. Built as a library of its
+// own (ZINDLE_WEB) and loaded by QtWebViews on the first page a panel needs.
+
+#include "platform/qt/web_engine_module.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QUrl>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace zindle::platform::qt {
+
+namespace {
+
+// HTTP answers from this status on are errors, even when they come with a page.
+constexpr int kFirstHttpError = 400;
+
+bool IsWebScheme(const QUrl& url) {
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+// A panel's page: it goes only to web pages, whatever the page itself asks for.
+class PanelPage final : public QWebEnginePage {
+public:
+    PanelPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType /*type*/, bool isMainFrame) override {
+        return !isMainFrame || IsWebScheme(url);
+    }
+};
+
+class EnginePanel final : public WebPanel {
+public:
+    EnginePanel(QWebEngineProfile* profile, QWidget* host) : view_(new QWebEngineView(host)) {
+        view_->hide();
+        // Right clicks on the pages open no menu.
+        view_->setContextMenuPolicy(Qt::NoContextMenu);
+        auto* page = new PanelPage(profile, view_);
+        view_->setPage(page);
+        QObject::connect(page, &QWebEnginePage::loadingChanged, view_,
+                         [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
+        QObject::connect(page, &QWebEnginePage::newWindowRequested, view_, [this](QWebEngineNewWindowRequest& request) {
+            // Not opened here: the request is dropped once the user's browser has the address.
+            if (onNewWindow) onNewWindow(request.requestedUrl().toString());
+        });
+    }
+    ~EnginePanel() override { delete view_.data(); }
+    EnginePanel(const EnginePanel&) = delete;
+    EnginePanel& operator=(const EnginePanel&) = delete;
+
+    QWidget* Widget() override { return view_.data(); }
+
+    void Load(const QString& address) override {
+        if (view_ == nullptr) return;
+        const QUrl url(address);
+        if (!url.isValid() || !IsWebScheme(url)) {
+            // Reported as the engine reports its own failures: later, from the event loop.
+            QMetaObject::invokeMethod(view_, [this] { if (onFailed) onFailed(); }, Qt::QueuedConnection);
+            return;
+        }
+        view_->load(url);
+    }
+
+private:
+    void LoadingChanged(const QWebEngineLoadingInfo& info) {
+        switch (info.status()) {
+            case QWebEngineLoadingInfo::LoadStartedStatus:
+            case QWebEngineLoadingInfo::LoadStoppedStatus:  // a newer load took its place
+                return;
+            case QWebEngineLoadingInfo::LoadSucceededStatus:
+                if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+                    info.errorCode() >= kFirstHttpError) {
+                    if (onFailed) onFailed();
+                } else if (onLoaded) {
+                    onLoaded();
+                }
+                return;
+            case QWebEngineLoadingInfo::LoadFailedStatus:
+                if (onFailed) onFailed();
+                return;
+        }
+    }
+
+    QPointer<QWebEngineView> view_;
+};
+
+class Engine final : public WebPanelEngine {
+public:
+    Engine() {
+        // The engine's report of its graphics set-up is noise in a game's output.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+        // The engine draws the pages in software (two small panels need no GPU), and the
+        // views show its frames the same way: a module loaded into a running application
+        // has no OpenGL context shared with it to hand frames over on the GPU.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // Without a storage name the profile keeps nothing on disk: no cookies, cache or
+        // history of the operator's pages outlive the run.
+        profile_ = new QWebEngineProfile();
+        profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        auto* settings = profile_->settings();
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    }
+    ~Engine() override { delete profile_; }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    std::unique_ptr<WebPanel> CreatePanel(QWidget* host) override {
+        return std::make_unique<EnginePanel>(profile_, host);
+    }
+
+private:
+    QWebEngineProfile* profile_ = nullptr;
+};
+
+}  // namespace
+
+}  // namespace zindle::platform::qt
+
+extern "C" Q_DECL_EXPORT zindle::platform::qt::WebPanelEngine* zindle_create_web_panel_engine() {
+    return new zindle::platform::qt::Engine();
+}

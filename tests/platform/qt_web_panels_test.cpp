@@ -1,0 +1,266 @@
+// The table's web panels with the real engine: the table window rendered offscreen, its
+// web views loading pages from an HTTP server in this test. These tests need QtWebEngine;
+// when it cannot start they fail with the reason, they never skip.
+#include "platform/qt/qt_web_views.h"
+#include "platform/qt/qt_window_view.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "client/client.h"
+#include "session/startup.h"
+#include "support/fake_platform.h"
+#include "web/web_panels.h"
+
+namespace zindle::platform::qt {
+namespace {
+
+// Long enough for the engine's first start on a busy machine.
+constexpr int kLoadTimeoutMs = 60000;
+
+// A page of one colour that fills its panel with a link that wants a new window; a right
+// click on it asks the server for /right-click, so a test knows the click reached it.
+QByteArray PanelPage() {
+    return "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:#2040e0}"
+           "a{display:block;width:100%;height:100%}</style></head>"
+           "<body oncontextmenu=\"new Image().src='/right-click'\">"
+           "<a id=out target=_blank href=\"http://127.0.0.1:9/elsewhere\">offer</a></body></html>";
+}
+
+// Serves the panel's page at every path, except that paths under /missing are answered
+// 404 with a page of their own; one request a connection.
+class PageServer {
+public:
+    PageServer() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray head = socket->readAll();
+                    paths_.push_back(head.split(' ').value(1).toStdString());
+                    const bool found = !head.startsWith("GET /missing");
+                    const QByteArray body = found ? PanelPage() : "<html><body>not here</body></html>";
+                    socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                                  QByteArray("Content-Type: text/html\r\nConnection: close\r\nContent-Length: ") +
+                                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    std::string Url(const char* path) const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+    }
+    bool Asked(const std::string& path) const { return std::find(paths_.begin(), paths_.end(), path) != paths_.end(); }
+
+private:
+    QTcpServer server_;
+    std::vector<std::string> paths_;
+};
+
+// A loopback address nobody answers on.
+std::string RefusedUrl() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const auto port = probe.serverPort();
+    probe.close();
+    return "http://127.0.0.1:" + std::to_string(port);
+}
+
+bool EngineMapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+// A client on the test doubles, except for its web views; its table drawn by the real
+// renderer and laid out by the real start-up.
+class WebPanelsQt : public ::testing::Test {
+protected:
+    WebPanelsQt() {
+        fake.lobby.title = "Lobby T";
+        client::RunEvent(c, [&] { session::RunStartup(c, "alice$secret$127.0.0.1$4000$杭州$0$$0$$$1$Lobby T$My Table$$$"); });
+    }
+
+    // The table window on screen, painted once.
+    void ShowTable() {
+        view.SetWebViews(&web);
+        view.show();
+        view.Sync();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QTest::qWait(50);
+    }
+
+    // Waits for the view's load to end either way; a load that never ends is the engine's.
+    void WaitForLoad(int n, int loadedBefore = 0) {
+        const auto& p = c.panels;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                return p.pagesLoaded[static_cast<std::size_t>(n - 1)] > loadedBefore || (n == 1 && p.panelFailed1) ||
+                       (n == 2 && p.panelFailed2);
+            },
+            kLoadTimeoutMs);
+        ASSERT_TRUE(web.EngineStarted()) << "QtWebEngine did not start (module " << ZINDLE_WEB_MODULE
+                                         << "); its reason is on standard error";
+        ASSERT_TRUE(ended) << "QtWebEngine started but the page load did not end";
+        // The renderer follows the model on its next pass.
+        view.Sync();
+    }
+
+    Control& Ctl(const char* name) { return c.mainForm.Ctl(name); }
+    QWidget* Widget(const char* name) { return view.WidgetFor(Ctl(name)); }
+    static QRect Rect(const Geometry& g) {
+        return QRect(static_cast<int>(std::lround(g.left)), static_cast<int>(std::lround(g.top)),
+                     static_cast<int>(std::lround(g.width)), static_cast<int>(std::lround(g.height)));
+    }
+
+    testing::FakePlatform fake;
+    QtWebViews web{QStringLiteral(ZINDLE_WEB_MODULE)};
+    Platform bundle{fake.clock,    fake.scheduler, fake.waits, fake.socket, fake.lobby, fake.dialogs, fake.instance,
+                    fake.program, fake.screen,    fake.shell, fake.sound,  web,        fake.resources};
+    client::Client c{bundle};
+    QtWindowView view{c.mainForm.Win(), fake.resources};
+    PageServer server;
+};
+
+TEST_F(WebPanelsQt, ALoadedPageMovesOntoItsPictureAndShowsInFront) {
+    ShowTable();
+    web::OpenWelcomePanel(c, server.Url("/page"));
+    ASSERT_NO_FATAL_FAILURE(WaitForLoad(1));
+    ASSERT_FALSE(c.panels.panelFailed1);
+    QWidget* panel = Widget("WebBrowser1");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->geometry().topLeft(), Rect(Ctl("Bird").AbsoluteGeometry()).topLeft());
+    EXPECT_EQ(panel->size(), QSize(82, 80));
+    EXPECT_EQ(panel->contextMenuPolicy(), Qt::NoContextMenu) << "right clicks on the pages open no menu";
+
+    // The painted table lies beneath every child widget, so the page is in front of Bird.
+    EXPECT_EQ(panel->parentWidget(), &view);
+}
+
+TEST_F(WebPanelsQt, ThePanelStaysHiddenWhileItsPageLoads) {
+    ShowTable();
+    web::OpenWelcomePanel(c, server.Url("/page"));
+    // The model shows the panel (out of sight) at once; the real view waits for the page.
+    QWidget* panel = Widget("WebBrowser1");
+    EXPECT_TRUE(panel == nullptr || !panel->isVisible());
+    ASSERT_NO_FATAL_FAILURE(WaitForLoad(1));
+    EXPECT_TRUE(Widget("WebBrowser1")->isVisible());
+}
+
+struct ErrorCase {
+    const char* what;
+    bool refused;  // else the server answers 404 with a page
+};
+
+void PrintTo(const ErrorCase& e, std::ostream* os) { *os << e.what; }
+
+class PageErrors : public WebPanelsQt, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(PageErrors, AreNavigationErrorsAndTheBannerStaysHiddenForGood) {
+    ShowTable();
+    c.webSite = GetParam().refused ? RefusedUrl() : server.Url("/missing");
+    web::OpenBanner(c);
+    ASSERT_NO_FATAL_FAILURE(WaitForLoad(2));
+    EXPECT_TRUE(c.panels.panelFailed2) << GetParam().what;
+    EXPECT_EQ(c.panels.pagesLoaded[1], 0);
+    EXPECT_TRUE(Ctl("imgAd2").Visible());
+    QWidget* banner = Widget("WebBrowser2");
+    EXPECT_TRUE(banner == nullptr || !banner->isVisible());
+
+    // A later page that loads is not shown.
+    c.webSite = server.Url("");
+    web::OpenBanner(c);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.panels.pagesLoaded[1] > 0; }, kLoadTimeoutMs));
+    view.Sync();
+    ASSERT_NE(Widget("WebBrowser2"), nullptr);
+    EXPECT_FALSE(Widget("WebBrowser2")->isVisible());
+    EXPECT_FALSE(Ctl("WebBrowser2").Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageErrors,
+                         ::testing::Values(ErrorCase{"404 with a page", false}, ErrorCase{"connection refused", true}),
+                         [](const ::testing::TestParamInfo<ErrorCase>& p) {
+                             return std::string(p.param.refused ? "ConnectionRefused" : "NotFoundWithAPage");
+                         });
+
+TEST_F(WebPanelsQt, TheEngineWaitsForTheTablesFirstFrameAndForAPage) {
+    const bool mappedBefore = EngineMapped();
+    web::OpenWelcomePanel(c, server.Url("/page"));
+    QTest::qWait(200);
+    EXPECT_FALSE(web.EngineStarted()) << "a page asked for before the table painted waits for it";
+    if (!mappedBefore) {
+        EXPECT_FALSE(EngineMapped());
+    }
+    ShowTable();
+    ASSERT_NO_FATAL_FAILURE(WaitForLoad(1));
+    EXPECT_TRUE(Widget("WebBrowser1")->isVisible());
+}
+
+TEST_F(WebPanelsQt, ATableThatNeverNavigatesNeverStartsTheEngine) {
+    const bool mappedBefore = EngineMapped();
+    ShowTable();
+    QTest::qWait(300);
+    EXPECT_FALSE(web.EngineStarted());
+    if (!mappedBefore) {
+        EXPECT_FALSE(EngineMapped()) << "the engine's library was loaded without a page";
+    }
+}
+
+TEST_F(WebPanelsQt, ALinkForANewWindowGoesToTheUsersBrowser) {
+    ShowTable();
+    web::OpenWelcomePanel(c, server.Url("/page"));
+    ASSERT_NO_FATAL_FAILURE(WaitForLoad(1));
+    QWidget* panel = Widget("WebBrowser1");
+    ASSERT_NE(panel, nullptr);
+    QWidget* input = panel->focusProxy() != nullptr ? panel->focusProxy() : panel;
+    // A real click, on the link that fills the page; until the page has drawn its first
+    // frame the engine may not know where the link is, so the click is given again.
+    for (int i = 0; i < 20 && fake.shell.opened.empty(); ++i) {
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(20, 20));
+        if (QTest::qWaitFor([&] { return !fake.shell.opened.empty(); }, 1000)) break;
+    }
+    ASSERT_FALSE(fake.shell.opened.empty()) << "the link's new window never came";
+    EXPECT_EQ(fake.shell.opened.front(), "http://127.0.0.1:9/elsewhere");
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        EXPECT_TRUE(w == &view || !w->isVisible()) << "no window of its own: " << w->metaObject()->className();
+    }
+}
+
+TEST_F(WebPanelsQt, ARightClickOnAPanelOpensNoMenu) {
+    ShowTable();
+    web::OpenWelcomePanel(c, server.Url("/page"));
+    ASSERT_NO_FATAL_FAILURE(WaitForLoad(1));
+    QWidget* panel = Widget("WebBrowser1");
+    ASSERT_NE(panel, nullptr);
+    QWidget* input = panel->focusProxy() != nullptr ? panel->focusProxy() : panel;
+    // Clicked again until the page has seen a click: only then is a missing menu a sign.
+    for (int i = 0; i < 20 && !server.Asked("/right-click"); ++i) {
+        QTest::mouseClick(input, Qt::RightButton, {}, QPoint(20, 20));
+        if (QTest::qWaitFor([&] { return server.Asked("/right-click"); }, 1000)) break;
+    }
+    ASSERT_TRUE(server.Asked("/right-click")) << "the right click never reached the page";
+    QTest::qWait(500);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(qobject_cast<QMenu*>(w) != nullptr && w->isVisible()) << "a context menu opened";
+    }
+}
+
+}  // namespace
+}  // namespace zindle::platform::qt
