@@ -70,6 +70,10 @@ void SeatedClient::Launch(const std::string& paintMark) {
                              "$zindle$$$";
     e2e::ClientOptions options;
     options.runtimeDir = runtime_.Path();
+    // An install without the web panels' engine module: its panels fail at once and keep
+    // their pictures. What the engine adds is bench_web's to measure; here the client
+    // itself is held against a bare Qt program.
+    options.binary = e2e::CopyClientInto(runtime_.Path() + "/game");
     client_ = std::make_unique<e2e::ClientProcess>(line, "", options);
 }
 

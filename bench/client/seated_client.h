@@ -1,7 +1,8 @@
 #pragma once
 // The real client at a table of its own on this machine: a lobby on the lobby channel, and
 // a game server that accepts the login and seats the client with two other players at
-// once, then says nothing more. The client runs offscreen unless a display is given.
+// once, then says nothing more. The client runs offscreen, from a copy of its install
+// without the web panels' engine module.
 
 #include <QByteArray>
 #include <QTcpServer>
