@@ -39,6 +39,7 @@ Client::Client(platform::Platform& platform)
         RunEvent(*this, [&] { session::OnTableEvent(*this, e); });
         NoteChange();
     };
+    // The player's own minimising and restoring, and the code's (a leave, a full table).
     mainForm.Win().onStateChange = [this](platform::WindowState s) {
         RunEvent(*this, [&] { ui::OnTableWindowState(*this, s); });
         NoteChange();
