@@ -93,7 +93,7 @@ protected:
         if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_SKIP() << "no reference server built";
         port = FreePort();
         ASSERT_NE(port, 0);
-        server = std::make_unique<ServerProcess>(port, runtime.Path(), QStringList{"--bots", "2", "--seed", "7", "--bot-think", "300"});
+        server = std::make_unique<ServerProcess>(port, runtime.Path(), serverArgs);
         ASSERT_TRUE(WaitFor([&] {
             QTcpSocket probe;
             probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
@@ -101,6 +101,11 @@ protected:
         })) << server->Log();
     }
 
+    std::string Line(int toPort, const std::string& caption = "T") const {
+        return "alice$secret$127.0.0.1$" + std::to_string(toPort) + "$杭州$0$$0$$$1$Lobby T$" + caption + "$$$";
+    }
+
+    QStringList serverArgs{"--bots", "2", "--seed", "7", "--bot-think", "300"};
     RuntimeDir runtime;
     FakeLobby lobby{"Lobby T"};
     int port = 0;
@@ -223,6 +228,30 @@ TEST_F(HandEndToEnd, ADroppedConnectionMidHandIsRestoredByTheClientItself) {
     EXPECT_EQ(back["net"].toObject()["threadIndex"].toDouble(), thread);
     EXPECT_EQ(client.Proc().state(), QProcess::Running);
     EXPECT_TRUE(client.Stderr().find("zindle:") == std::string::npos) << client.Stderr();
+}
+
+// The lobby orders a leave between hands and then a new seat: the new table fills, comes
+// forward and minimises the lobby, as the first one did.
+TEST_F(HandEndToEnd, LeavingBetweenHandsAndSittingAgainBringsTheTableForward) {
+    const std::string dumpPath = runtime.Path() + "/state.json";
+    ClientProcess client(Line(port), dumpPath);
+    const auto minimised = [&] { return Parse(client.Dump())["windows"].toArray()[0].toObject()["minimised"].toBool(); };
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000)) << server->Log();
+    ASSERT_TRUE(WaitFor([&] { return !minimised(); }, 5000)) << client.Dump();
+    EXPECT_TRUE(lobby.Saw(61472));
+
+    lobby.received.clear();
+    lobby.Send(771);
+    ASSERT_TRUE(WaitFor([&] { return lobby.Saw(1024); }, 10000)) << client.Stderr();
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 0 && minimised(); }, 5000)) << client.Dump();
+
+    lobby.received.clear();
+    lobby.Send(22);
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000))
+        << client.Stderr() << server->Log() << client.Dump();
+    EXPECT_TRUE(WaitFor([&] { return !minimised(); }, 5000)) << "the table window stays minimised";
+    EXPECT_TRUE(WaitFor([&] { return lobby.Saw(61472); }, 5000)) << "the lobby was not minimised";
+    EXPECT_EQ(client.Proc().state(), QProcess::Running);
 }
 
 // The lobby stand-in (headless) launches the real client; two bots fill the table. Nobody

@@ -1,7 +1,10 @@
 // Getting back into the hand after a drop: timing, attempts, the rejoin request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "messages/dispatcher.h"
+#include "net/lobby_window.h"
 #include "support/client_fixture.h"
 
 namespace zindle::testing {
@@ -90,6 +93,43 @@ TEST_F(Reconnection, APlayerWhoStaysAfterAFailureGetsAFreshReconnection) {
     fake.socket.PeerClose();
     Tick();
     EXPECT_TRUE(c().reconnect.loaded);
+}
+
+TEST_F(Reconnection, BackToTheLobbyAfterAFailureLetsTheNextDropBeReconnected) {
+    SeatAndDrop();
+    fake.scheduler.Advance(22 * 3000 + 100);
+    ASSERT_TRUE(c().frmOtherExit.Win().Visible());
+    c().frmOtherExit.Win().Raise({platform::EventKind::Click, "imgOK"});
+    EXPECT_FALSE(c().reconnect.loaded);
+    EXPECT_FALSE(c().TimerCount->IsActive());
+
+    // Seated again by the lobby, the next drop is retried.
+    fake.lobby.Send(net::lobbymsg::LoggingIn);
+    fake.socket.Accept();
+    Tick(4);
+    protocol::Packet reply = Make(18);
+    reply[15] = 1;
+    Arrive({reply});
+    Tick(2);
+    ASSERT_TRUE(c().g_bCanRecon);
+    fake.socket.PeerClose();
+    Tick();
+    EXPECT_TRUE(c().reconnect.loaded);
+    const int connects = fake.socket.connects;
+    fake.scheduler.Advance(3100);
+    EXPECT_EQ(fake.socket.connects, connects + 1);
+}
+
+TEST_F(Reconnection, LeavingTheTableEndsTheReconnection) {
+    SeatAndDrop();
+    fake.scheduler.Advance(3100);
+    ASSERT_EQ(Attempts(), 1);
+    fake.lobby.Send(net::lobbymsg::NoHand);
+    EXPECT_FALSE(c().reconnect.loaded);
+    EXPECT_FALSE(c().TimerCount->IsActive());
+    EXPECT_FALSE(c().TimerReconnect->IsActive());
+    fake.scheduler.Advance(30000);
+    EXPECT_EQ(Attempts(), 1) << "no attempt after the leave";
 }
 
 TEST_F(Reconnection, NoReconnectionBeforeALoginWasAccepted) {
