@@ -151,7 +151,9 @@ void TurnStep(Client& c) {
         } else {
             ShowCountdown(c, number, true);
         }
-    } else {
+    }
+    // Checked after the count, in the same step: the second that shows 0 is the last one.
+    if (t.operTimer == 0) {
         t.operTimer = cd.turnReload;
         cd.turnCountdownOn = false;
         if (t.canOperate) {
@@ -170,8 +172,8 @@ void NextHandStep(Client& c) {
         auto& number = c.mainForm.Ctl("Number");
         number.SetCaption(std::to_string(t.operTimer));
         number.SetForeColor(t.operTimer < 6 ? platform::kRed : platform::kGreen);
-        return;
     }
+    if (t.operTimer > 0) return;
     c.mainForm.Ctl("Number").SetVisible(false);
     c.mainForm.Ctl("Time_Oper").SetVisible(false);
     if (!t.tableCleared) {

@@ -6,6 +6,7 @@
 #include "session/pump.h"
 #include "net/send_packet.h"
 #include "protocol/builders.h"
+#include "protocol/command_ids.h"
 #include "support/client_fixture.h"
 
 namespace zindle::testing {
@@ -134,6 +135,54 @@ TEST_F(Pump, FullReceiveRingRestoresTheLobbyAndEnds) {
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{LobbyChannel::kRestore});
     EXPECT_TRUE(fake.program.exitRequested);
 }
+
+// A countdown acts on the tick that brings it to 0: the turn passes by itself, the pause
+// after a hand declares the player ready. Nothing waits a further second showing 0.
+struct CountdownCase {
+    const char* name;
+    bool turn;  // the turn countdown, else the pause before the next hand
+    friend void PrintTo(const CountdownCase& k, std::ostream* os) { *os << k.name; }
+};
+
+class PumpCountdown : public Pump, public ::testing::WithParamInterface<CountdownCase> {};
+
+TEST_P(PumpCountdown, ActsOnTheTickThatReachesZero) {
+    StartLoggedIn();
+    auto& t = c().data;
+    auto& cd = c().countdowns;
+    c().pump.inTable = true;
+    t.custom[0].seatBit = 2;
+    t.operTimer = 15;
+    if (GetParam().turn) {
+        t.canOperate = true;
+        cd.turnCountdownOn = true;
+    } else {
+        cd.nextHandCountdownOn = true;
+    }
+    const auto on = [&] { return GetParam().turn ? cd.turnCountdownOn : cd.nextHandCountdownOn; };
+    const std::uint8_t command = GetParam().turn ? protocol::cmd::PlayerCall : protocol::cmd::ReadyOrLeave;
+    const auto queued = [&] {
+        return c().sendRing.HasPacket() && c().sendRing.Take()[protocol::kCommandOffset] == command;
+    };
+
+    const std::int64_t start = fake.clock.now;
+    std::int64_t zeroAt = -1;
+    std::int64_t actedAt = -1;
+    for (int tick = 0; tick < 20 * 20 && actedAt < 0; ++tick) {
+        Tick();
+        if (zeroAt < 0 && t.operTimer == 0) zeroAt = fake.clock.now;
+        if (!on()) actedAt = fake.clock.now;
+    }
+    ASSERT_GE(actedAt, 0) << "the countdown never ended";
+    EXPECT_TRUE(queued());
+    EXPECT_TRUE(zeroAt < 0 || zeroAt == actedAt) << "0 was shown for " << (actedAt - zeroAt) << " ms first";
+    // Fifteen counted down from the first step, which is due at once: fourteen seconds.
+    EXPECT_LE(actedAt - start, 14 * 1000 + 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Countdowns, PumpCountdown,
+                         ::testing::Values(CountdownCase{"turn", true}, CountdownCase{"next_hand", false}),
+                         [](const ::testing::TestParamInfo<CountdownCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Pump, IdleHandIsLeftAfter2400QuietDrainSteps) {
     StartLoggedIn();
