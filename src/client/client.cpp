@@ -57,9 +57,7 @@ Client::Client(platform::Platform& platform)
         NoteChange();
     };
 
-    plat.socket.onData = [this](std::span<const std::uint8_t> bytes) {
-        RunEvent(*this, [&] { net::OnDataArrival(*this, bytes); });
-    };
+    plat.socket.onReadable = [this] { RunEvent(*this, [this] { net::OnDataArrival(*this); }); };
     plat.socket.onClose = [this] { RunEvent(*this, [this] { net::OnSocketClose(*this); }); };
     plat.lobby.onMessage = [this](std::uint32_t m) {
         RunEvent(*this, [&] { session::OnLobbyMessage(*this, m); });
@@ -67,7 +65,7 @@ Client::Client(platform::Platform& platform)
 }
 
 Client::~Client() {
-    plat.socket.onData = nullptr;
+    plat.socket.onReadable = nullptr;
     plat.socket.onClose = nullptr;
     plat.lobby.onMessage = nullptr;
 }

@@ -234,7 +234,7 @@ void OnProxyBytes(client::Client& c, std::span<const std::uint8_t> bytes) {
         p.buffer[p.writeIndex++] = bytes[i];
         ProxyHandshakeStep(c);
         if (c.pump.directRecv) {
-            if (i + 1 < bytes.size()) OnDataArrival(c, bytes.subspan(i + 1));
+            AppendToRing(c, bytes.subspan(i + 1));
             return;
         }
         if (c.plat.socket.State() != platform::TcpSocket::kConnected) return;  // refused

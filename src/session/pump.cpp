@@ -10,6 +10,7 @@
 #include "messages/dispatcher.h"
 #include "net/lobby_window.h"
 #include "net/send_packet.h"
+#include "net/socket_events.h"
 #include "protocol/builders.h"
 #include "protocol/command_ids.h"
 #include "session/leave.h"
@@ -134,6 +135,8 @@ void DrainStep(Client& c) {
         }
         if (c.data.inHand) p.idleTicks = 0;
     }
+    // The ring has room again: what waits in the socket follows.
+    net::PullSocketBytes(c);
     p.recvTick = c.recvRing.HasPacket() ? 1 : 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include "peers.h"
 #include "protocol/packet.h"
 
@@ -85,6 +87,40 @@ TEST_F(ClientBinary, AnswersTheLobbysOrdersOverTheChannel) {
     ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; })) << client.Stderr();
     EXPECT_EQ(server.received[3], 18);
     EXPECT_EQ(client.Proc().state(), QProcess::Running);
+}
+
+// A server that writes far more than the receive ring holds in one go: the client takes it
+// as it drains the ring, dispatches every packet in order and stays.
+TEST_F(ClientBinary, ABurstOfPacketsIsTakenAsTheRingDrains) {
+    FakeLobby lobby("Lobby T");
+    FakeServer server;
+    const std::string dump = runtime.Path() + "/state.json";
+    ClientProcess client(Line(server.port), dump);
+    ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; })) << client.Stderr();
+
+    std::vector<protocol::Packet> burst;
+    for (int i = 0; i < 400; ++i) {
+        protocol::Packet p{};
+        p[3] = static_cast<std::uint8_t>(40 + i % 9);
+        p[260] = static_cast<std::uint8_t>(i);
+        p[261] = static_cast<std::uint8_t>(i >> 8);
+        burst.push_back(p);
+    }
+    burst.back()[3] = 50;
+    server.SendAll(burst);
+    const auto count = [&] {
+        const auto at = client.Dump().find("\"dispatchedCount\":");
+        return at == std::string::npos ? -1 : std::atoi(client.Dump().c_str() + at + 18);
+    };
+    ASSERT_TRUE(WaitFor([&] { return count() >= 400 || client.Proc().state() != QProcess::Running; }, 60000))
+        << client.Stderr() << client.Dump().substr(0, 600);
+    EXPECT_EQ(client.Proc().state(), QProcess::Running) << "the client ended over a burst";
+    EXPECT_EQ(count(), 400);
+    EXPECT_NE(client.Dump().find("\"lastDispatched\":50"), std::string::npos);
+    EXPECT_NE(client.Dump().find("\"echoTag\":[143,1]"), std::string::npos) << "the last packet came last";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(std::count(lobby.received.begin(), lobby.received.end(), kRestore), 1)
+        << "the lobby is handed back only at the start";
 }
 
 TEST_F(ClientBinary, EmptyLineTellsThePlayerAndLeavesTheLobbyAlone) {

@@ -126,14 +126,32 @@ TEST_F(Pump, ChatPacketWithoutPendingTextIsNotQueued) {
     EXPECT_EQ(c().sendRing.Waiting(), 272u);
 }
 
-TEST_F(Pump, FullReceiveRingRestoresTheLobbyAndEnds) {
+// More than the ring holds at once (a settlement, a deal and chat lines together, or a
+// stalled minute delivered in one go): what does not fit waits in the socket and follows
+// as the pump drains the ring. Nothing ends, nothing is lost or reordered.
+TEST_F(Pump, ABurstBeyondTheRingWaitsInTheSocketAndIsDispatchedInOrder) {
     StartLoggedIn();
-    fake.socket.Feed(std::vector<std::uint8_t>(34815, 0));
+    std::vector<protocol::Packet> burst;
+    std::vector<int> sent;
+    for (int i = 0; i < 300; ++i) {
+        const auto command = static_cast<std::uint8_t>(40 + i % 9);
+        burst.push_back(Make(command, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)));
+        sent.push_back(command);
+    }
+    Arrive(burst);
     EXPECT_FALSE(c().ended);
-    fake.socket.Feed({0});
-    EXPECT_TRUE(c().ended);
-    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{LobbyChannel::kRestore});
-    EXPECT_TRUE(fake.program.exitRequested);
+    EXPECT_LE(c().recvRing.Waiting(), net::PacketRing::kSize - 1);
+    std::vector<int> dispatched;
+    for (int tick = 0; tick < 400 && dispatched.size() < sent.size(); ++tick) {
+        const auto before = c().dispatchedCount;
+        Tick();
+        if (c().dispatchedCount != before) dispatched.push_back(c().lastDispatched);
+    }
+    EXPECT_FALSE(c().ended);
+    EXPECT_FALSE(fake.program.exitRequested);
+    EXPECT_TRUE(fake.lobby.posted.empty()) << "the lobby is not brought back";
+    EXPECT_EQ(dispatched, sent);
+    EXPECT_EQ(c().echoTag, (protocol::EchoTag{299 & 0xFF, 299 >> 8})) << "the last packet was the last one sent";
 }
 
 // A countdown acts on the tick that brings it to 0: the turn passes by itself, the pause
