@@ -1,6 +1,7 @@
 #include "session/reconnection.h"
 
 #include "client/client.h"
+#include "net/send_packet.h"
 #include "net/socks5_proxy.h"
 #include "protocol/builders.h"
 #include "ui/other_exit_dialog.h"
@@ -59,6 +60,9 @@ void TryRejoin(client::Client& c) {
 
     c.pump.directRecv = true;
     c.plat.socket.Close();
+    // The new connection's frames start at its own first byte: nothing of the broken one
+    // (half a packet, packets queued for it) may shift or precede them.
+    net::ResetRings(c);
     if (c.launch.proxyType == 0) {
         c.plat.socket.Connect();
         c.pump.loginPending = true;

@@ -64,6 +64,40 @@ TEST_F(Reconnection, SecondAttemptThatConnectsSendsOneRejoinRequest) {
     EXPECT_FALSE(c().reconnect.loaded) << "the controller goes once connected";
 }
 
+// A connection that broke in the middle of a packet leaves its first bytes behind; the
+// new connection's frames are read from its own first byte on.
+class ReconnectionAfterACutPacket : public Reconnection, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(ReconnectionAfterACutPacket, TheNewConnectionStartsWithEmptyRings) {
+    StartLoggedIn();
+    protocol::Packet reply = Make(18, 0x12, 0x34);
+    reply[15] = 1;
+    Arrive({reply});
+    Tick(2);
+    c().threadIndex = 511;
+    const protocol::Packet half = Make(20, 0x99, 0x99);
+    fake.socket.Feed(std::vector<std::uint8_t>(half.begin(), half.begin() + static_cast<std::ptrdiff_t>(GetParam())));
+    fake.socket.PeerClose();
+    Tick();
+    ASSERT_TRUE(c().reconnect.loaded);
+    fake.scheduler.Advance(3100);
+    fake.socket.Accept();
+    fake.scheduler.Advance(250);
+    ASSERT_FALSE(fake.socket.sent.empty());
+    ASSERT_EQ(fake.socket.sent.back()[3], 28) << "the rejoin request is out";
+
+    protocol::Packet taken = Make(29, 0x56, 0x78);
+    taken[15] = 1;
+    Arrive({taken});
+    Tick(2);
+    EXPECT_EQ(c().lastDispatched, 29);
+    EXPECT_TRUE(c().rejoined);
+    EXPECT_TRUE(c().pump.inTable);
+    EXPECT_EQ(c().recvRing.Waiting(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BytesIntoThePacket, ReconnectionAfterACutPacket, ::testing::Values(4, 150, 271));
+
 TEST_F(Reconnection, GivesUpAfterTwentyOneAttempts) {
     SeatAndDrop();
     fake.scheduler.Advance(21 * 3000 + 100);
