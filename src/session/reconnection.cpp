@@ -13,6 +13,10 @@ void StartReconnection(client::Client& c) {
     if (r.loaded) return;
     r = ReconnectState{};
     r.loaded = true;
+    // Up to 21 attempts through a proxy that is gone would each say so: the player hears
+    // it once for the whole reconnection.
+    c.proxy.failureToldOnce = true;
+    c.proxy.failureTold = false;
     c.TimerReconnect->Start();
     c.TimerCount->Stop();
 }
@@ -21,6 +25,7 @@ void StopReconnection(client::Client& c) {
     c.TimerReconnect->Stop();
     c.TimerCount->Stop();
     c.reconnect.loaded = false;
+    c.proxy.failureToldOnce = false;
 }
 
 void TimerReconnectTick(client::Client& c) {
@@ -34,12 +39,22 @@ void TimerReconnectTick(client::Client& c) {
 
 void TimerCountTick(client::Client& c) {
     auto& r = c.reconnect;
+    // The tick may come inside an attempt (its wait for the proxy, its failure box): that
+    // attempt is not over, and attempts never overlap.
+    if (r.attempting || c.proxy.telling) return;
     if (c.plat.socket.State() == platform::TcpSocket::kConnected) {
-        StopReconnection(c);
+        // Through a proxy the attempt is over once the tunnel stands, not when the proxy
+        // took the connection.
+        if (c.pump.directRecv) StopReconnection(c);
         return;
     }
     if (r.ReconnectCount < kMaxRejoinAttempts) {
         ++r.ReconnectCount;
+        r.attempting = true;
+        struct Done {
+            ReconnectState& r;
+            ~Done() { r.attempting = false; }
+        } done{r};
         TryRejoin(c);
         return;
     }

@@ -109,8 +109,13 @@ public:
 
 class FakeDialogs final : public platform::Dialogs {
 public:
-    void MessageBox(const std::string& title, const std::string& text) override { shown.emplace_back(title, text); }
+    void MessageBox(const std::string& title, const std::string& text) override {
+        shown.emplace_back(title, text);
+        if (whileShown) whileShown();
+    }
     std::vector<std::pair<std::string, std::string>> shown;
+    // Runs while a box is open, as the modal loop of a real box would run events.
+    std::function<void()> whileShown;
 };
 
 class FakeInstanceLock final : public platform::InstanceLock {
