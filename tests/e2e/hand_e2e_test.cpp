@@ -309,6 +309,51 @@ TEST_P(CutMidPacket, TheClientIsTakenBackOnAConnectionOfItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(BytesIntoThePacket, CutMidPacket, ::testing::Values(4, 150, 271));
 
+// The hand ends while the client is away: back at the table it shows the ready countdown,
+// declares itself ready when it runs out and is dealt the next hand.
+class OutageOverTheHandsEnd : public HandEndToEnd {
+protected:
+    OutageOverTheHandsEnd() { serverArgs << "--grace-seconds" << "600"; }
+};
+
+TEST_F(OutageOverTheHandsEnd, BackBetweenHandsTheClientCountsDownToReadyAndPlaysOn) {
+    Relay relay(port);
+    const std::string dumpPath = runtime.Path() + "/state.json";
+    ClientProcess client(Line(relay.port), dumpPath);
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000)) << server->Log();
+    PassingPlayer passer(port);
+    ASSERT_TRUE(passer.LogIn()) << server->Log();
+    passer.Leave();
+    ASSERT_TRUE(WaitFor([&] { return HandDealt(Parse(client.Dump())); }, 45000)) << server->Log() << client.Dump();
+    const auto thread = static_cast<long long>(Parse(client.Dump())["net"].toObject()["threadIndex"].toDouble());
+
+    relay.Hold();
+    relay.Cut();
+    const std::string over = "hand " + std::to_string(thread) + " at table";
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string log = server->Log();
+        const auto at = log.find(over);
+        return at != std::string::npos && log.find(" over:", at) != std::string::npos;
+    }, 200000)) << server->Log();
+    relay.Release();
+
+    ASSERT_TRUE(WaitFor([&] { return Parse(client.Dump())["table"].toObject()["nextHandCountdownOn"].toBool(); }, 20000))
+        << client.Stderr() << server->Log() << client.Dump();
+    const QJsonObject back = Parse(client.Dump());
+    EXPECT_TRUE(back["net"].toObject()["rejoined"].toBool());
+    EXPECT_FALSE(back["table"].toObject()["inHand"].toBool());
+    for (const auto& line : StripLines(back, 0)) EXPECT_NE(line, "正在重连服务器，请等待...！");
+    EXPECT_FALSE(back["table"].toObject()["startButtonLocked"].toBool()) << "the start button is free";
+
+    ASSERT_TRUE(WaitFor([&] {
+        const QJsonObject now = Parse(client.Dump());
+        return HandDealt(now) && static_cast<long long>(now["net"].toObject()["threadIndex"].toDouble()) != thread;
+    }, 60000)) << "the next hand was not dealt to it\n" << server->Log() << client.Dump();
+    EXPECT_EQ(relay.connections, 2) << "no second, silent reconnection";
+    EXPECT_EQ(server->Log().find("never declared ready"), std::string::npos) << server->Log();
+    EXPECT_EQ(client.Proc().state(), QProcess::Running);
+}
+
 // The lobby orders a leave between hands and then a new seat: the new table fills, comes
 // forward and minimises the lobby, as the first one did.
 TEST_F(HandEndToEnd, LeavingBetweenHandsAndSittingAgainBringsTheTableForward) {

@@ -269,6 +269,13 @@ void ServerCore::HandleRejoin(ConnId conn, Session& s, const pr::RejoinRequest& 
     log_.Info("player " + p->account.name + " rejoined table " + std::to_string(t->id));
     SendTableState(*p);
     if (t->inHand && t->turn == p->seat) ScheduleTurn(*t, now, kDispatchMs);
+    if (!t->inHand) {
+        // Between hands the client learns how the hand it missed ended (its settlement
+        // opens the ready countdown), and its time to declare ready starts now.
+        if (p->missedHandOver) SendTo(*p, *p->missedHandOver);
+        if (p->awaitingReadySince >= 0) p->awaitingReadySince = now;
+    }
+    p->missedHandOver.reset();
     MaybeStartHand(*t, now);
 }
 
@@ -821,7 +828,10 @@ void ServerCore::EndHand(Table& t, bool fiveMisses, Ms now) {
                      static_cast<std::uint8_t>(a.level)};
         summary << ' ' << a.name << '=' << rows[s].finalScore;
     }
-    Broadcast(t, pr::BuildHandOver(f));
+    const pr::Packet over = pr::BuildHandOver(f);
+    Broadcast(t, over);
+    for (int s = 0; s < 3; ++s)
+        if (Player* p = PlayerAt(t, s); p && !p->bot && !p->conn) p->missedHandOver = over;
     log_.Info("hand " + std::to_string(t.threadIndex) + " at table " + std::to_string(t.id) + " over:" + summary.str());
 
     t.inHand = false;

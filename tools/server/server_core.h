@@ -110,6 +110,9 @@ private:
         bool shuffleRequested = false;
         bool shuffleArmed = false;
         bool seatBitsZeroed = false;
+        // The hand ended while the player was away: the hand over it missed, told when it
+        // is taken back.
+        std::optional<protocol::Packet> missedHandOver;
         std::deque<Ms> chatTimes;
         BotBrain brain;             // bots
         Ms botReadyAt = -1;
