@@ -62,12 +62,16 @@ Client::Client(platform::Platform& platform)
     plat.lobby.onMessage = [this](std::uint32_t m) {
         RunEvent(*this, [&] { session::OnLobbyMessage(*this, m); });
     };
+    plat.lobby.onClosed = [this] { RunEvent(*this, [this] { session::LeaveAndEnd(*this); }); };
+    plat.program.onTerminationRequest = [this] { RunEvent(*this, [this] { session::LeaveAndEnd(*this); }); };
 }
 
 Client::~Client() {
     plat.socket.onReadable = nullptr;
     plat.socket.onClose = nullptr;
     plat.lobby.onMessage = nullptr;
+    plat.lobby.onClosed = nullptr;
+    plat.program.onTerminationRequest = nullptr;
 }
 
 std::vector<platform::Window*> Client::Windows() {

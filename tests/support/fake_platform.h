@@ -101,6 +101,8 @@ public:
     bool Find(const std::string& t) override { return present && t == title; }
     bool Post(const std::string& t, std::uint32_t m) override;
     void Send(std::uint32_t m) { if (onMessage) onMessage(m); }
+    // The lobby goes away without a word (killed, crashed): its channel closes.
+    void Vanish() { present = false; if (onClosed) onClosed(); }
 
     bool present = true;
     std::string title = "Quillon山庄";

@@ -1,12 +1,28 @@
 #include "lobby/client_launcher.h"
 
+#include <csignal>
 #include <cstdio>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace zindle::lobby {
+
+namespace {
+constexpr int kOrphanExit = 128 + SIGTERM;
+}  // namespace
 
 ClientLauncher::ClientLauncher(QObject* parent) : QObject(parent) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.setStandardInputFile(QProcess::nullDevice());
+    // A lobby that dies without ending its client (killed, crashed) has the kernel end it:
+    // the client says goodbye to the server on SIGTERM. Runs in the child before exec.
+    const pid_t lobby = ::getpid();
+    process_.setChildProcessModifier([lobby] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The lobby may have died before the line above took effect.
+        if (::getppid() != lobby) ::_exit(kOrphanExit);
+    });
     connect(&process_, &QProcess::readyReadStandardOutput, this, [this] {
         const QByteArray out = process_.readAllStandardOutput();
         std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stderr);

@@ -9,6 +9,7 @@
 //   FAKE_CLIENT_EXPECT         how many messages to wait for (each at most 20 s in all)
 //   FAKE_CLIENT_RECEIVED_FILE  each received message as 8 hex digits, in arrival order
 //   FAKE_CLIENT_EXIT           exit code (default 0); 99 when the messages did not come
+//   FAKE_CLIENT_LINGER         seconds to stay on before exiting, whatever the lobby does
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
         }
     }
     ::close(fd);
+    std::this_thread::sleep_for(std::chrono::seconds(std::atoi(Env("FAKE_CLIENT_LINGER").c_str())));
     if (static_cast<int>(in.size() / 4) < expect) return 99;
     return std::atoi(Env("FAKE_CLIENT_EXIT").c_str());
 }

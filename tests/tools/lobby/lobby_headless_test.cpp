@@ -26,7 +26,13 @@ std::vector<std::string> SplitFields(const std::string& line) {
     return fields;
 }
 
-bool ProcessAlive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+// A process that ended but was not reaped yet (its parent was killed) counts as gone.
+bool ProcessAlive(qint64 pid) {
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0) return false;
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
+}
 
 TEST(HeadlessLobby, LaunchesTheClientWithItsLineReportsWhatItPostsAndSendsWhatItIsTold) {
     QTemporaryDir dir;
@@ -150,6 +156,25 @@ TEST(HeadlessLobby, QuitOrATerminationSignalEndsTheLobbyAndTheClientItLaunched) 
         EXPECT_EQ(lobby.ExitCode(), c.exitCode) << c.how;
         EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(client); }, 5000)) << c.how << ": the client outlived its lobby";
     }
+}
+
+// A lobby killed outright has no chance to end its client: the kernel does it for it.
+TEST(HeadlessLobby, AKilledLobbyTakesItsClientAlong) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    QProcessEnvironment env = LobbyEnvironment();
+    env.insert("FAKE_CLIENT_LINGER", "30");  // it would outlive the channel by far
+    AddFakeClientScript(env, d, {"771", 0, 0});
+    HeadlessLobby lobby({"--headless", "--client", FAKE_CLIENT_BINARY, "--title",
+                         QString::fromStdString(UniqueTitle("killed"))},
+                        env);
+    ASSERT_TRUE(lobby.WaitForOutputLine("received 771 logged in")) << lobby.Errors();
+    const qint64 client = std::stoll(ReadFile(FakeClientPidFile(d)));
+    ASSERT_TRUE(ProcessAlive(client));
+    ::kill(static_cast<pid_t>(lobby.Pid()), SIGKILL);
+    ASSERT_TRUE(lobby.WaitExit());
+    EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(client); }, 3000)) << "the client outlived its killed lobby";
+    if (ProcessAlive(client)) ::kill(static_cast<pid_t>(client), SIGKILL);
 }
 
 TEST(HeadlessLobby, RefusesToStartWithAMistakeAndNeverEchoesTheSecret) {
