@@ -6,6 +6,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "lobby/lobby_options.h"
+
 namespace zindle::lobby {
 
 namespace {
@@ -15,6 +17,12 @@ constexpr int kOrphanExit = 128 + SIGTERM;
 ClientLauncher::ClientLauncher(QObject* parent) : QObject(parent) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.setStandardInputFile(QProcess::nullDevice());
+    // The client gets its secrets on its command line and nowhere else: whatever it starts
+    // (the browser for the rules page) inherits its environment.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(kCredentialVariable);
+    env.remove(kProxyPasswordVariable);
+    process_.setProcessEnvironment(env);
     // A lobby that dies without ending its client (killed, crashed) has the kernel end it:
     // the client says goodbye to the server on SIGTERM. Runs in the child before exec.
     const pid_t lobby = ::getpid();

@@ -158,6 +158,28 @@ TEST(HeadlessLobby, QuitOrATerminationSignalEndsTheLobbyAndTheClientItLaunched) 
     }
 }
 
+// The client gets its credential on its command line and nowhere else: what it starts (a
+// browser for the rules page) inherits its environment.
+TEST(HeadlessLobby, TheClientsEnvironmentHoldsNoSecretOfTheLobby) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    QProcessEnvironment env = LobbyEnvironment();
+    env.insert("ZINDLE_LOBBY_CREDENTIAL", "s3cr3t-Cred");
+    env.insert("ZINDLE_LOBBY_PROXY_PASSWORD", "pr0xy-Pw");
+    env.insert("FAKE_CLIENT_ENV_FILE", QString::fromStdString(d + "/env"));
+    AddFakeClientScript(env, d, {"771", 0, 0});
+    HeadlessLobby lobby({"--headless", "--client", FAKE_CLIENT_BINARY, "--title",
+                         QString::fromStdString(UniqueTitle("env"))},
+                        env);
+    ASSERT_TRUE(lobby.WaitExit()) << lobby.Errors();
+    const std::string seen = ReadFile(d + "/env");
+    ASSERT_NE(seen.find("FAKE_CLIENT_ENV_FILE="), std::string::npos) << "the rest of the environment is passed on";
+    for (const char* secret : {"ZINDLE_LOBBY_CREDENTIAL", "ZINDLE_LOBBY_PROXY_PASSWORD", "s3cr3t-Cred", "pr0xy-Pw"}) {
+        EXPECT_EQ(seen.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_NE(ReadFile(FakeClientArgsFile(d)).find("s3cr3t-Cred"), std::string::npos) << "the line still carries it";
+}
+
 // A lobby killed outright has no chance to end its client: the kernel does it for it.
 TEST(HeadlessLobby, AKilledLobbyTakesItsClientAlong) {
     QTemporaryDir dir;
