@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (GIF decoder, INI reader, the client's message handlers)
-# with clang in build-fuzz and runs each for a bounded time. Non-zero exit when a target
-# crashes, hangs or fails to build.
+# Builds the libFuzzer targets (GIF decoder, INI reader, the client's message handlers,
+# the reference server's packet handling) with clang in build-fuzz and runs each for a
+# bounded time. Non-zero exit when a target crashes, hangs or fails to build.
 #
 # Usage: scripts/fuzz.sh [seconds per target, default 15]   (or ZINDLE_FUZZ_SECONDS)
 #
@@ -16,7 +16,7 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
     echo "fuzz.sh: seconds must be a positive whole number, not '$seconds'" >&2
     exit 2
 fi
-targets=(gif_fuzzer ini_fuzzer dispatch_fuzzer)
+targets=(gif_fuzzer ini_fuzzer dispatch_fuzzer server_fuzzer)
 build="$ZINDLE_ROOT/build-fuzz"
 
 # clang with its fuzzer runtime (Debian 12: clang and libclang-rt-14-dev).
