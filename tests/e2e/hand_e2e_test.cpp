@@ -158,7 +158,7 @@ public:
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* down = server_.nextPendingConnection()) {
                 ++connections;
-                auto* link = new Link{down};
+                auto* link = new Link{down, nullptr, {}, 0};
                 links_.push_back(link);
                 QObject::connect(down, &QTcpSocket::readyRead, [this, link] {
                     const QByteArray bytes = link->down->readAll();
