@@ -11,7 +11,10 @@
 // Besides surviving, the handlers must keep the table consistent (seat bits one-hot or
 // unassigned, at most three players, the tray's count in range), and a packet that
 // carries a seat bit, tile code or count out of range must leave the table and its
-// windows exactly as they were: the handler ignores it rather than guessing.
+// windows exactly as they were: the handler ignores it rather than guessing. Chat lines
+// reach the chat display with whatever text bytes they carry (invalid code page 936
+// pairs, no terminator before the field's end), and quick-phrase numbers reach the
+// speech bubbles, whose fades run on the same clock.
 
 #include <algorithm>
 #include <array>
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
@@ -31,6 +35,7 @@
 #include "client/client.h"
 #include "client/state_dump.h"
 #include "dispatch_input.h"
+#include "media/background_ids.h"
 #include "media/gif/gif_encoder.h"
 #include "messages/dispatcher.h"
 #include "session/startup.h"
@@ -105,6 +110,31 @@ void EmptyProgramFolder() {
     for (const auto& entry : fs::directory_iterator(ProgramFolder(), ec)) fs::remove_all(entry.path(), ec);
 }
 
+// The quick phrases (code page 936), so that phrase numbers in the packets reach the
+// speech bubbles: three phrases in list 1, one in list 2.
+void WriteChatIni() {
+    std::ofstream out(fs::path(ProgramFolder()) / "chat.ini", std::ios::binary);
+    out << "[Phrase1]\r\nnum=3\r\n1=\xC4\xE3\xBA\xC3\r\n2=hi\r\n3=\xD4\xD9\xBC\xFB\r\n"
+           "[Phrase2]\r\nnum=1\r\n1=ok\r\n";
+}
+
+// A bubble picture: a key-coloured corner and a body, so that shaping runs.
+const std::vector<std::uint8_t>& BubblePicture() {
+    static const std::vector<std::uint8_t> gif = [] {
+        zindle::media::gif::EncodeOptions o;
+        o.canvasWidth = 6;
+        o.canvasHeight = 4;
+        std::vector<zindle::media::gif::EncodeFrame> frames(1);
+        frames[0].width = 6;
+        frames[0].height = 4;
+        frames[0].pixels.assign(6 * 4, 0xFFFFFFF0u);
+        frames[0].pixels[0] = 0xFFFF00FFu;
+        frames[0].pixels[5] = 0xFFFF00FFu;
+        return zindle::media::gif::EncodeGif(o, frames);
+    }();
+    return gif;
+}
+
 const std::vector<std::uint8_t>& ServerIds() {
     static const std::vector<std::uint8_t> ids = fz::ServerToClientIds();
     return ids;
@@ -144,6 +174,11 @@ void Prepare(Run& r, const fz::Setup& s) {
     fake.program.folder = ProgramFolder();
     if (s.smallScreen) fake.screen.size = {800, 600};
     for (int id : kAnimations) fake.resources.items[{"GIF", id}] = Animation();
+    for (int id : {zindle::media::kSpeechBubbleSeat0, zindle::media::kSpeechBubbleSeat1,
+                   zindle::media::kSpeechBubbleSeat2}) {
+        fake.resources.items[{"GIF", id}] = BubblePicture();
+    }
+    WriteChatIni();
 
     r.client = std::make_unique<Client>(fake.bundle);
     Client& c = r.c();
@@ -254,6 +289,14 @@ bool OutOfRange(const Client& c, const protocol::Packet& p) {
             if (c.data.custom[0].seatBit == 0 && !OneHot(p[info::kReceiverSeat])) return true;
             return !OneHot(p[info::kSeat]);
         }
+        case cmd::ChatRelay: {
+            // A line whose speaker or addressee is no seat (a chat code is never one).
+            namespace chat = protocol::chat_relay;
+            if (protocol::MsgLengthOf(p) == chat::kChatCodeMarker) return false;
+            const int speaker = p[chat::kSpeaker] & 0x0F;
+            if (speaker != 0 && !OneHot(p[chat::kSpeaker])) return true;
+            return speaker != 0 && p[chat::kTarget] != 0 && !OneHot(p[chat::kTarget]);
+        }
         case cmd::TableStatus: {
             namespace ts = protocol::table_status;
             const std::uint8_t form = p[ts::kForm];
@@ -273,6 +316,11 @@ std::string TableAndWindows(const Client& c) {
 }
 
 void CheckConsistent(const Client& c) {
+    Check(c.Talk.Win().Find("Text1")->Lines().size() <= 4096, "the chat history stays bounded per input");
+    for (const auto& b : c.speakBoxes) {
+        const int alpha = static_cast<int>(b.Win().Opacity() * 255 + 0.5);
+        Check(alpha >= 0 && alpha <= 255, "a bubble's alpha stays 0..255");
+    }
     Check(c.playerCount >= 0 && c.playerCount <= 3, "at most three players");
     for (const auto& seat : c.data.custom) {
         Check(seat.seatBit == 0 || seat.seatBit == 1 || seat.seatBit == 2 || seat.seatBit == 4,

@@ -1,5 +1,7 @@
 #include "session/leave.h"
 
+#include "chat/chat_window.h"
+#include "chat/speech_bubble.h"
 #include "client/client.h"
 #include "game/hero_window.h"
 #include "session/reconnection.h"
@@ -48,6 +50,7 @@ void LeaveAndReset(client::Client& c) {
         f.Ctl("OK", s).SetVisible(false);
         f.Ctl("Speak", s).SetVisible(false);
     }
+    chat::History(c).Clear();
     // The next table counts its players from none, so that its third arrival brings the
     // window forward and announces the start.
     c.playerCount = 0;
@@ -56,6 +59,7 @@ void LeaveAndReset(client::Client& c) {
 
     f.Ctl("backCai").SetVisible(false);
     for (int i = 0; i < 13; ++i) f.Ctl("MJ_Cai", i).SetVisible(false);
+    chat::CloseBubbles(c);
     c.data.juNum = 0;
     game::ClearScoreWindows(c);
     c.data.zongFen.fill(0);
