@@ -103,8 +103,8 @@ Client::Client(platform::Platform& platform)
     plat.lobby.onMessage = [this](std::uint32_t m) {
         RunEvent(*this, [&] { session::OnLobbyMessage(*this, m); });
     };
-    plat.lobby.onClosed = [this] { RunEvent(*this, [this] { session::LeaveAndEnd(*this); }); };
-    plat.program.onTerminationRequest = [this] { RunEvent(*this, [this] { session::LeaveAndEnd(*this); }); };
+    plat.lobby.onClosed = [this] { RunEvent(*this, [this] { session::LeaveAndExit(*this); }); };
+    plat.program.onTerminationRequest = [this] { RunEvent(*this, [this] { session::LeaveAndExit(*this); }); };
 }
 
 Client::~Client() {

@@ -60,7 +60,7 @@ void LeaveOnLobbyOrder(client::Client& c) {
 }
 }  // namespace
 
-void LeaveAndEnd(client::Client& c) {
+void LeaveAndExit(client::Client& c) {
     // Nobody is left to hand the player back to. A seat left without a word would be
     // held for the player, and the others would wait for him.
     if (c.plat.socket.State() == platform::TcpSocket::kConnected) {

@@ -20,6 +20,6 @@ void OnLobbyMessage(client::Client& c, std::uint32_t message);
 
 // The lobby is gone (its channel closed under the client), or the system asks the program
 // to end: the server hears that the player leaves, then the program ends.
-void LeaveAndEnd(client::Client& c);
+void LeaveAndExit(client::Client& c);
 
 }  // namespace zindle::session
