@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
 
     zindle::platform::qt::QtPlatform platform;
     zindle::client::Client client(platform.Get());
+    // Ended by the system (the lobby's death, a closed terminal): leave the table first.
+    platform.ProgramImpl().CatchTerminationSignals();
     if (const char* dump = std::getenv("ZINDLE_STATE_DUMP"); dump != nullptr && *dump != '\0') {
         client.stateDumpPath = dump;
     }

@@ -63,6 +63,7 @@ Client::Client(platform::Platform& platform)
         RunEvent(*this, [&] { session::OnTableEvent(*this, e); });
         NoteChange();
     };
+    // The player's own minimising and restoring, and the code's (a leave, a full table).
     mainForm.Win().onStateChange = [this](platform::WindowState s) {
         RunEvent(*this, [&] {
             ui::OnTableWindowState(*this, s);
@@ -98,9 +99,7 @@ Client::Client(platform::Platform& platform)
         NoteChange();
     };
 
-    plat.socket.onData = [this](std::span<const std::uint8_t> bytes) {
-        RunEvent(*this, [&] { net::OnDataArrival(*this, bytes); });
-    };
+    plat.socket.onReadable = [this] { RunEvent(*this, [this] { net::OnDataArrival(*this); }); };
     plat.socket.onClose = [this] { RunEvent(*this, [this] { net::OnSocketClose(*this); }); };
     plat.lobby.onMessage = [this](std::uint32_t m) {
         RunEvent(*this, [&] { session::OnLobbyMessage(*this, m); });
@@ -116,15 +115,19 @@ Client::Client(platform::Platform& platform)
     plat.web.onNewWindow = [this](const std::string& view, const std::string& url) {
         RunEvent(*this, [&] { web::OnNewWindow(*this, view, url); });
     };
+    plat.lobby.onClosed = [this] { RunEvent(*this, [this] { session::LeaveAndExit(*this); }); };
+    plat.program.onTerminationRequest = [this] { RunEvent(*this, [this] { session::LeaveAndExit(*this); }); };
 }
 
 Client::~Client() {
-    plat.socket.onData = nullptr;
+    plat.socket.onReadable = nullptr;
     plat.socket.onClose = nullptr;
     plat.lobby.onMessage = nullptr;
     plat.web.onPageLoaded = nullptr;
     plat.web.onNavigationError = nullptr;
     plat.web.onNewWindow = nullptr;
+    plat.lobby.onClosed = nullptr;
+    plat.program.onTerminationRequest = nullptr;
 }
 
 std::vector<platform::Window*> Client::Windows() {

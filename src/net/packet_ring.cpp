@@ -10,6 +10,15 @@ bool PacketRing::AppendByte(std::uint8_t b) {
     return write_ != read_;
 }
 
+std::size_t PacketRing::Append(std::span<const std::uint8_t> bytes) {
+    const std::size_t n = std::min<std::size_t>(bytes.size(), Room());
+    for (std::size_t i = 0; i < n; ++i) {
+        buf_[write_] = bytes[i];
+        write_ = (write_ + 1) % kSize;
+    }
+    return n;
+}
+
 bool PacketRing::AppendPacket(const protocol::Packet& p) {
     if (Waiting() + protocol::kPacketSize > kSize - 1) return false;
     for (std::uint8_t b : p) {

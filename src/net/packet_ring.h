@@ -3,7 +3,9 @@
 // so it stays a multiple of 272 and a frame taken out never straddles the end.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "protocol/packet.h"
 
@@ -21,8 +23,14 @@ public:
     std::uint32_t Waiting() const { return (write_ + kSize - read_) % kSize; }
     bool HasPacket() const { return Waiting() >= protocol::kPacketSize; }
 
+    // Bytes that can still be appended: one place always stays free, so that a full ring
+    // never reads as empty.
+    std::uint32_t Room() const { return kSize - 1 - Waiting(); }
+
     // Appends one byte; false when the ring is now full (writeIndex caught up with readIndex).
     bool AppendByte(std::uint8_t b);
+    // Appends bytes that fit in Room(); returns how many it took.
+    std::size_t Append(std::span<const std::uint8_t> bytes);
 
     // Appends a whole frame when there is room for it, so queued frames are never
     // overwritten; false (nothing written) when there is not. Holds 127 frames at most.

@@ -50,8 +50,17 @@ bool KnownAddressType(std::uint8_t type) { return type == 1 || type == 3 || type
 
 void Send(client::Client& c, const std::vector<std::uint8_t>& bytes) { c.plat.socket.Send(bytes); }
 
-void Refuse(client::Client& c, const char* text) {
+void TellFailure(client::Client& c, const char* text) {
+    auto& p = c.proxy;
+    if (p.failureToldOnce && p.failureTold) return;
+    p.failureTold = true;
+    p.telling = true;
     c.plat.dialogs.MessageBox(kTitle, text);
+    p.telling = false;
+}
+
+void Refuse(client::Client& c, const char* text) {
+    TellFailure(c, text);
     c.plat.socket.Close();
 }
 
@@ -136,7 +145,7 @@ void ConnectToSock5Server(client::Client& c) {
     client::ThrowIfEnded(c);
     if (s.State() != platform::TcpSocket::kConnected) {
         s.Close();
-        c.plat.dialogs.MessageBox(kTitle, "连接代理服务器失败！");
+        TellFailure(c, "连接代理服务器失败！");
         return;
     }
     c.pump.loginSent = true;
@@ -162,7 +171,7 @@ void ConnectToSock5Server(client::Client& c) {
 void ProxyHandshakeFailed(client::Client& c) {
     if (c.proxy.deadline) c.proxy.deadline->Stop();
     c.plat.socket.Close();
-    c.plat.dialogs.MessageBox(kTitle, "连接代理服务器失败！");
+    TellFailure(c, "连接代理服务器失败！");
 }
 
 void SendProxyMessage(client::Client& c) {
@@ -234,7 +243,7 @@ void OnProxyBytes(client::Client& c, std::span<const std::uint8_t> bytes) {
         p.buffer[p.writeIndex++] = bytes[i];
         ProxyHandshakeStep(c);
         if (c.pump.directRecv) {
-            if (i + 1 < bytes.size()) OnDataArrival(c, bytes.subspan(i + 1));
+            AppendToRing(c, bytes.subspan(i + 1));
             return;
         }
         if (c.plat.socket.State() != platform::TcpSocket::kConnected) return;  // refused

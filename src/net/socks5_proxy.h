@@ -29,6 +29,11 @@ struct ProxyState {
     std::array<std::uint8_t, 1024> buffer{};
     std::uint32_t writeIndex = 0;  // bytes of the current reply received so far
     int proxyStep = 0;             // 1 greeting due, 2 method reply awaited, 3/4 credentials, 5/6 connect
+    // A reconnection tries the proxy again and again; while it runs (failureToldOnce) a
+    // failure is told to the player only the first time (failureTold).
+    bool failureToldOnce = false;
+    bool failureTold = false;
+    bool telling = false;  // a failure box is open
 };
 
 // Messages to the proxy.

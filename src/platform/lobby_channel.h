@@ -20,6 +20,8 @@ public:
 
     // Messages the lobby sends to the client.
     std::function<void(std::uint32_t)> onMessage;
+    // The lobby that was reached closed its end: it ended or died.
+    std::function<void()> onClosed;
 };
 
 }  // namespace zindle::platform

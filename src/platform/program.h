@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace zindle::platform {
@@ -15,6 +16,10 @@ public:
     virtual std::string DataFolder() const = 0;
     // Asks the event loop to end the process with this exit code.
     virtual void Exit(int code) = 0;
+
+    // The system asks the program to end (a terminal closed, the lobby's kernel-sent end
+    // on its death, an operator's kill): the game may say goodbye first.
+    std::function<void()> onTerminationRequest;
 };
 
 }  // namespace zindle::platform

@@ -87,7 +87,12 @@ Window::Window(std::string name) : name_(std::move(name)) {}
 
 void Window::SetCaption(std::string c) { caption_ = std::move(c); Touch(); }
 void Window::SetVisible(bool v) { visible_ = v; Touch(); }
-void Window::SetState(WindowState s) { state_ = s; Touch(); }
+void Window::SetState(WindowState s) {
+    if (state_ == s) return;
+    state_ = s;
+    Touch();
+    if (onStateChange) onStateChange(s);
+}
 void Window::SetGeometry(const Geometry& g) { geom_ = g; Touch(); }
 void Window::SetTopMost(bool t) { topMost_ = t; Touch(); }
 void Window::SetOpacity(double o) { opacity_ = std::clamp(o, 0.0, 1.0); Touch(); }
@@ -157,11 +162,7 @@ void Window::SendToBack(Control& c) {
     c.Changed();
 }
 
-void Window::StateChangedByUser(WindowState s) {
-    if (state_ == s) return;
-    SetState(s);
-    if (onStateChange) onStateChange(s);
-}
+void Window::StateChangedByUser(WindowState s) { SetState(s); }
 
 void Window::CloseRequestedByUser() {
     if (onCloseRequest) onCloseRequest();

@@ -171,6 +171,7 @@ public:
     bool Visible() const { return visible_; }
     void SetVisible(bool v);
     WindowState State() const { return state_; }
+    // Minimises or restores the window; a change raises onStateChange.
     void SetState(WindowState s);
     const Geometry& Geom() const { return geom_; }
     void SetGeometry(const Geometry& g);
@@ -220,7 +221,9 @@ public:
     // Events from the renderer (or a test) go to the window's owner.
     std::function<void(const ControlEvent&)> onEvent;
     void Raise(const ControlEvent& e);
-    // The user (or the desktop) minimised or restored the window.
+    // The window was minimised or restored: by the game's own code (SetState) or by the
+    // user or the desktop (the renderer reports it with StateChangedByUser). Either way
+    // the owner hears of it once, through this one handler.
     std::function<void(WindowState)> onStateChange;
     void StateChangedByUser(WindowState s);
     // The desktop asked to close the window (a close key or menu); the owner decides.

@@ -4,12 +4,15 @@
 #include "chat/speech_bubble.h"
 #include "client/client.h"
 #include "game/hero_window.h"
+#include "session/reconnection.h"
 
 namespace zindle::session {
 
 void LeaveAndReset(client::Client& c) {
     auto& f = c.mainForm;
     c.data.inHand = false;
+    // The next table is cleared and announced when it fills, like the first one.
+    c.data.tableCleared = false;
     c.buttonLocked[2] = true;
 
     c.countdowns.awardShowing = false;
@@ -19,6 +22,10 @@ void LeaveAndReset(client::Client& c) {
     c.TimerBong->Stop();
     c.TimerKeepAlive->Stop();
     c.TimerKeepAlive->SetInterval(5000);
+    // A reconnection still running, or failed and waiting for the player, belongs to the
+    // table being left; the next table's drops get a fresh one.
+    StopReconnection(c);
+    c.g_bCanRecon = false;
     c.data.settling = false;
 
     f.Ctl("Sysmsg", 0).Clear();
@@ -44,6 +51,9 @@ void LeaveAndReset(client::Client& c) {
         f.Ctl("Speak", s).SetVisible(false);
     }
     chat::History(c).Clear();
+    // The next table counts its players from none, so that its third arrival brings the
+    // window forward and announces the start.
+    c.playerCount = 0;
     c.data.inHand = false;
     c.firstStart = true;
 

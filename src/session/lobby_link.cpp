@@ -60,6 +60,17 @@ void LeaveOnLobbyOrder(client::Client& c) {
 }
 }  // namespace
 
+void LeaveAndExit(client::Client& c) {
+    // Nobody is left to hand the player back to. A seat left without a word would be
+    // held for the player, and the others would wait for him.
+    if (c.plat.socket.State() == platform::TcpSocket::kConnected) {
+        c.pump.Disconnect_Flag = false;
+        c.pump.watchTick = 0;
+        messages::SendLeave(c);
+    }
+    client::EndProgram(c);
+}
+
 void OnLobbyMessage(client::Client& c, std::uint32_t message) {
     switch (message) {
         case net::lobbymsg::InHand:

@@ -18,4 +18,8 @@ void SitDownAgain(client::Client& c);
 // A message from the lobby.
 void OnLobbyMessage(client::Client& c, std::uint32_t message);
 
+// The lobby is gone (its channel closed under the client), or the system asks the program
+// to end: the server hears that the player leaves, then the program ends.
+void LeaveAndExit(client::Client& c);
+
 }  // namespace zindle::session

@@ -10,6 +10,7 @@
 #include "messages/dispatcher.h"
 #include "net/lobby_window.h"
 #include "net/send_packet.h"
+#include "net/socket_events.h"
 #include "protocol/builders.h"
 #include "protocol/command_ids.h"
 #include "session/leave.h"
@@ -135,6 +136,8 @@ void DrainStep(Client& c) {
         }
         if (c.data.inHand) p.idleTicks = 0;
     }
+    // The ring has room again: what waits in the socket follows.
+    net::PullSocketBytes(c);
     p.recvTick = c.recvRing.HasPacket() ? 1 : 0;
 }
 
@@ -152,7 +155,9 @@ void TurnStep(Client& c) {
         } else {
             ShowCountdown(c, number, true);
         }
-    } else {
+    }
+    // Checked after the count, in the same step: the second that shows 0 is the last one.
+    if (t.operTimer == 0) {
         t.operTimer = cd.turnReload;
         cd.turnCountdownOn = false;
         if (t.canOperate) {
@@ -171,8 +176,8 @@ void NextHandStep(Client& c) {
         auto& number = c.mainForm.Ctl("Number");
         number.SetCaption(std::to_string(t.operTimer));
         number.SetForeColor(t.operTimer < 6 ? platform::kRed : platform::kGreen);
-        return;
     }
+    if (t.operTimer > 0) return;
     c.mainForm.Ctl("Number").SetVisible(false);
     c.mainForm.Ctl("Time_Oper").SetVisible(false);
     if (!t.tableCleared) {

@@ -1,6 +1,7 @@
 #include "session/reconnection.h"
 
 #include "client/client.h"
+#include "net/send_packet.h"
 #include "net/socks5_proxy.h"
 #include "protocol/builders.h"
 #include "ui/other_exit_dialog.h"
@@ -12,6 +13,10 @@ void StartReconnection(client::Client& c) {
     if (r.loaded) return;
     r = ReconnectState{};
     r.loaded = true;
+    // Up to 21 attempts through a proxy that is gone would each say so: the player hears
+    // it once for the whole reconnection.
+    c.proxy.failureToldOnce = true;
+    c.proxy.failureTold = false;
     c.TimerReconnect->Start();
     c.TimerCount->Stop();
 }
@@ -20,6 +25,7 @@ void StopReconnection(client::Client& c) {
     c.TimerReconnect->Stop();
     c.TimerCount->Stop();
     c.reconnect.loaded = false;
+    c.proxy.failureToldOnce = false;
 }
 
 void TimerReconnectTick(client::Client& c) {
@@ -33,12 +39,22 @@ void TimerReconnectTick(client::Client& c) {
 
 void TimerCountTick(client::Client& c) {
     auto& r = c.reconnect;
+    // The tick may come inside an attempt (its wait for the proxy, its failure box): that
+    // attempt is not over, and attempts never overlap.
+    if (r.attempting || c.proxy.telling) return;
     if (c.plat.socket.State() == platform::TcpSocket::kConnected) {
-        StopReconnection(c);
+        // Through a proxy the attempt is over once the tunnel stands, not when the proxy
+        // took the connection.
+        if (c.pump.directRecv) StopReconnection(c);
         return;
     }
     if (r.ReconnectCount < kMaxRejoinAttempts) {
         ++r.ReconnectCount;
+        r.attempting = true;
+        struct Done {
+            ReconnectState& r;
+            ~Done() { r.attempting = false; }
+        } done{r};
         TryRejoin(c);
         return;
     }
@@ -59,6 +75,9 @@ void TryRejoin(client::Client& c) {
 
     c.pump.directRecv = true;
     c.plat.socket.Close();
+    // The new connection's frames start at its own first byte: nothing of the broken one
+    // (half a packet, packets queued for it) may shift or precede them.
+    net::ResetRings(c);
     if (c.launch.proxyType == 0) {
         c.plat.socket.Connect();
         c.pump.loginPending = true;

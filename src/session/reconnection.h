@@ -16,6 +16,9 @@ struct ReconnectState {
     bool failed = false;
     int ReconnectCount = 0;
     int remainingSeconds = 0;
+    // An attempt is under way (waiting for the proxy, or telling the player it failed);
+    // the next one waits for it.
+    bool attempting = false;
 };
 
 // Starts the controller unless one is already loaded for this drop.

@@ -125,8 +125,8 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
     if (c.launch.lobbyStyle == 1) c.mainForm.Win().SetCaption(c.launch.windowCaption);
     net::RestoreLobby(c);
 
+    // Shown in the state it was designed in: minimised until the table fills.
     c.mainForm.Win().SetVisible(true);
-    c.mainForm.Win().SetState(platform::WindowState::Normal);
     ui::LayoutTable(c);
     c.data.custom[0].seatBit = 0;
     c.rejoined = false;

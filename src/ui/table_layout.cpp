@@ -321,6 +321,8 @@ void OnTableWindowState(client::Client& c, platform::WindowState state) {
         media::StopSound(c);
         return;
     }
+    // Restored, by the player or by the code (the table filled): in front of everything.
+    c.mainForm.Win().RaiseWindow();
     net::MinimiseLobby(c);
     c.countdowns.turnReload = 20;
     c.shell.hideMode = false;

@@ -17,8 +17,9 @@ void InitTableControls(client::Client& c);
 void PlaceSeatLabels(client::Client& c);
 // The play controls, after the window is first shown.
 void LayoutTable(client::Client& c);
-// Minimising hides the bubbles and stops the sound; restoring brings the table forward
-// and minimises the lobby.
+// Every change of the table window's state, whoever made it: minimising hides the
+// bubbles and stops the sound; restoring brings the table forward, minimises the lobby,
+// sets the turn's reload to 20 seconds and ends the hot key's hiding.
 void OnTableWindowState(client::Client& c, platform::WindowState state);
 
 }  // namespace zindle::ui

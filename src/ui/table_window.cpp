@@ -83,6 +83,9 @@ constexpr Design kDesign[] = {
 TableWindow::TableWindow() {
     Win().SetCaption("zindle");
     Win().SetGeometry({0, 0, 1024, 768});
+    // Designed minimised: the lobby stays in front while the client connects, and the
+    // third player's arrival brings the table forward.
+    Win().SetState(platform::WindowState::Minimised);
 
     auto& pic1 = window_.Add("Pic1", ControlKind::Picture);
     pic1.SetGeometry({0, 0, 1024, 768});

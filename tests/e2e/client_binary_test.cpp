@@ -3,6 +3,13 @@
 
 #include <QCoreApplication>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
 #include "peers.h"
 #include "protocol/packet.h"
 
@@ -10,6 +17,23 @@ namespace zindle::e2e {
 namespace {
 
 constexpr std::uint32_t kRestore = 61728;
+
+// The process (not a zombie) running the program at `path`; 0 when there is none.
+qint64 ProcessOf(const std::string& path) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path() / "exe", error) != path || error) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') continue;
+        return std::stoll(name);
+    }
+    return 0;
+}
 
 std::string Line(int port, const std::string& title = "Lobby T") {
     return "alice$secret$127.0.0.1$" + std::to_string(port) + "$杭州$0$$0$$$1$" + title + "$My Table$$$";
@@ -85,6 +109,95 @@ TEST_F(ClientBinary, AnswersTheLobbysOrdersOverTheChannel) {
     ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; })) << client.Stderr();
     EXPECT_EQ(server.received[3], 18);
     EXPECT_EQ(client.Proc().state(), QProcess::Running);
+}
+
+// A server that writes far more than the receive ring holds in one go: the client takes it
+// as it drains the ring, dispatches every packet in order and stays.
+TEST_F(ClientBinary, ABurstOfPacketsIsTakenAsTheRingDrains) {
+    FakeLobby lobby("Lobby T");
+    FakeServer server;
+    const std::string dump = runtime.Path() + "/state.json";
+    ClientProcess client(Line(server.port), dump);
+    ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; })) << client.Stderr();
+
+    std::vector<protocol::Packet> burst;
+    for (int i = 0; i < 400; ++i) {
+        protocol::Packet p{};
+        p[3] = static_cast<std::uint8_t>(40 + i % 9);
+        p[260] = static_cast<std::uint8_t>(i);
+        p[261] = static_cast<std::uint8_t>(i >> 8);
+        burst.push_back(p);
+    }
+    burst.back()[3] = 50;
+    server.SendAll(burst);
+    const auto count = [&] {
+        const auto at = client.Dump().find("\"dispatchedCount\":");
+        return at == std::string::npos ? -1 : std::atoi(client.Dump().c_str() + at + 18);
+    };
+    ASSERT_TRUE(WaitFor([&] { return count() >= 400 || client.Proc().state() != QProcess::Running; }, 60000))
+        << client.Stderr() << client.Dump().substr(0, 600);
+    EXPECT_EQ(client.Proc().state(), QProcess::Running) << "the client ended over a burst";
+    EXPECT_EQ(count(), 400);
+    EXPECT_NE(client.Dump().find("\"lastDispatched\":50"), std::string::npos);
+    EXPECT_NE(client.Dump().find("\"echoTag\":[143,1]"), std::string::npos) << "the last packet came last";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(std::count(lobby.received.begin(), lobby.received.end(), kRestore), 1)
+        << "the lobby is handed back only at the start";
+}
+
+// The lobby goes away without a word: the client tells the server it leaves, and ends.
+TEST_F(ClientBinary, WhenTheLobbysChannelClosesTheClientLeavesAndEnds) {
+    auto lobby = std::make_unique<FakeLobby>("Lobby T");
+    FakeServer server;
+    ClientProcess client(Line(server.port));
+    ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; })) << client.Stderr();
+    protocol::Packet accepted{};
+    accepted[3] = 18;
+    accepted[15] = 1;
+    server.Send(accepted);
+    ASSERT_TRUE(WaitFor([&] { return lobby->received.size() >= 4 && lobby->received.back() == 771; }));
+    server.received.clear();
+
+    lobby.reset();
+    ASSERT_TRUE(client.WaitExit(5000)) << "the client stays without its lobby";
+    ASSERT_GE(server.received.size(), 272);
+    EXPECT_EQ(server.received[3], 16);
+    EXPECT_EQ(server.received[15], 0) << "the leave packet went out first";
+}
+
+// The lobby stand-in killed outright: the client it launched goes too, after telling the
+// server it leaves.
+TEST_F(ClientBinary, AKilledLobbyStandInTakesItsClientAlong) {
+    FakeServer server;
+    const std::string program = CopyClientInto(runtime.Path() + "/program");
+    QProcess lobby;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ZINDLE_DIALOG_TIMEOUT_MS", "100");
+    env.insert("ZINDLE_LOBBY_CREDENTIAL", "secret");
+    lobby.setProcessEnvironment(env);
+    QByteArray said;
+    QObject::connect(&lobby, &QProcess::readyReadStandardOutput, [&] { said += lobby.readAllStandardOutput(); });
+    lobby.start(ZINDLE_LOBBY_BINARY, {"--headless", "--title", "Lobby K", "--port", QString::number(server.port),
+                                      "--client", QString::fromStdString(program)});
+    ASSERT_TRUE(lobby.waitForStarted(5000));
+    ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; })) << said.toStdString();
+    protocol::Packet accepted{};
+    accepted[3] = 18;
+    accepted[15] = 1;
+    server.Send(accepted);
+    ASSERT_TRUE(WaitFor([&] { return said.count("received 771") >= 2; })) << said.toStdString();
+    const qint64 clientPid = ProcessOf(program);
+    ASSERT_GT(clientPid, 0);
+    server.received.clear();
+
+    ::kill(static_cast<pid_t>(lobby.processId()), SIGKILL);
+    lobby.waitForFinished(5000);
+    EXPECT_TRUE(WaitFor([&] { return ProcessOf(program) == 0; }, 5000)) << "the client outlived its lobby";
+    ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; }, 1000));
+    EXPECT_EQ(server.received[3], 16);
+    EXPECT_EQ(server.received[15], 0) << "the leave packet went out first";
+    if (const qint64 left = ProcessOf(program)) ::kill(static_cast<pid_t>(left), SIGKILL);
 }
 
 TEST_F(ClientBinary, EmptyLineTellsThePlayerAndLeavesTheLobbyAlone) {

@@ -94,7 +94,7 @@ protected:
         if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_FAIL() << "no reference server built at " ZINDLE_SERVER_BINARY;
         port = FreePort();
         ASSERT_NE(port, 0);
-        server = std::make_unique<ServerProcess>(port, runtime.Path(), QStringList{"--bots", "2", "--seed", "7", "--bot-think", "300"});
+        server = std::make_unique<ServerProcess>(port, runtime.Path(), serverArgs);
         ASSERT_TRUE(WaitFor([&] {
             QTcpSocket probe;
             probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
@@ -102,6 +102,11 @@ protected:
         })) << server->Log();
     }
 
+    std::string Line(int toPort, const std::string& caption = "T") const {
+        return "alice$secret$127.0.0.1$" + std::to_string(toPort) + "$杭州$0$$0$$$1$Lobby T$" + caption + "$$$";
+    }
+
+    QStringList serverArgs{"--bots", "2", "--seed", "7", "--bot-think", "300"};
     RuntimeDir runtime;
     FakeLobby lobby{"Lobby T"};
     int port = 0;
@@ -142,7 +147,9 @@ TEST_F(HandEndToEnd, TheClientSitsWithTwoBotsDeclaresReadyAndIsDealtAHand) {
 }
 
 // A TCP relay between the client and the server that the test can cut, as a network
-// would. It notes the commands the client sends.
+// would: at once, or some bytes into a packet the server sends. While it holds, the
+// client's new connections are taken but reach the server only when it is released. It
+// notes the commands the client sends.
 class Relay {
 public:
     explicit Relay(int serverPort) : serverPort_(serverPort) {
@@ -150,36 +157,44 @@ public:
         server_.listen(QHostAddress::LocalHost, static_cast<quint16>(port));
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* down = server_.nextPendingConnection()) {
-                auto* up = new QTcpSocket(down);
-                up->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(serverPort_));
-                auto pending = std::make_shared<QByteArray>();
-                QObject::connect(down, &QTcpSocket::readyRead, [this, down, up, pending] {
-                    const QByteArray bytes = down->readAll();
+                ++connections;
+                auto* link = new Link{down, nullptr, {}, 0};
+                links_.push_back(link);
+                QObject::connect(down, &QTcpSocket::readyRead, [this, link] {
+                    const QByteArray bytes = link->down->readAll();
                     fromClient_ += bytes;
-                    if (up->state() == QAbstractSocket::ConnectedState) {
-                        up->write(bytes);
+                    if (link->up != nullptr && link->up->state() == QAbstractSocket::ConnectedState) {
+                        link->up->write(bytes);
                     } else {
-                        *pending += bytes;
+                        link->pending += bytes;
                     }
                 });
-                QObject::connect(up, &QTcpSocket::connected, [up, pending] {
-                    up->write(*pending);
-                    pending->clear();
-                });
-                QObject::connect(up, &QTcpSocket::readyRead, [down, up] { down->write(up->readAll()); });
-                ++connections;
-                live_.push_back(down);
+                if (!holding_) Open(*link);
             }
         });
     }
+    ~Relay() {
+        for (Link* link : links_) delete link;
+    }
     // Drops every open connection at once, both ways.
     void Cut() {
-        for (QTcpSocket* down : live_) {
-            for (auto* up : down->findChildren<QTcpSocket*>()) up->abort();
-            down->abort();
-            down->deleteLater();
+        for (Link* link : links_) {
+            if (link->up != nullptr) link->up->abort();
+            if (link->down->state() != QAbstractSocket::UnconnectedState) link->down->abort();
         }
-        live_.clear();
+    }
+    // Closes the connection to the client `bytes` bytes into the next packet the server
+    // sends on it after `whole` packets, and the server's end with it.
+    void CutInto(int whole, int bytes) {
+        cutAt_ = static_cast<qint64>(whole) * protocol::kPacketSize + bytes;
+    }
+    // New connections wait until Release.
+    void Hold() { holding_ = true; }
+    void Release() {
+        holding_ = false;
+        for (Link* link : links_) {
+            if (link->up == nullptr && link->down->state() == QAbstractSocket::ConnectedState) Open(*link);
+        }
     }
     // Commands the client sent, frame by frame from the start of each connection.
     int Count(std::uint8_t command) const {
@@ -194,11 +209,55 @@ public:
     int connections = 0;
 
 private:
+    struct Link {
+        QTcpSocket* down;
+        QTcpSocket* up = nullptr;
+        QByteArray pending;
+        qint64 forwarded = 0;
+    };
+    void Open(Link& link) {
+        link.up = new QTcpSocket(link.down);
+        QTcpSocket* up = link.up;
+        QObject::connect(up, &QTcpSocket::connected, [&link] {
+            link.up->write(link.pending);
+            link.pending.clear();
+        });
+        QObject::connect(up, &QTcpSocket::readyRead, [this, &link] { FromServer(link); });
+        up->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(serverPort_));
+    }
+    void FromServer(Link& link) {
+        QByteArray bytes = link.up->readAll();
+        const bool cut = cutAt_ >= 0 && link.forwarded + bytes.size() >= cutAt_;
+        if (cut) bytes.truncate(cutAt_ - link.forwarded);
+        link.down->write(bytes);
+        link.forwarded += bytes.size();
+        if (!cut) return;
+        cutAt_ = -1;
+        // The client sees the connection end after the first bytes of the packet.
+        link.down->disconnectFromHost();
+        link.up->abort();
+    }
+
     int serverPort_;
     QTcpServer server_;
-    std::vector<QTcpSocket*> live_;
+    std::vector<Link*> links_;
     QByteArray fromClient_;
+    qint64 cutAt_ = -1;
+    bool holding_ = false;
 };
+
+std::vector<std::string> StripLines(const QJsonObject& dump, int index) {
+    std::vector<std::string> lines;
+    for (const auto window : dump["windows"].toArray()) {
+        for (const auto control : window.toObject()["controls"].toArray()) {
+            const QJsonObject o = control.toObject();
+            if (o["name"].toString() != QString("Sysmsg(%1)").arg(index)) continue;
+            for (const auto line : o["lines"].toArray()) lines.push_back(line.toString().toStdString());
+            return lines;
+        }
+    }
+    return lines;
+}
 
 TEST_F(HandEndToEnd, ADroppedConnectionMidHandIsRestoredByTheClientItself) {
     Relay relay(port);
@@ -224,6 +283,100 @@ TEST_F(HandEndToEnd, ADroppedConnectionMidHandIsRestoredByTheClientItself) {
     EXPECT_EQ(back["net"].toObject()["threadIndex"].toDouble(), thread);
     EXPECT_EQ(client.Proc().state(), QProcess::Running);
     EXPECT_TRUE(client.Stderr().find("zindle:") == std::string::npos) << client.Stderr();
+}
+
+// The connection breaks a few bytes into a packet: the bytes of the broken connection stay
+// out of the new one, so the rejoin reply is read as such and the client is back.
+class CutMidPacket : public HandEndToEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CutMidPacket, TheClientIsTakenBackOnAConnectionOfItsOwn) {
+    Relay relay(port);
+    ASSERT_NE(relay.port, 0);
+    // The login reply and the player's own seat arrive whole; the next packet (the first
+    // bot's seat) is cut.
+    relay.CutInto(2, GetParam());
+    const std::string dumpPath = runtime.Path() + "/state.json";
+    ClientProcess client(Line(relay.port), dumpPath);
+    ASSERT_TRUE(WaitFor([&] { return Parse(client.Dump())["net"].toObject()["rejoined"].toBool(); }, 30000))
+        << client.Stderr() << server->Log() << client.Dump();
+    EXPECT_EQ(relay.connections, 2);
+    EXPECT_EQ(relay.Count(protocol::cmd::RejoinRequest), 1);
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000)) << client.Dump();
+    const QJsonObject back = Parse(client.Dump());
+    EXPECT_TRUE(back["net"].toObject()["inTable"].toBool());
+    EXPECT_EQ(StripLines(back, 0), std::vector<std::string>{"游戏将在15秒内开始"});
+    EXPECT_EQ(client.Proc().state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(BytesIntoThePacket, CutMidPacket, ::testing::Values(4, 150, 271));
+
+// The hand ends while the client is away: back at the table it shows the ready countdown,
+// declares itself ready when it runs out and is dealt the next hand.
+class OutageOverTheHandsEnd : public HandEndToEnd {
+protected:
+    OutageOverTheHandsEnd() { serverArgs << "--grace-seconds" << "600"; }
+};
+
+TEST_F(OutageOverTheHandsEnd, BackBetweenHandsTheClientCountsDownToReadyAndPlaysOn) {
+    Relay relay(port);
+    const std::string dumpPath = runtime.Path() + "/state.json";
+    ClientProcess client(Line(relay.port), dumpPath);
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000)) << server->Log();
+    PassingPlayer passer(port);
+    ASSERT_TRUE(passer.LogIn()) << server->Log();
+    passer.Leave();
+    ASSERT_TRUE(WaitFor([&] { return HandDealt(Parse(client.Dump())); }, 45000)) << server->Log() << client.Dump();
+    const auto thread = static_cast<long long>(Parse(client.Dump())["net"].toObject()["threadIndex"].toDouble());
+
+    relay.Hold();
+    relay.Cut();
+    const std::string over = "hand " + std::to_string(thread) + " at table";
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string log = server->Log();
+        const auto at = log.find(over);
+        return at != std::string::npos && log.find(" over:", at) != std::string::npos;
+    }, 200000)) << server->Log();
+    relay.Release();
+
+    ASSERT_TRUE(WaitFor([&] { return Parse(client.Dump())["table"].toObject()["nextHandCountdownOn"].toBool(); }, 20000))
+        << client.Stderr() << server->Log() << client.Dump();
+    const QJsonObject back = Parse(client.Dump());
+    EXPECT_TRUE(back["net"].toObject()["rejoined"].toBool());
+    EXPECT_FALSE(back["table"].toObject()["inHand"].toBool());
+    for (const auto& line : StripLines(back, 0)) EXPECT_NE(line, "正在重连服务器，请等待...！");
+    EXPECT_FALSE(back["table"].toObject()["startButtonLocked"].toBool()) << "the start button is free";
+
+    ASSERT_TRUE(WaitFor([&] {
+        const QJsonObject now = Parse(client.Dump());
+        return HandDealt(now) && static_cast<long long>(now["net"].toObject()["threadIndex"].toDouble()) != thread;
+    }, 60000)) << "the next hand was not dealt to it\n" << server->Log() << client.Dump();
+    EXPECT_EQ(relay.connections, 2) << "no second, silent reconnection";
+    EXPECT_EQ(server->Log().find("never declared ready"), std::string::npos) << server->Log();
+    EXPECT_EQ(client.Proc().state(), QProcess::Running);
+}
+
+// The lobby orders a leave between hands and then a new seat: the new table fills, comes
+// forward and minimises the lobby, as the first one did.
+TEST_F(HandEndToEnd, LeavingBetweenHandsAndSittingAgainBringsTheTableForward) {
+    const std::string dumpPath = runtime.Path() + "/state.json";
+    ClientProcess client(Line(port), dumpPath);
+    const auto minimised = [&] { return Parse(client.Dump())["windows"].toArray()[0].toObject()["minimised"].toBool(); };
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000)) << server->Log();
+    ASSERT_TRUE(WaitFor([&] { return !minimised(); }, 5000)) << client.Dump();
+    EXPECT_TRUE(lobby.Saw(61472));
+
+    lobby.received.clear();
+    lobby.Send(771);
+    ASSERT_TRUE(WaitFor([&] { return lobby.Saw(1024); }, 10000)) << client.Stderr();
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 0 && minimised(); }, 5000)) << client.Dump();
+
+    lobby.received.clear();
+    lobby.Send(22);
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000))
+        << client.Stderr() << server->Log() << client.Dump();
+    EXPECT_TRUE(WaitFor([&] { return !minimised(); }, 5000)) << "the table window stays minimised";
+    EXPECT_TRUE(WaitFor([&] { return lobby.Saw(61472); }, 5000)) << "the lobby was not minimised";
+    EXPECT_EQ(client.Proc().state(), QProcess::Running);
 }
 
 // The lobby stand-in (headless) launches the real client; two bots fill the table. Nobody

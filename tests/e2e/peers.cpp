@@ -108,6 +108,13 @@ void FakeServer::Send(const protocol::Packet& p) {
     conn_->flush();
 }
 
+void FakeServer::SendAll(const std::vector<protocol::Packet>& packets) {
+    QByteArray bytes;
+    for (const auto& p : packets) bytes.append(reinterpret_cast<const char*>(p.data()), static_cast<qsizetype>(p.size()));
+    conn_->write(bytes);
+    conn_->flush();
+}
+
 bool HaveXTools() {
     return !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xdotool").isEmpty();
 }

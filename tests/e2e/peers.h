@@ -70,6 +70,8 @@ public:
     QByteArray received;
     bool Connected() const { return conn_ != nullptr; }
     void Send(const protocol::Packet& p);
+    // All of them in one write, as a burst.
+    void SendAll(const std::vector<protocol::Packet>& packets);
 
 private:
     QTcpServer server_;

@@ -114,12 +114,12 @@ TEST_F(HandOverTest, ADamagedPacketIsIgnoredWhole) {
     }
 }
 
-TEST_F(HandOverTest, ThePauseEndsInOneReadyAfterFifteenSeconds) {
+TEST_F(HandOverTest, ThePauseEndsInOneReadyWithinFifteenSeconds) {
     Deliver(protocol::BuildHandOver(SampleHandOver()));
     ASSERT_TRUE(c().countdowns.nextHandCountdownOn);
-    Seconds(14);
+    Seconds(13.5);
     EXPECT_EQ(ReadyPacketsSent(), 0);
-    Seconds(2.5);
+    Seconds(1.5);
     EXPECT_EQ(ReadyPacketsSent(), 1);
     EXPECT_FALSE(c().countdowns.nextHandCountdownOn);
     Seconds(20);

@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoginRefused,
 
 TEST_F(LoginReplies, RejoinAcceptedAndRefused) {
     StartLoggedIn();
+    c().mainForm.Win().SetState(platform::WindowState::Normal);  // the table was up
     protocol::Packet yes = Make(29, 9, 9);
     yes[15] = 1;
     Dispatch(yes);
@@ -120,6 +121,7 @@ protocol::Packet ForcedLeavePacket(const std::string& gbkText) {
 TEST_F(LoginReplies, ForcedLeaveShowsTheServersTextAndLeaves) {
     StartLoggedIn();
     Dispatch(LoginReplyPacket(1));
+    c().mainForm.Win().SetState(platform::WindowState::Normal);  // the table was up
     c().data.custom[1].name = "bob";
     c().data.Detail[1].uclub = "club";
     c().data.Detail[1].unick = "Bob";

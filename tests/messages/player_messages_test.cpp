@@ -190,7 +190,10 @@ TEST_F(PlayerMessages, TheThirdPlayerFillsTheTableOnce) {
 
     EXPECT_EQ(c().playerCount, 3);
     EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Normal);
-    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{platform::LobbyChannel::kMinimise});
+    // The full table minimises the lobby, and so does the window's restore it brings.
+    ASSERT_FALSE(fake.lobby.posted.empty());
+    for (auto m : fake.lobby.posted) EXPECT_EQ(m, platform::LobbyChannel::kMinimise);
+    const std::size_t posts = fake.lobby.posted.size();
     EXPECT_EQ(Strip(0), std::vector<std::string>{"游戏将在15秒内开始"});
     EXPECT_TRUE(T().tableCleared);
     EXPECT_FALSE(Ctl("MJ_Cai", 0).Visible());
@@ -200,7 +203,7 @@ TEST_F(PlayerMessages, TheThirdPlayerFillsTheTableOnce) {
     Dispatch(Info(Player("dave", kRightBit)));
     EXPECT_EQ(c().playerCount, 3);
     EXPECT_TRUE(Strip(0).empty());
-    EXPECT_EQ(fake.lobby.posted.size(), 1u);
+    EXPECT_EQ(fake.lobby.posted.size(), posts);
     EXPECT_EQ(T().custom[2].name, "dave");
 
     // After a departure the next arrival fills the table again.
@@ -208,7 +211,7 @@ TEST_F(PlayerMessages, TheThirdPlayerFillsTheTableOnce) {
     EXPECT_EQ(c().playerCount, 2);
     Dispatch(Info(Player("erin", kLeftBit)));
     EXPECT_EQ(Strip(0), std::vector<std::string>{"游戏将在15秒内开始"});
-    EXPECT_EQ(fake.lobby.posted.size(), 2u);
+    EXPECT_EQ(fake.lobby.posted.size(), posts + 1) << "the window was up already";
 }
 
 TEST_F(PlayerMessages, FillingTheTableWithoutALobbyEndsTheProgram) {

@@ -1,6 +1,8 @@
 // The two packet rings: index arithmetic, wrapping and the full cases.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "net/packet_ring.h"
 
 namespace zindle::net {
@@ -47,6 +49,21 @@ TEST(PacketRing, ByteAppendsReportFullOnTheByteThatCatchesUp) {
     for (std::uint32_t i = 0; i < PacketRing::kSize - 1; ++i) ASSERT_TRUE(ring.AppendByte(1));
     EXPECT_EQ(ring.Waiting(), 34815u);
     EXPECT_FALSE(ring.AppendByte(1));
+}
+
+// Bytes from the socket go in as far as there is room; what does not fit is left to the
+// caller (it stays in the socket), and nothing queued is overwritten.
+TEST(PacketRing, BytesGoInAsFarAsThereIsRoom) {
+    PacketRing ring;
+    const std::vector<std::uint8_t> burst(40000, 7);
+    EXPECT_EQ(ring.Room(), 34815u);
+    EXPECT_EQ(ring.Append(burst), 34815u);
+    EXPECT_EQ(ring.Room(), 0u);
+    EXPECT_EQ(ring.Append(burst), 0u);
+    ring.Take();
+    EXPECT_EQ(ring.Room(), 272u);
+    EXPECT_EQ(ring.Append(burst), 272u);
+    EXPECT_EQ(ring.Waiting(), 34815u) << "the ring never reads as empty when full";
 }
 
 TEST(PacketRing, RefusesAFrameWithoutRoomInsteadOfOverwriting) {

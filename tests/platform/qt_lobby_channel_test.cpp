@@ -180,6 +180,34 @@ TEST_F(QtLobbyChannelTest, AnotherTitleDropsTheOldConnection) {
     EXPECT_EQ(firstClient->bytesAvailable(), 0);
 }
 
+// The lobby ending (or being killed) closes its end: the client hears of it once. Leaving
+// a lobby behind for another title is the client's own doing and no news.
+TEST_F(QtLobbyChannelTest, TheLobbyClosingItsEndIsReportedOnce) {
+    int closed = 0;
+    channel_.onClosed = [&] { ++closed; };
+    FakeLobby other(kOtherTitle);
+    ASSERT_TRUE(other.Listen());
+    ASSERT_TRUE(channel_.Find(kOtherTitle));
+    ASSERT_NE(other.Client(waits_), nullptr);
+
+    auto lobby = std::make_unique<FakeLobby>(kTitle);
+    ASSERT_TRUE(lobby->Listen());
+    ASSERT_TRUE(channel_.Find(kTitle));
+    QLocalSocket* client = lobby->Client(waits_);
+    ASSERT_NE(client, nullptr);
+    waits_.ProcessEventsFor(30);
+    EXPECT_EQ(closed, 0) << "the channel left the other lobby itself";
+
+    client->write(QByteArray("\x20\xF0\x00\x00", 4));
+    client->flush();
+    lobby->Stop();
+    lobby.reset();
+    EXPECT_TRUE(waits_.WaitUntil([&] { return closed > 0; }, kWaitMs));
+    waits_.ProcessEventsFor(30);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(messages_, std::vector<std::uint32_t>{LobbyChannel::kMinimise}) << "its last words came first";
+}
+
 TEST_F(QtLobbyChannelTest, LobbyInAFolderOthersCanReachIsIgnored) {
     ASSERT_EQ(mkdir(ZindleDir().c_str(), 0700), 0);
     ASSERT_EQ(chmod(ZindleDir().c_str(), 0755), 0);

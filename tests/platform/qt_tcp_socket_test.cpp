@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
         socket_.SetRemote("127.0.0.1", server_.serverPort());
-        socket_.onData = [this](std::span<const std::uint8_t> bytes) {
-            received_.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        socket_.onReadable = [this] {
+            ReadAll();
             log_.push_back("data");
         };
         socket_.onClose = [this] { log_.push_back("close"); };
@@ -41,6 +42,19 @@ protected:
     }
 
     bool Send(const std::vector<std::uint8_t>& bytes) { return socket_.Send(bytes); }
+
+    // Reads what the socket holds, at most `limit` bytes; returns how many.
+    std::size_t ReadAll(std::size_t limit = SIZE_MAX) {
+        std::size_t total = 0;
+        std::vector<std::uint8_t> chunk(4096);
+        while (total < limit) {
+            const std::size_t n = socket_.Read(std::span(chunk.data(), std::min(chunk.size(), limit - total)));
+            if (n == 0) break;
+            received_.append(reinterpret_cast<const char*>(chunk.data()), static_cast<qsizetype>(n));
+            total += n;
+        }
+        return total;
+    }
 
     int Closes() const { return static_cast<int>(std::count(log_.begin(), log_.end(), "close")); }
 
@@ -141,24 +155,76 @@ TEST_F(QtTcpSocketTest, UnusableRemoteIsAnErrorWithoutTryingTheNetwork) {
     }
 }
 
-// The game may open a modal box from onData; bytes arriving while it is open raise no
-// second readyRead, and must not be left sitting in the socket.
-TEST_F(QtTcpSocketTest, BytesArrivingDuringANestedLoopInOnDataAreDelivered) {
+// The game may open a modal box from onReadable; bytes arriving while it is open are
+// reported when it returns, not in a nested call.
+TEST_F(QtTcpSocketTest, BytesArrivingDuringANestedLoopAreReportedAfterIt) {
     QTcpSocket* peer = ConnectAndAccept();
     ASSERT_NE(peer, nullptr);
+    int depth = 0;
+    int deepest = 0;
     bool nested = false;
-    socket_.onData = [&](std::span<const std::uint8_t> bytes) {
-        received_.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    socket_.onReadable = [&] {
+        deepest = std::max(deepest, ++depth);
+        ReadAll();
         if (!nested) {
             nested = true;
             peer->write("second");
             peer->flush();
             waits_.ProcessEventsFor(150);
         }
+        --depth;
     };
     peer->write("first|");
     EXPECT_TRUE(waits_.WaitUntil([&] { return received_.size() >= 12; }, 2000));
     EXPECT_EQ(received_, QByteArray("first|second"));
+    EXPECT_EQ(deepest, 1);
+}
+
+// A reader that takes only what it has room for: the rest waits in the socket (and the
+// network), nothing is lost or reordered, and it comes as the reader asks for it.
+TEST_F(QtTcpSocketTest, BytesNotReadWaitInTheSocketUntilTheyAreRead) {
+    QTcpSocket* peer = ConnectAndAccept();
+    ASSERT_NE(peer, nullptr);
+    int readable = 0;
+    socket_.onReadable = [&] { ++readable; };  // reads nothing
+    QByteArray sent;
+    for (int i = 0; i < 1 << 20; ++i) sent.append(static_cast<char>((i * 7 + i / 251) & 0xFF));
+    peer->write(sent);
+    ASSERT_TRUE(waits_.WaitUntil([&] { return readable > 0; }, kWaitMs));
+    waits_.ProcessEventsFor(200);
+    EXPECT_LE(socket_.Available(), static_cast<std::size_t>(QtTcpSocket::kReadBufferBytes))
+        << "the client does not take in more than it keeps for the game";
+
+    // The game reads a little at a time, as its ring drains.
+    for (int round = 0; round < 100000 && received_.size() < sent.size(); ++round) {
+        if (ReadAll(34816) == 0) waits_.ProcessEventsFor(5);
+    }
+    EXPECT_EQ(received_.size(), sent.size());
+    EXPECT_TRUE(received_ == sent);
+}
+
+// The peer ends the connection while the game still has bytes of it to read: they stay
+// readable, after the end is reported, until the game closes the socket.
+TEST_F(QtTcpSocketTest, WhatThePeerSentBeforeItsEndStaysReadable) {
+    QTcpSocket* peer = ConnectAndAccept();
+    ASSERT_NE(peer, nullptr);
+    socket_.onReadable = [&] { log_.push_back("data"); };
+    peer->write("last words");
+    peer->disconnectFromHost();
+    ASSERT_TRUE(waits_.WaitUntil([&] { return Closes() > 0; }, kWaitMs));
+    EXPECT_EQ(socket_.Available(), 10u);
+    EXPECT_EQ(ReadAll(4), 4u);
+    EXPECT_EQ(ReadAll(), 6u);
+    EXPECT_EQ(received_, QByteArray("last words"));
+
+    // A closed socket drops what it had not given out.
+    QTcpSocket* again = ConnectAndAccept();
+    ASSERT_NE(again, nullptr);
+    again->write("dropped");
+    again->disconnectFromHost();
+    ASSERT_TRUE(waits_.WaitUntil([&] { return Closes() > 1; }, kWaitMs));
+    socket_.Close();
+    EXPECT_EQ(socket_.Available(), 0u);
 }
 
 }  // namespace

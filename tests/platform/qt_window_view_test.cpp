@@ -588,6 +588,26 @@ TEST_F(QtWindowViewTest, WindowFollowsTheModel) {
     EXPECT_FALSE(view.isVisible());
 }
 
+// The owner hears of every change of state once, whether the game made it or the user did,
+// and the renderer showing a change the game made is no second change.
+TEST_F(QtWindowViewTest, EveryStateChangeReachesTheOwnerOnce) {
+    QtWindowView& view = View();
+    std::vector<WindowState> heard;
+    model_.onStateChange = [&](WindowState s) { heard.push_back(s); };
+
+    model_.SetState(WindowState::Minimised);
+    View();
+    EXPECT_TRUE(view.isMinimized());
+    model_.SetState(WindowState::Minimised);  // no change
+    model_.SetState(WindowState::Normal);
+    View();
+    EXPECT_EQ(heard, (std::vector<WindowState>{WindowState::Minimised, WindowState::Normal}));
+
+    view.setWindowState(Qt::WindowMinimized);
+    View();
+    EXPECT_EQ(heard, (std::vector<WindowState>{WindowState::Minimised, WindowState::Normal, WindowState::Minimised}));
+}
+
 TEST_F(QtWindowViewTest, APressOnAListRowSelectsItBeforeTheGameHearsOfIt) {
     auto& players = model_.Add("Players", ControlKind::ListBox);
     players.SetGeometry({10, 20, 120, 60});

@@ -94,5 +94,24 @@ TEST_F(LobbyLink, SitAgainWhileSeatedOpensANewConnectionAndLogsIn) {
     EXPECT_EQ(fake.socket.sent.back()[3], 18) << "a lobby order logs in, it does not rejoin";
 }
 
+// The lobby died without a word (killed, crashed): its channel closes under the client,
+// which tells the server it leaves and ends.
+TEST_F(LobbyLink, WhenTheLobbyGoesTheClientLeavesTheTableAndEnds) {
+    Seat();
+    fake.lobby.Vanish();
+    EXPECT_TRUE(c().ended);
+    EXPECT_TRUE(fake.program.exitRequested);
+    ASSERT_EQ(fake.socket.sent.size(), 1u);
+    EXPECT_EQ(fake.socket.sent[0][3], 16);
+    EXPECT_EQ(fake.socket.sent[0][15], 0) << "the leave packet";
+}
+
+TEST_F(LobbyLink, WhenTheLobbyGoesBeforeTheLoginTheClientJustEnds) {
+    Start();
+    fake.lobby.Vanish();
+    EXPECT_TRUE(c().ended);
+    EXPECT_TRUE(fake.socket.sent.empty());
+}
+
 }  // namespace
 }  // namespace zindle::testing

@@ -6,6 +6,7 @@
 #include "session/pump.h"
 #include "net/send_packet.h"
 #include "protocol/builders.h"
+#include "protocol/command_ids.h"
 #include "support/client_fixture.h"
 
 namespace zindle::testing {
@@ -125,15 +126,81 @@ TEST_F(Pump, ChatPacketWithoutPendingTextIsNotQueued) {
     EXPECT_EQ(c().sendRing.Waiting(), 272u);
 }
 
-TEST_F(Pump, FullReceiveRingRestoresTheLobbyAndEnds) {
+// More than the ring holds at once (a settlement, a deal and chat lines together, or a
+// stalled minute delivered in one go): what does not fit waits in the socket and follows
+// as the pump drains the ring. Nothing ends, nothing is lost or reordered.
+TEST_F(Pump, ABurstBeyondTheRingWaitsInTheSocketAndIsDispatchedInOrder) {
     StartLoggedIn();
-    fake.socket.Feed(std::vector<std::uint8_t>(34815, 0));
+    std::vector<protocol::Packet> burst;
+    std::vector<int> sent;
+    for (int i = 0; i < 300; ++i) {
+        const auto command = static_cast<std::uint8_t>(40 + i % 9);
+        burst.push_back(Make(command, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)));
+        sent.push_back(command);
+    }
+    Arrive(burst);
     EXPECT_FALSE(c().ended);
-    fake.socket.Feed({0});
-    EXPECT_TRUE(c().ended);
-    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{LobbyChannel::kRestore});
-    EXPECT_TRUE(fake.program.exitRequested);
+    EXPECT_LE(c().recvRing.Waiting(), net::PacketRing::kSize - 1);
+    std::vector<int> dispatched;
+    for (int tick = 0; tick < 400 && dispatched.size() < sent.size(); ++tick) {
+        const auto before = c().dispatchedCount;
+        Tick();
+        if (c().dispatchedCount != before) dispatched.push_back(c().lastDispatched);
+    }
+    EXPECT_FALSE(c().ended);
+    EXPECT_FALSE(fake.program.exitRequested);
+    EXPECT_TRUE(fake.lobby.posted.empty()) << "the lobby is not brought back";
+    EXPECT_EQ(dispatched, sent);
+    EXPECT_EQ(c().echoTag, (protocol::EchoTag{299 & 0xFF, 299 >> 8})) << "the last packet was the last one sent";
 }
+
+// A countdown acts on the tick that brings it to 0: the turn passes by itself, the pause
+// after a hand declares the player ready. Nothing waits a further second showing 0.
+struct CountdownCase {
+    const char* name;
+    bool turn;  // the turn countdown, else the pause before the next hand
+    friend void PrintTo(const CountdownCase& k, std::ostream* os) { *os << k.name; }
+};
+
+class PumpCountdown : public Pump, public ::testing::WithParamInterface<CountdownCase> {};
+
+TEST_P(PumpCountdown, ActsOnTheTickThatReachesZero) {
+    StartLoggedIn();
+    auto& t = c().data;
+    auto& cd = c().countdowns;
+    c().pump.inTable = true;
+    t.custom[0].seatBit = 2;
+    t.operTimer = 15;
+    if (GetParam().turn) {
+        t.canOperate = true;
+        cd.turnCountdownOn = true;
+    } else {
+        cd.nextHandCountdownOn = true;
+    }
+    const auto on = [&] { return GetParam().turn ? cd.turnCountdownOn : cd.nextHandCountdownOn; };
+    const std::uint8_t command = GetParam().turn ? protocol::cmd::PlayerCall : protocol::cmd::ReadyOrLeave;
+    const auto queued = [&] {
+        return c().sendRing.HasPacket() && c().sendRing.Take()[protocol::kCommandOffset] == command;
+    };
+
+    const std::int64_t start = fake.clock.now;
+    std::int64_t zeroAt = -1;
+    std::int64_t actedAt = -1;
+    for (int tick = 0; tick < 20 * 20 && actedAt < 0; ++tick) {
+        Tick();
+        if (zeroAt < 0 && t.operTimer == 0) zeroAt = fake.clock.now;
+        if (!on()) actedAt = fake.clock.now;
+    }
+    ASSERT_GE(actedAt, 0) << "the countdown never ended";
+    EXPECT_TRUE(queued());
+    EXPECT_TRUE(zeroAt < 0 || zeroAt == actedAt) << "0 was shown for " << (actedAt - zeroAt) << " ms first";
+    // Fifteen counted down from the first step, which is due at once: fourteen seconds.
+    EXPECT_LE(actedAt - start, 14 * 1000 + 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Countdowns, PumpCountdown,
+                         ::testing::Values(CountdownCase{"turn", true}, CountdownCase{"next_hand", false}),
+                         [](const ::testing::TestParamInfo<CountdownCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Pump, IdleHandIsLeftAfter2400QuietDrainSteps) {
     StartLoggedIn();

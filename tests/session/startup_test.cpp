@@ -25,6 +25,9 @@ TEST_F(Startup, SampleLineConnectsDirectlyAndShowsTheTable) {
     EXPECT_EQ(c().mainForm.Ctl("Location").FontSize(), 12);
     EXPECT_EQ(c().mainForm.Win().Caption(), "My Table");
     EXPECT_TRUE(c().mainForm.Win().Visible());
+    // Minimised, so that the lobby stays in front while the client connects; the third
+    // player's arrival brings the table forward.
+    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
     EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 1).Lines(), std::vector<std::string>{"正在连接服务器..."});
     EXPECT_EQ(c().data.custom[0].name, "alice");
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{LobbyChannel::kRestore});

@@ -51,6 +51,18 @@ bool FakeSocket::Send(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+std::size_t FakeSocket::Read(std::span<std::uint8_t> into) {
+    const std::size_t n = std::min(into.size(), unread.size());
+    std::copy_n(unread.begin(), n, into.begin());
+    unread.erase(unread.begin(), unread.begin() + static_cast<std::ptrdiff_t>(n));
+    return n;
+}
+
+void FakeSocket::Feed(const std::vector<std::uint8_t>& bytes) {
+    unread.insert(unread.end(), bytes.begin(), bytes.end());
+    if (onReadable) onReadable();
+}
+
 bool FakeLobby::Post(const std::string& t, std::uint32_t m) {
     if (!Find(t)) return false;
     posted.push_back(m);

@@ -3,6 +3,8 @@
 // clock passes their due time, a socket you feed, a lobby that records what it is posted.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -69,19 +71,27 @@ private:
 class FakeSocket final : public platform::TcpSocket {
 public:
     void SetRemote(const std::string& h, int p) override { host = h; port = p; }
-    void Connect() override { ++connects; state = kConnecting; }
-    void Close() override { ++closes; state = kClosed; }
+    void Connect() override { ++connects; state = stateAfterConnect; unread.clear(); }
+    void Close() override { ++closes; state = kClosed; unread.clear(); }
     int State() const override { return state; }
     bool Send(std::span<const std::uint8_t> bytes) override;
+    std::size_t Available() const override { return unread.size(); }
+    std::size_t Read(std::span<std::uint8_t> into) override;
 
     // Test side
     void Accept() { state = kConnected; }
-    void Feed(const std::vector<std::uint8_t>& bytes) { if (onData) onData(bytes); }
+    // Bytes from the peer: they wait until the client reads them.
+    void Feed(const std::vector<std::uint8_t>& bytes);
     void PeerClose() { state = kClosing; if (onClose) onClose(); }
+
+    std::deque<std::uint8_t> unread;
 
     std::string host;
     int port = 0;
     int state = kClosed;
+    // What a connection attempt turns into at once: still connecting (the test accepts it
+    // later, or it hangs), or refused (kError).
+    int stateAfterConnect = kConnecting;
     int connects = 0;
     int closes = 0;
     std::vector<std::vector<std::uint8_t>> sent;
@@ -92,6 +102,8 @@ public:
     bool Find(const std::string& t) override { return present && t == title; }
     bool Post(const std::string& t, std::uint32_t m) override;
     void Send(std::uint32_t m) { if (onMessage) onMessage(m); }
+    // The lobby goes away without a word (killed, crashed): its channel closes.
+    void Vanish() { present = false; if (onClosed) onClosed(); }
 
     bool present = true;
     std::string title = "Quillon山庄";
@@ -100,8 +112,13 @@ public:
 
 class FakeDialogs final : public platform::Dialogs {
 public:
-    void MessageBox(const std::string& title, const std::string& text) override { shown.emplace_back(title, text); }
+    void MessageBox(const std::string& title, const std::string& text) override {
+        shown.emplace_back(title, text);
+        if (whileShown) whileShown();
+    }
     std::vector<std::pair<std::string, std::string>> shown;
+    // Runs while a box is open, as the modal loop of a real box would run events.
+    std::function<void()> whileShown;
 };
 
 class FakeInstanceLock final : public platform::InstanceLock {

@@ -145,5 +145,28 @@ TEST_F(ClientFixture, RestoringTheTableMinimisesTheLobby) {
     EXPECT_EQ(fake.sound.stops, 1);
 }
 
+// The code's own changes of the window's state (the full table restoring it, a leave
+// minimising it) run the same handling as the user's.
+TEST_F(ClientFixture, StateSetByTheCodeRunsTheSameHandlingAsTheUsers) {
+    Start();
+    auto& win = c().mainForm.Win();
+    ASSERT_EQ(win.State(), platform::WindowState::Minimised);
+    fake.lobby.posted.clear();
+    c().shell.hideMode = true;
+    c().shell.hotKeyHidden = true;
+    c().countdowns.turnReload = 1;
+    win.SetState(platform::WindowState::Normal);
+    EXPECT_EQ(c().countdowns.turnReload, 20);
+    EXPECT_FALSE(c().shell.hideMode);
+    EXPECT_FALSE(c().shell.hotKeyHidden);
+    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{platform::LobbyChannel::kMinimise});
+
+    const int stops = fake.sound.stops;
+    win.SetState(platform::WindowState::Minimised);
+    EXPECT_EQ(fake.sound.stops, stops + 1);
+    win.SetState(platform::WindowState::Minimised);
+    EXPECT_EQ(fake.sound.stops, stops + 1) << "no change, nothing to handle";
+}
+
 }  // namespace
 }  // namespace zindle::testing

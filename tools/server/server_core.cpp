@@ -377,6 +377,13 @@ void ServerCore::FinishRejoin(ConnId conn, Session& s, const LoginVerdict& v, Ms
     log_.Info("player ", p->account.name, " rejoined table ", t->id);
     SendTableState(*p);
     if (t->inHand && t->turn == p->seat && !Paused(*t, now)) ScheduleTurn(*t, now, kDispatchMs);
+    if (!t->inHand) {
+        // Between hands the client learns how the hand it missed ended (its settlement
+        // opens the ready countdown), and its time to declare ready starts now.
+        if (p->missedHandOver) SendTo(*p, *p->missedHandOver);
+        if (p->awaitingReadySince >= 0) p->awaitingReadySince = now;
+    }
+    p->missedHandOver.reset();
     MaybeStartHand(*t, now);
 }
 
@@ -995,7 +1002,10 @@ void ServerCore::EndHand(Table& t, bool fiveMisses, Ms now) {
                      static_cast<std::uint8_t>(a.level)};
         if (log_.Enabled(LogLevel::Info)) summary += " " + a.name + "=" + std::to_string(rows[s].finalScore);
     }
-    Broadcast(t, pr::BuildHandOver(f));
+    const pr::Packet over = pr::BuildHandOver(f);
+    Broadcast(t, over);
+    for (int s = 0; s < 3; ++s)
+        if (Player* p = PlayerAt(t, s); p && !p->bot && !p->conn) p->missedHandOver = over;
     log_.Info("hand ", t.threadIndex, " at table ", t.id, " over:", summary);
 
     t.inHand = false;

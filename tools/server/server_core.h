@@ -132,6 +132,9 @@ private:
         bool shuffleRequested = false;
         bool shuffleArmed = false;
         bool seatBitsZeroed = false;
+        // The hand ended while the player was away: the hand over it missed, told when it
+        // is taken back.
+        std::optional<protocol::Packet> missedHandOver;
         ChatFloodGate chatGate;
         BotBrain brain;             // bots
         Ms botReadyAt = -1;

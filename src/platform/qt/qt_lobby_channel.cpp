@@ -18,6 +18,7 @@ QtLobbyChannel::QtLobbyChannel() {
         // Whatever the lobby sent before closing still counts.
         Receive();
         partial_.clear();
+        if (!dropping_ && onClosed) onClosed();
     });
 }
 
@@ -27,7 +28,9 @@ QtLobbyChannel::~QtLobbyChannel() {
 }
 
 void QtLobbyChannel::Drop() {
+    dropping_ = true;
     if (socket_.state() != QLocalSocket::UnconnectedState) socket_.abort();
+    dropping_ = false;
     partial_.clear();
 }
 

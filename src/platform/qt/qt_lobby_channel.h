@@ -12,7 +12,8 @@
 namespace zindle::platform::qt {
 
 // Talks to the lobby over the Unix socket named by LobbySocketPath: both ways the
-// messages are 4-byte unsigned little-endian numbers.
+// messages are 4-byte unsigned little-endian numbers. The lobby closing its end (it ended,
+// was killed or crashed) is reported through onClosed.
 class QtLobbyChannel final : public LobbyChannel {
 public:
     QtLobbyChannel();
@@ -29,6 +30,7 @@ private:
 
     QLocalSocket socket_;
     std::string title_;  // the lobby the socket is (or was last) connected to
+    bool dropping_ = false;  // our own Drop: no news of the lobby
     QByteArray partial_;
     std::deque<std::uint32_t> inbox_;
 };

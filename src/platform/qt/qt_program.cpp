@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QMetaObject>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -26,6 +31,42 @@ std::string QtProgram::DataFolderFor(const std::string& own) {
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (user.isEmpty() || !QDir().mkpath(user)) return {};
     return user.toStdString();
+}
+
+namespace {
+
+// Written by the signal handler, read on the event loop.
+int signalPipe[2] = {-1, -1};
+constexpr unsigned kGoodbyeSeconds = 5;
+
+void OnTerminationSignal(int signo) {
+    const auto byte = static_cast<unsigned char>(signo);
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &byte, 1);
+    // The goodbye must not hang the process: SIGALRM's default action ends it.
+    ::alarm(kGoodbyeSeconds);
+}
+
+}  // namespace
+
+bool QtProgram::CatchTerminationSignals() {
+    if (signalPipe[0] >= 0 || QCoreApplication::instance() == nullptr) return false;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return false;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] {
+        unsigned char byte = 0;
+        if (::read(signalPipe[0], &byte, 1) != 1) return;
+        if (onTerminationRequest) {
+            onTerminationRequest();
+        } else {
+            Exit(128 + byte);
+        }
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &sa, nullptr) == 0 && ::sigaction(SIGHUP, &sa, nullptr) == 0 &&
+           ::sigaction(SIGINT, &sa, nullptr) == 0;
 }
 
 void QtProgram::Exit(int code) {

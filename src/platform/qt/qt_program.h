@@ -14,6 +14,11 @@ public:
     static std::string DataFolderFor(const std::string& own);
     void Exit(int code) override;
 
+    // From now on SIGTERM, SIGHUP and SIGINT raise onTerminationRequest on the event loop
+    // instead of killing the process at once. A program that has not ended five seconds
+    // after the signal is ended by the system. Once per process.
+    bool CatchTerminationSignals();
+
     bool ExitRequested() const { return exitRequested_; }
     int PendingExitCode() const { return exitCode_; }
 

@@ -1,13 +1,18 @@
 #include "platform/qt/qt_tcp_socket.h"
 
-#include <QByteArray>
 #include <QString>
+
+#include <algorithm>
 
 namespace zindle::platform::qt {
 
 QtTcpSocket::QtTcpSocket() {
+    socket_.setReadBufferSize(kReadBufferBytes);
     QObject::connect(&socket_, &QTcpSocket::connected, &socket_, [this] { OnConnected(); });
-    QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { Deliver(); });
+    QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] {
+        readablePending_ = true;
+        Notify();
+    });
     QObject::connect(&socket_, &QTcpSocket::errorOccurred, &socket_,
                      [this](QAbstractSocket::SocketError e) { OnError(e); });
     QObject::connect(&socket_, &QTcpSocket::disconnected, &socket_, [this] { OnDisconnected(); });
@@ -29,8 +34,11 @@ void QtTcpSocket::Connect() {
     closedByUs_ = false;
     established_ = false;
     lossPending_ = false;
+    readablePending_ = false;
     failed_ = false;
+    leftover_.clear();
     if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.abort();
+    if (socket_.bytesAvailable() > 0) socket_.readAll();  // an ended connection's rest
     if (host_.empty() || port_ <= 0 || port_ > 65535) {
         failed_ = true;
         return;
@@ -43,7 +51,9 @@ void QtTcpSocket::Close() {
     closedByUs_ = true;
     established_ = false;
     lossPending_ = false;
+    readablePending_ = false;
     failed_ = false;
+    leftover_.clear();
     if (socket_.state() == QAbstractSocket::ConnectedState) {
         // Bytes already handed to Send still go out before the connection ends.
         socket_.disconnectFromHost();
@@ -75,6 +85,28 @@ bool QtTcpSocket::Send(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+std::size_t QtTcpSocket::Available() const {
+    // What comes after our own Close belongs to a connection we gave up.
+    if (closedByUs_) return 0;
+    return static_cast<std::size_t>(leftover_.size() + std::max<qint64>(0, socket_.bytesAvailable()));
+}
+
+std::size_t QtTcpSocket::Read(std::span<std::uint8_t> into) {
+    if (closedByUs_ || into.empty()) return 0;
+    auto* out = reinterpret_cast<char*>(into.data());
+    const auto wanted = static_cast<qint64>(into.size());
+    qint64 done = std::min<qint64>(wanted, leftover_.size());
+    std::copy_n(leftover_.constData(), done, out);
+    leftover_.remove(0, done);
+    if (done < wanted && socket_.bytesAvailable() > 0) {
+        // Reading makes room in Qt's buffer, and Qt goes on reading from the kernel.
+        const qint64 n = socket_.read(out + done, wanted - done);
+        if (n > 0) done += n;
+    }
+    leftAfterRead_ = Available();
+    return static_cast<std::size_t>(done);
+}
+
 void QtTcpSocket::OnConnected() { established_ = true; }
 
 void QtTcpSocket::OnError(QAbstractSocket::SocketError error) {
@@ -91,27 +123,30 @@ void QtTcpSocket::OnDisconnected() {
 
 void QtTcpSocket::ConnectionLost() {
     established_ = false;
+    // Keep what the peer sent before the end: the game may not have had room for it yet.
+    if (socket_.bytesAvailable() > 0) {
+        leftover_ += socket_.readAll();
+        readablePending_ = true;
+    }
     lossPending_ = true;
     lossGeneration_ = generation_;
-    Deliver();
+    Notify();
 }
 
-void QtTcpSocket::Deliver() {
-    if (delivering_) return;
-    delivering_ = true;
+void QtTcpSocket::Notify() {
+    if (notifying_) return;
+    notifying_ = true;
     const std::uint64_t generation = generation_;
-    // onData may run a nested event loop; bytes that arrive meanwhile raise no new
-    // readyRead, so keep reading until the socket is drained. Bytes left over when the
-    // caller closed or reconnected from onData belong to a connection it gave up.
-    while (generation == generation_ && socket_.bytesAvailable() > 0) {
-        const QByteArray chunk = socket_.readAll();
-        if (chunk.isEmpty()) break;
-        if (onData) {
-            onData(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(chunk.constData()),
-                                                 static_cast<std::size_t>(chunk.size())));
-        }
+    // onReadable may run a nested event loop; bytes that arrive meanwhile are reported when
+    // it returns. A connection the caller closed or replaced meanwhile has nothing to say.
+    while (readablePending_ && generation == generation_) {
+        readablePending_ = false;
+        if (!onReadable || Available() == 0) break;
+        leftAfterRead_ = Available();
+        onReadable();
+        if (generation == generation_ && Available() > leftAfterRead_) readablePending_ = true;
     }
-    delivering_ = false;
+    notifying_ = false;
     if (lossPending_) {
         lossPending_ = false;
         if (lossGeneration_ == generation_ && onClose) onClose();

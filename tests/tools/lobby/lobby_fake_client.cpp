@@ -9,6 +9,8 @@
 //   FAKE_CLIENT_EXPECT         how many messages to wait for (each at most 20 s in all)
 //   FAKE_CLIENT_RECEIVED_FILE  each received message as 8 hex digits, in arrival order
 //   FAKE_CLIENT_EXIT           exit code (default 0); 99 when the messages did not come
+//   FAKE_CLIENT_ENV_FILE       its environment, one variable a line
+//   FAKE_CLIENT_LINGER         seconds to stay on before exiting, whatever the lobby does
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -62,6 +64,10 @@ int main(int argc, char** argv) {
         std::ofstream out(f, std::ios::binary);
         for (int i = 1; i < argc; ++i) out << argv[i] << '\0';
     }
+    if (const std::string f = Env("FAKE_CLIENT_ENV_FILE"); !f.empty()) {
+        std::ofstream out(f);
+        for (char** e = environ; *e != nullptr; ++e) out << *e << '\n';
+    }
     if (const std::string f = Env("FAKE_CLIENT_PID_FILE"); !f.empty()) std::ofstream(f) << ::getpid() << '\n';
     if (argc < 2) return 98;
 
@@ -104,6 +110,7 @@ int main(int argc, char** argv) {
         }
     }
     ::close(fd);
+    std::this_thread::sleep_for(std::chrono::seconds(std::atoi(Env("FAKE_CLIENT_LINGER").c_str())));
     if (static_cast<int>(in.size() / 4) < expect) return 99;
     return std::atoi(Env("FAKE_CLIENT_EXIT").c_str());
 }

@@ -26,7 +26,13 @@ std::vector<std::string> SplitFields(const std::string& line) {
     return fields;
 }
 
-bool ProcessAlive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+// A process that ended but was not reaped yet (its parent was killed) counts as gone.
+bool ProcessAlive(qint64 pid) {
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0) return false;
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
+}
 
 TEST(HeadlessLobby, LaunchesTheClientWithItsLineReportsWhatItPostsAndSendsWhatItIsTold) {
     QTemporaryDir dir;
@@ -150,6 +156,47 @@ TEST(HeadlessLobby, QuitOrATerminationSignalEndsTheLobbyAndTheClientItLaunched) 
         EXPECT_EQ(lobby.ExitCode(), c.exitCode) << c.how;
         EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(client); }, 5000)) << c.how << ": the client outlived its lobby";
     }
+}
+
+// The client gets its credential on its command line and nowhere else: what it starts (a
+// browser for the rules page) inherits its environment.
+TEST(HeadlessLobby, TheClientsEnvironmentHoldsNoSecretOfTheLobby) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    QProcessEnvironment env = LobbyEnvironment();
+    env.insert("ZINDLE_LOBBY_CREDENTIAL", "s3cr3t-Cred");
+    env.insert("ZINDLE_LOBBY_PROXY_PASSWORD", "pr0xy-Pw");
+    env.insert("FAKE_CLIENT_ENV_FILE", QString::fromStdString(d + "/env"));
+    AddFakeClientScript(env, d, {"771", 0, 0});
+    HeadlessLobby lobby({"--headless", "--client", FAKE_CLIENT_BINARY, "--title",
+                         QString::fromStdString(UniqueTitle("env"))},
+                        env);
+    ASSERT_TRUE(lobby.WaitExit()) << lobby.Errors();
+    const std::string seen = ReadFile(d + "/env");
+    ASSERT_NE(seen.find("FAKE_CLIENT_ENV_FILE="), std::string::npos) << "the rest of the environment is passed on";
+    for (const char* secret : {"ZINDLE_LOBBY_CREDENTIAL", "ZINDLE_LOBBY_PROXY_PASSWORD", "s3cr3t-Cred", "pr0xy-Pw"}) {
+        EXPECT_EQ(seen.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_NE(ReadFile(FakeClientArgsFile(d)).find("s3cr3t-Cred"), std::string::npos) << "the line still carries it";
+}
+
+// A lobby killed outright has no chance to end its client: the kernel does it for it.
+TEST(HeadlessLobby, AKilledLobbyTakesItsClientAlong) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    QProcessEnvironment env = LobbyEnvironment();
+    env.insert("FAKE_CLIENT_LINGER", "30");  // it would outlive the channel by far
+    AddFakeClientScript(env, d, {"771", 0, 0});
+    HeadlessLobby lobby({"--headless", "--client", FAKE_CLIENT_BINARY, "--title",
+                         QString::fromStdString(UniqueTitle("killed"))},
+                        env);
+    ASSERT_TRUE(lobby.WaitForOutputLine("received 771 logged in")) << lobby.Errors();
+    const qint64 client = std::stoll(ReadFile(FakeClientPidFile(d)));
+    ASSERT_TRUE(ProcessAlive(client));
+    ::kill(static_cast<pid_t>(lobby.Pid()), SIGKILL);
+    ASSERT_TRUE(lobby.WaitExit());
+    EXPECT_TRUE(WaitFor([&] { return !ProcessAlive(client); }, 3000)) << "the client outlived its killed lobby";
+    if (ProcessAlive(client)) ::kill(static_cast<pid_t>(client), SIGKILL);
 }
 
 TEST(HeadlessLobby, RefusesToStartWithAMistakeAndNeverEchoesTheSecret) {

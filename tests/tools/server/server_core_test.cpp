@@ -550,6 +550,57 @@ TEST(ServerSeats, ADroppedPlayerCanRejoinTheRunningHandWithItsThreadIndex) {
     EXPECT_TRUE(h.core->Tables().front().seats[1]->connected);
 }
 
+// The hand ended while a player was away: taken back between hands, the player is told how
+// it ended (after the table's players), which opens its ready countdown, and has the whole
+// time to declare ready from then on.
+TEST(ServerSeats, APlayerBackAfterTheHandEndedHearsTheHandOverAndHasItsTimeToGetReady) {
+    Harness h;
+    Table3 t(h);
+    t.StartHand();
+    const std::uint32_t thread = t.ThreadIndex();
+    h.Drop(t.conn[1]);
+    for (int turn = 0; turn < 20 && h.core->Tables().front().inHand; ++turn) {
+        if (t.Turn() == 1) {
+            h.Advance(Harness::DefaultConfig().droppedTurnMs + 100);
+        } else {
+            h.Send(t.TurnConn(), Pass());
+        }
+    }
+    ASSERT_FALSE(h.core->Tables().front().inHand) << "the hand is over";
+    const auto over = h.Take(t.conn[0], cmd::HandOver);
+    ASSERT_EQ(over.size(), 1u);
+    h.Advance(40000);  // the outage goes on
+
+    const ConnId back = h.Connect();
+    h.Send(back, RejoinPacket("bob", "pw-bob", thread));
+    std::vector<int> commands;
+    for (const auto& p : h.net.sent[back]) commands.push_back(protocol::CommandOf(p));
+    EXPECT_EQ(commands, (std::vector<int>{cmd::RejoinReply, cmd::PlayerInfo, cmd::PlayerInfo, cmd::PlayerInfo,
+                                          cmd::HandOver}));
+    const auto resent = h.Take(back, cmd::HandOver);
+    ASSERT_EQ(resent.size(), 1u);
+    EXPECT_TRUE(std::equal(resent[0].begin(), resent[0].begin() + 260, over[0].begin()))
+        << "the same hand over as the others had";
+
+    // Keep-alives from the client; ready after most of the ready time since the rejoin.
+    const Ms readyTime = Harness::DefaultConfig().readyTimeoutMs;
+    for (Ms waited = 0; waited < readyTime - 5000; waited += 5000) {
+        h.Send(back, protocol::BuildKeepAlive(2));
+        h.Advance(5000);
+    }
+    EXPECT_FALSE(h.net.closed.count(back)) << "dropped before its countdown could run out";
+    h.Ready(back);
+    const auto ready = h.Take(back, cmd::PlayerReady);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(NameAt(ready[0], 16), "bob");
+
+    // Back again after a drop between hands: nothing of the last hand is told twice.
+    h.Drop(back);
+    const ConnId again = h.Connect();
+    h.Send(again, RejoinPacket("bob", "pw-bob", thread));
+    EXPECT_TRUE(h.Take(again, cmd::HandOver).empty());
+}
+
 TEST(ServerSeats, RejoinRequestsThatDoNotMatchAreRefused) {
     struct Case {
         const char* what;
