@@ -41,6 +41,9 @@ void LeaveAndReset(client::Client& c) {
         f.Ctl("OK", s).SetVisible(false);
         f.Ctl("Speak", s).SetVisible(false);
     }
+    // The next table counts its players from none, or its third arrival would not bring
+    // the table up.
+    c.playerCount = 0;
     c.data.inHand = false;
     c.firstStart = true;
 
