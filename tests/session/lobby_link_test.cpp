@@ -91,6 +91,22 @@ TEST_F(LobbyLink, AfterLeavingAFullTableTheNextTablesThirdArrivalBringsItUp) {
         << "the lobby makes way for the table";
 }
 
+TEST_F(LobbyLink, LeaveOrderDuringAReconnectionStopsIt) {
+    Seat();
+    ASSERT_TRUE(c().g_bCanRecon);
+    fake.socket.PeerClose();
+    Tick(2);
+    ASSERT_TRUE(c().reconnect.loaded);
+    fake.lobby.Send(lobbymsg::NoHand);
+    const int connects = fake.socket.connects;
+    fake.scheduler.Advance(20000);  // several attempts' worth
+    EXPECT_EQ(fake.socket.connects, connects) << "no attempt to get back into the table";
+    EXPECT_FALSE(c().reconnect.loaded);
+    EXPECT_FALSE(c().TimerReconnect->IsActive());
+    EXPECT_FALSE(c().TimerCount->IsActive());
+    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
+}
+
 TEST_F(LobbyLink, LoggedInDuringAHandIsAnsweredInHand) {
     Seat();
     c().data.inHand = true;
