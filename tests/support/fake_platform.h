@@ -47,6 +47,8 @@ public:
     void Advance(std::int64_t ms);
     std::int64_t Now() const { return clock_.now; }
     void Forget(FakeTimer* t);
+    // Every timer alive, in the order they were made.
+    const std::vector<FakeTimer*>& Timers() const { return timers_; }
 
 private:
     FakeClock& clock_;
@@ -68,7 +70,7 @@ private:
 class FakeSocket final : public platform::TcpSocket {
 public:
     void SetRemote(const std::string& h, int p) override { host = h; port = p; }
-    void Connect() override { ++connects; state = kConnecting; }
+    void Connect() override { ++connects; state = acceptOnConnect ? kConnected : kConnecting; }
     void Close() override { ++closes; state = kClosed; }
     int State() const override { return state; }
     bool Send(std::span<const std::uint8_t> bytes) override;
@@ -81,6 +83,7 @@ public:
     std::string host;
     int port = 0;
     int state = kClosed;
+    bool acceptOnConnect = false;  // a peer that takes every connection at once
     int connects = 0;
     int closes = 0;
     std::vector<std::vector<std::uint8_t>> sent;
