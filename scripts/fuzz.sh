@@ -6,13 +6,15 @@
 #                                     ZINDLE_FUZZ_SECONDS) from its seeds, printing its
 #                                     inputs a second. New corpus entries go to a temporary
 #                                     folder that is removed afterwards.
-#   scripts/fuzz.sh --campaign HOURS  HOURS of fuzzing in all (a decimal number), shared
-#                                     evenly by the targets, one after the other. Each
+#   scripts/fuzz.sh --campaign HOURS [TARGET...]
+#                                     HOURS of fuzzing in all (a decimal number), shared
+#                                     evenly by the targets (all of them, or those named,
+#                                     e.g. "ini dispatch"), one after the other. Each
 #                                     target's corpus is kept under build-fuzz/corpus/<name>
 #                                     and merged and minimised after its run; a crash does
 #                                     not end the target's share of the time. A summary line
 #                                     per target (inputs run, inputs a second, corpus size,
-#                                     crashes) is printed and written to
+#                                     crashes) is printed and added to
 #                                     build-fuzz/campaign-summary.txt.
 #
 # Non-zero exit when a target crashes, hangs or fails to build. The input that made a
@@ -28,6 +30,7 @@ targets=(
     gif
     ini
     dispatch
+    server
     socks5
     launch
     lobby
@@ -38,7 +41,7 @@ declare -A target_options=(
 )
 
 usage() {
-    echo "usage: scripts/fuzz.sh [SECONDS] | --campaign HOURS" >&2
+    echo "usage: scripts/fuzz.sh [SECONDS] | --campaign HOURS [TARGET...]" >&2
     exit 2
 }
 
@@ -46,8 +49,14 @@ campaign_hours=""
 seconds="${ZINDLE_FUZZ_SECONDS:-15}"
 case "${1:-}" in
     --campaign)
-        [[ $# -eq 2 && "$2" =~ ^[0-9]*\.?[0-9]+$ ]] || usage
+        [[ $# -ge 2 && "$2" =~ ^[0-9]*\.?[0-9]+$ ]] || usage
         campaign_hours="$2"
+        if [[ $# -gt 2 ]]; then
+            for name in "${@:3}"; do
+                [[ " ${targets[*]} " == *" $name "* ]] || { echo "fuzz.sh: no target '$name' (${targets[*]})" >&2; exit 2; }
+            done
+            targets=("${@:3}")
+        fi
         ;;
     "") ;;
     *)
@@ -60,7 +69,9 @@ if [[ -z "$campaign_hours" ]] && ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
     exit 2
 fi
 
-build="$ZINDLE_ROOT/build-fuzz"
+# ZINDLE_FUZZ_BUILD names another build folder (a campaign can run while targets are
+# worked on in a folder of their own).
+build="${ZINDLE_FUZZ_BUILD:-$ZINDLE_ROOT/build-fuzz}"
 
 # clang with its fuzzer runtime (Debian 12: clang and libclang-rt-14-dev).
 have_libfuzzer() {
@@ -159,7 +170,7 @@ summary="$build/campaign-summary.txt"
 {
     echo "# scripts/fuzz.sh --campaign $campaign_hours: ${share}s per target, started $(date -u '+%Y-%m-%d %H:%M UTC')"
     echo "# on $(nproc) processors, $(uname -m), load $(cut -d' ' -f1-3 /proc/loadavg) at the start"
-} >"$summary"
+} >>"$summary"
 echo "== campaign: $campaign_hours hours, ${share}s for each of ${#targets[@]} targets"
 
 crashed=()

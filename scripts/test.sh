@@ -7,6 +7,15 @@ preset="${1:-release}"
 zindle_install_packages
 zindle_build "$preset"
 cd "$ZINDLE_ROOT"
+# The account store's tests run against PostgreSQL too: a server of our own for the run.
+pgdir="$(mktemp -d "${TMPDIR:-/tmp}/zindle-pg.XXXXXX")"
+stop_postgres() {
+    "$ZINDLE_ROOT/scripts/postgres.sh" stop "$pgdir" || true
+    rm -rf "$pgdir"
+}
+trap stop_postgres EXIT
+pg_line="$("$ZINDLE_ROOT/scripts/postgres.sh" start "$pgdir")"
+export "${pg_line?}"
 ctest --preset "$preset"
 # The readers of outside input (GIF pictures, INI files, the server's packets) under the
 # fuzzer, briefly.

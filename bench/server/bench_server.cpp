@@ -10,8 +10,10 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "server/account_store.h"
 #include "server/bot_brain.h"
 #include "server/server_core.h"
+#include "server/store_service.h"
 #include "server/tiles.h"
 
 namespace {
@@ -47,9 +49,19 @@ int main(int argc, char** argv) {
         std::shuffle(wall.begin(), wall.end(), rng);
         sink = sink + static_cast<std::size_t>(wall[0]);
     });
-    Measure("deal a ready hand", 500, [&](int) { sink = sink + DealReadyHand(rng).winning.size(); });
+    {
+        // The first deal builds the table of suit shapes; it is timed on its own.
+        const auto first = Clock::now();
+        sink = sink + DealReadyHand(rng).winning.size();
+        std::printf("%-40s %12.2f ms\n", "first deal (builds the suit shapes)",
+                    std::chrono::duration<double, std::milli>(Clock::now() - first).count());
+    }
+    Measure("deal a ready hand", 2000, [&](int) { sink = sink + DealReadyHand(rng).winning.size(); });
     const HiddenHand nine = MakeHand({0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8});
     Measure("winning set of the nine-sided wait", 20000, [&](int) { sink = sink + WinningSet(nine.counts).size(); });
+    Measure("credential digest, 100,000 rounds", 20, [&](int i) {
+        sink = sink + DeriveCredentialDigest("credential" + std::to_string(i), "sixteen byte salt", 100000).size();
+    });
     BotBrain brain;
     for (int k : {0, 1, 2, 3, 4, 5, 6, 7}) brain.OnTileCall(k, nine.counts[k] > 0, nine.counts[k]);
     Measure("bot decision, two tiles unknown", 200, [&](int) { sink = sink + brain.Decide(rng).kinds.size(); });
@@ -57,7 +69,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     std::ostringstream logText;
     Logger log(LogLevel::Error, &logText);
-    AccountStore store(dir.filePath("bench.db"), 1000);
+    StoreService store(StoreLocation::SqliteFile(dir.filePath("bench.db").toStdString()), 1000, "bench",
+                       log, StoreService::Mode::Inline);
     std::string error;
     if (!store.Open(&error)) {
         std::fprintf(stderr, "account file: %s\n", error.c_str());
@@ -77,6 +90,7 @@ int main(int argc, char** argv) {
         for (std::size_t c = 0; c < name.size(); ++c) login[16 + c] = static_cast<std::uint8_t>(name[c]);
         login[32] = 'x';
         core.OnPacket(static_cast<ConnId>(i + 1), login, 0);
+        core.CompleteLogins(0);
     }
     Ms now = 0;
     const auto start = Clock::now();

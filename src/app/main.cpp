@@ -10,6 +10,7 @@
 
 #include "client/client.h"
 #include "session/startup.h"
+#include "platform/qt/first_paint_mark.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_window_view.h"
 
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
         views.back()->SetLivePictures(&client.livePictures);
     }
     auto& view = *views.front();
+    // The start-up benchmarks time the table's first paint.
+    if (const char* mark = std::getenv("ZINDLE_PAINT_MARK"); mark != nullptr && *mark != '\0') {
+        new zindle::platform::qt::FirstPaintMark(view, QString::fromLocal8Bit(mark));
+    }
 
     const std::string line = CommandLine(argc, argv);
     // The start-up runs as the table window's load, inside the event loop, so that its

@@ -26,7 +26,10 @@ std::string FullName(const std::string& base, int index) {
 Control::Control(Window& owner, std::string base, int index, ControlKind kind)
     : owner_(owner), base_(std::move(base)), index_(index), name_(FullName(base_, index)), kind_(kind) {}
 
-void Control::Changed() { owner_.Touch(); }
+void Control::Changed() {
+    ++revision_;
+    owner_.Touch();
+}
 
 void Control::SetVisible(bool v) { if (visible_ != v) { visible_ = v; Changed(); } }
 void Control::Move(double left, double top) { geom_.left = left; geom_.top = top; Changed(); }
@@ -127,15 +130,17 @@ int Window::StackIndex(const Control& c) const {
 }
 
 void Window::BringToFront(Control& c) {
+    if (!stacking_.empty() && stacking_.back() == &c) return;
     std::erase(stacking_, &c);
     stacking_.push_back(&c);
-    Touch();
+    c.Changed();
 }
 
 void Window::SendToBack(Control& c) {
+    if (!stacking_.empty() && stacking_.front() == &c) return;
     std::erase(stacking_, &c);
     stacking_.insert(stacking_.begin(), &c);
-    Touch();
+    c.Changed();
 }
 
 void Window::StateChangedByUser(WindowState s) {

@@ -90,7 +90,12 @@ public:
     // Position in the window's own pixels, through the containers.
     Geometry AbsoluteGeometry() const;
 
+    // Bumped by every change of the control (and by a move in the stacking order), so a
+    // renderer redraws only the controls that changed.
+    std::uint64_t Revision() const { return revision_; }
+
 private:
+    friend class Window;
     void Changed();
 
     Window& owner_;
@@ -114,6 +119,7 @@ private:
     int listIndex_ = -1;
     std::string text_;
     const Control* container_ = nullptr;
+    std::uint64_t revision_ = 0;
 };
 
 enum class EventKind { Click, DblClick, MouseDown, MouseUp, MouseMove, KeyDown };
@@ -187,7 +193,13 @@ public:
 
     // Bumped by every change of the window or its controls; a renderer repaints on change.
     std::uint64_t Revision() const { return revision_; }
-    void Touch() { ++revision_; }
+    void Touch() {
+        ++revision_;
+        if (onTouched) onTouched();
+    }
+    // Called on every change, so that a renderer syncs when there is something to show
+    // instead of polling the model.
+    std::function<void()> onTouched;
 
 private:
     std::string name_;

@@ -1,6 +1,7 @@
 // The real client at the reference server's table with two bots, until a hand is dealt.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -271,6 +272,71 @@ TEST_F(HandEndToEnd, TheHeadlessLobbysClientPassesByItselfUntilTheHandIsOver) {
     lobbyProc.write("quit\n");
     EXPECT_TRUE(lobbyProc.waitForFinished(10000));
 }
+
+// The reference server killed in the middle of a hand and started again: the real client,
+// whose connection broke, rejoins the same hand and plays it to its settlement.
+bool Listening(int port) {
+    return WaitFor([&] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        return probe.waitForConnected(200);
+    });
+}
+
+void Pause(int ms) {
+    QElapsedTimer t;
+    t.start();
+    WaitFor([&] { return t.elapsed() >= ms; }, ms + 1000);
+}
+
+class RestartEndToEnd : public ::testing::TestWithParam<int> {};
+
+TEST_P(RestartEndToEnd, TheClientRejoinsTheHandAfterTheServerComesBackAndItIsSettled) {
+    ASSERT_TRUE(QFileInfo::exists(ZINDLE_SERVER_BINARY)) << "no reference server built";
+    RuntimeDir runtime;
+    FakeLobby lobby("Lobby R");
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    // Two bots, and short turns so that the client's own countdown passes for it.
+    const QStringList options{"--bots", "2", "--seed", "11", "--bot-think", "300", "--turn-seconds", "5",
+                              "--instance", "restart-test"};
+    auto server = std::make_unique<ServerProcess>(port, runtime.Path(), options);
+    ASSERT_TRUE(Listening(port)) << server->Log();
+
+    const std::string dumpPath = runtime.Path() + "/state.json";
+    ClientProcess client("erin$secret$127.0.0.1$" + std::to_string(port) + "$杭州$0$$0$$$1$Lobby R$T$$$", dumpPath);
+    auto table = [&] { return Parse(client.Dump())["table"].toObject(); };
+    auto net = [&] { return Parse(client.Dump())["net"].toObject(); };
+    ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000)) << server->Log();
+    // A player passing through the table opens the client's ready countdown.
+    PassingPlayer passer(port);
+    ASSERT_TRUE(passer.LogIn()) << server->Log();
+    passer.Leave();
+    ASSERT_TRUE(WaitFor([&] { return HandDealt(Parse(client.Dump())); }, 45000)) << client.Stderr() << server->Log();
+    const double thread = net()["threadIndex"].toDouble();
+    // A call or two into the hand, so that there is something to lose.
+    Pause(1500);
+
+    const std::string before = server->Log();
+    server->Kill();
+    server.reset();
+    Pause(GetParam() * 1000);
+    server = std::make_unique<ServerProcess>(port, runtime.Path(), options);
+    ASSERT_TRUE(Listening(port)) << server->Log();
+
+    ASSERT_TRUE(WaitFor([&] { return net()["rejoined"].toBool(); }, 63000))
+        << "before the kill:\n" << before << "\nafter:\n" << server->Log() << client.Stderr() << client.Dump().substr(0, 1500);
+    EXPECT_EQ(net()["threadIndex"].toDouble(), thread) << "the same hand";
+    EXPECT_TRUE(net()["inTable"].toBool());
+    ASSERT_TRUE(WaitFor([&] { return table()["juNum"].toInt() >= 1; }, 180000))
+        << server->Log() << client.Stderr() << client.Dump().substr(0, 1500);
+    EXPECT_NE(server->Log().find("hand " + std::to_string(static_cast<long long>(thread)) + " settled"), std::string::npos)
+        << server->Log();
+    EXPECT_EQ(client.Proc().state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterSeconds, RestartEndToEnd, ::testing::Values(2, 10),
+                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "s"; });
 
 }  // namespace
 }  // namespace zindle::e2e

@@ -40,6 +40,12 @@ ServerProcess::~ServerProcess() {
     proc_.waitForFinished(3000);
 }
 
+void ServerProcess::Kill() {
+    log_ += proc_.readAll();
+    proc_.kill();
+    proc_.waitForFinished(3000);
+}
+
 std::string ServerProcess::Log() {
     log_ += proc_.readAll();
     return log_.right(4000).toStdString();

@@ -29,6 +29,7 @@ public:
     ServerProcess(int port, const std::string& dir, const QStringList& extra = {});
     ~ServerProcess();
     std::string Log();  // what it wrote so far, the latest 4,000 bytes
+    void Kill();        // SIGKILL, as a crash would: nothing is flushed or closed in order
 
 private:
     QProcess proc_;

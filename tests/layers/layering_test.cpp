@@ -58,6 +58,7 @@ std::string FolderOf(const fs::path& relative) {
 
 std::vector<Include> IncludesOf(const std::string& folder) {
     std::vector<Include> found;
+    if (!fs::is_directory(kRoot / "src" / folder)) return found;  // a layer not built yet
     const std::regex include(R"(^\s*#\s*include\s+"([^"]+)\")");
     for (const auto& entry : fs::recursive_directory_iterator(kRoot / "src" / folder)) {
         if (!entry.is_regular_file()) continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gif_test_support.h"
+#include "media/gif/gif_encoder.h"
 
 namespace zindle::media::gif {
 namespace {
@@ -140,6 +141,21 @@ TEST(GifDecoder, LoadsWhatTheFileSays) {
              const Frame& f = img.frames.at(0);
              EXPECT_TRUE(f.incomplete);
              EXPECT_EQ(f.indices, (std::vector<std::uint8_t>{1, 3, 3, 3}));
+         }},
+        {"data for more indices than the image holds: the string across its end is cut",
+         // Forty of one index code as strings of 1, 2, .. 8 indices, the last of them
+         // running from index 28 to 35 of a 5x6 image.
+         GifBytes("GIF89a", 5, 6, kPal4).Image(0, 0, 5, 6, std::vector<std::uint8_t>(40, 2)).Done(),
+         [](const Image& img) {
+             EXPECT_FALSE(img.frames.at(0).incomplete);
+             EXPECT_EQ(img.frames.at(0).indices, std::vector<std::uint8_t>(30, 2));
+         }},
+        {"interlaced data that stops early leaves the rows it did not reach transparent",
+         // Rows 0, 8 and 4 are stored first.
+         GifBytes("GIF89a", 1, 1).Control(0, 0, 15).Image(0, 0, 1, 9, {0, 8, 4}, std::vector<std::uint32_t>(16), true).Done(),
+         [](const Image& img) {
+             EXPECT_TRUE(img.frames.at(0).incomplete);
+             EXPECT_EQ(img.frames.at(0).indices, (std::vector<std::uint8_t>{0, 15, 15, 15, 4, 15, 15, 15, 8}));
          }},
         {"a code from beyond the table stops the image",
          // clear, 1, then 7 while the next free code is 6.
@@ -332,6 +348,102 @@ TEST(GifCompositor, HonoursDisposalTransparencyAndTheMask) {
         EXPECT_EQ(comp.Masked(), c.masked);
         for (std::size_t i = 0; i < c.show.size(); ++i) {
             EXPECT_EQ(Picture(comp.Show(c.show[i]), r.image.canvasWidth), c.expect[i]) << "show #" << i;
+        }
+    }
+}
+
+// Frames of runs: opaque runs of random colours and, when `holes`, transparent runs, of
+// 1 to 24 pixels, so that runs start and end anywhere in a group of eight.
+EncodeFrame Runs(std::uint32_t& seed, int left, int top, int w, int h, bool holes, Disposal disposal) {
+    EncodeFrame f;
+    f.left = left;
+    f.top = top;
+    f.width = w;
+    f.height = h;
+    f.disposal = disposal;
+    const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    while (f.pixels.size() < static_cast<std::size_t>(w * h)) {
+        const std::uint32_t colour = holes && next() % 3 == 0 ? 0u : 0xFF000000u | (next() % 6) * 0x2A3B4Cu;
+        for (std::uint32_t n = 1 + next() % 24; n > 0 && f.pixels.size() < static_cast<std::size_t>(w * h); --n) {
+            f.pixels.push_back(colour);
+        }
+    }
+    return f;
+}
+
+// The canvas after each show, pixel by pixel as the format describes it.
+class PlainPlayer {
+public:
+    PlainPlayer(const Image& img, std::uint32_t blank) : img_(img), blank_(blank) {}
+    const std::vector<std::uint32_t>& Show(std::size_t index) {
+        const auto at = [this](const Frame& f, int x, int y) -> std::uint32_t& {
+            return canvas_[static_cast<std::size_t>((f.top + y) * img_.canvasWidth + f.left + x)];
+        };
+        if (index == 0) {
+            canvas_.assign(static_cast<std::size_t>(img_.canvasWidth * img_.canvasHeight), blank_);
+        } else if (shown_ >= 0) {
+            const Frame& p = img_.frames[static_cast<std::size_t>(shown_)];
+            for (int y = 0; y < p.height; ++y) {
+                for (int x = 0; x < p.width; ++x) {
+                    if (p.disposal == Disposal::Background) at(p, x, y) = blank_;
+                    if (p.disposal == Disposal::Previous) at(p, x, y) = saved_[static_cast<std::size_t>(y * p.width + x)];
+                }
+            }
+        }
+        const Frame& f = img_.frames[index];
+        saved_.clear();
+        for (int y = 0; y < f.height; ++y) {
+            for (int x = 0; x < f.width; ++x) {
+                saved_.push_back(at(f, x, y));
+                const std::size_t i = f.indices[static_cast<std::size_t>(y * f.width + x)];
+                if (static_cast<int>(i) == f.transparentIndex) continue;
+                at(f, x, y) = 0xFF000000u | (i < f.palette.size() ? f.palette[i] : 0u);
+            }
+        }
+        shown_ = static_cast<int>(index);
+        return canvas_;
+    }
+
+private:
+    const Image& img_;
+    std::uint32_t blank_;
+    std::vector<std::uint32_t> canvas_;
+    std::vector<std::uint32_t> saved_;
+    int shown_ = -1;
+};
+
+TEST(GifCompositor, WideFramesComposeAsPixelByPixel) {
+    // Frames wide enough that the compositor's runs of eight come into play: canvas-wide
+    // frames, frames at odd offsets and widths, transparent runs of every length, every
+    // disposal, and frame 1 shown again after the others.
+    std::uint32_t seed = 99;
+    const int w = 45;
+    const int h = 21;
+    struct Case {
+        std::string what;
+        std::vector<EncodeFrame> frames;
+    };
+    const std::vector<Case> cases = {
+        {"an opaque first frame over the whole canvas",
+         {Runs(seed, 0, 0, w, h, false, Disposal::Keep), Runs(seed, 3, 2, 37, 11, true, Disposal::Previous),
+          Runs(seed, 0, 5, w, 9, true, Disposal::Background), Runs(seed, 1, 1, 20, 19, false, Disposal::None),
+          Runs(seed, 17, 0, 28, 21, true, Disposal::Previous), Runs(seed, 40, 20, 5, 1, true, Disposal::Keep)}},
+        {"a first frame with holes",
+         {Runs(seed, 0, 0, w, h, true, Disposal::Background), Runs(seed, 0, 0, w, h, true, Disposal::Previous),
+          Runs(seed, 9, 4, 33, 17, true, Disposal::Keep), Runs(seed, 2, 3, 41, 8, false, Disposal::Background)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodeResult r = Decode(EncodeGif({}, c.frames));
+        ASSERT_TRUE(r.Ok()) << r.error;
+        ASSERT_EQ(r.image.canvasWidth, w);
+        Compositor comp(r.image);
+        PlainPlayer plain(r.image, comp.Masked() ? 0x00000000u : 0xFF000000u);
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < c.frames.size(); ++i) order.push_back(i);
+        order.insert(order.end(), {0, 1, 2, 0});
+        for (const std::size_t i : order) {
+            ASSERT_TRUE(comp.Show(i) == plain.Show(i)) << "frame " << i;
         }
     }
 }

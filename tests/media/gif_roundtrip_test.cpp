@@ -82,6 +82,30 @@ TEST(GifRoundTrip, DecodesExactlyWhatWasEncoded) {
         cases.push_back(std::move(c));
     }
     {
+        // One index over a whole frame makes every string the previous one plus itself,
+        // hundreds of indices long; stripes repeat long strings met before. Interlaced,
+        // the same strings run across the stored rows.
+        Case c{"long strings", {}, {}};
+        Case d{"long strings, interlaced", {0, 0, 0, true}, {}};
+        EncodeFrame flat;
+        flat.width = 301;
+        flat.height = 203;
+        flat.pixels.assign(301 * 203, 0xFF336699u);
+        EncodeFrame stripes;
+        stripes.width = 257;
+        stripes.height = 131;
+        for (int y = 0; y < stripes.height; ++y) {
+            for (int x = 0; x < stripes.width; ++x) {
+                const auto band = static_cast<std::uint32_t>((x / 23 + y / 17) % 3);
+                stripes.pixels.push_back(band == 0 ? 0u : 0xFF000000u | band * 0x402010u);
+            }
+        }
+        c.frames = {flat, stripes};
+        d.frames = {stripes, flat};
+        cases.push_back(std::move(c));
+        cases.push_back(std::move(d));
+    }
+    {
         Case c{"a fully transparent frame", {}, {}};
         EncodeFrame f;
         f.width = 3;

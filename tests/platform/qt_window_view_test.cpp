@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -566,6 +568,63 @@ TEST_F(QtWindowViewTest, TheWindowFollowsADragTheGameAskedFor) {
     model_.SetGeometry({100, 100, 200, 150});
     View();
     EXPECT_EQ(view.pos(), QPoint(100, 100));
+}
+
+}  // namespace
+}  // namespace zindle::platform::qt
+
+namespace zindle::platform::qt {
+namespace {
+
+// Records the regions Qt is asked to paint on a widget.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget& widget) { widget.installEventFilter(this); }
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+TEST_F(QtWindowViewTest, OnlyWhatChangedIsRepaintedAndAnIdleModelCostsNothing) {
+    Control& back = model_.Add("Back", ControlKind::Picture);
+    back.SetGeometry({0, 0, 200, 150});
+    back.SetBackColor(0x000000);
+    Control& label = model_.Add("Score", ControlKind::Label);
+    label.SetGeometry({20, 30, 60, 16});
+    label.SetCaption("100");
+    QtWindowView& view = View();
+    view.show();
+    QApplication::processEvents();
+    PaintLog log(view);
+
+    // Nothing changes: no sync, no paint, however long the loop runs.
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 150) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(log.regions.empty());
+
+    // One label changes: the next turn of the loop repaints just that label.
+    label.SetCaption("250");
+    label.SetCaption("300");  // a burst of changes is one sync
+    QElapsedTimer wait;
+    wait.start();
+    while (log.regions.empty() && wait.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(log.regions.size(), 1u);
+    EXPECT_EQ(log.regions[0].boundingRect(), QRect(20, 30, 60, 16));
+
+    // A label moved elsewhere repaints where it was and where it is.
+    log.regions.clear();
+    label.Move(100, 100);
+    wait.restart();
+    while (log.regions.empty() && wait.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(log.regions.size(), 1u);
+    EXPECT_TRUE(log.regions[0].contains(QRect(20, 30, 60, 16)));
+    EXPECT_TRUE(log.regions[0].contains(QRect(100, 100, 60, 16)));
+    EXPECT_FALSE(log.regions[0].contains(QPoint(150, 40)));
 }
 
 }  // namespace

@@ -1,21 +1,31 @@
 #include "server/account_store.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "server/rules.h"
+#include "server/table_record.h"
 
 namespace zindle::server {
 
 namespace {
 constexpr int kSaltBytes = 16;
 constexpr int kDigestBytes = 32;
+constexpr int kSchemaAttempts = 3;   // two processes creating the tables at once may collide
+constexpr int kSqliteBusyMs = 5000;  // another connection's transaction is waited for this long
 
 QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 std::string Std(const QByteArray& b) { return std::string(b.constData(), static_cast<std::size_t>(b.size())); }
@@ -31,29 +41,75 @@ std::string RandomSalt() {
 constexpr const char* kColumns =
     "id, name, nick, face, sex, area, club, coins, points, level, wins, losses, logins, drops";
 
-Account FromRow(const QSqlQuery& q) {
+Account FromRow(const QSqlQuery& q, int first = 0) {
     Account a;
-    a.id = q.value(0).toLongLong();
-    a.name = Utf8(q.value(1));
-    a.nick = Utf8(q.value(2));
-    a.face = Utf8(q.value(3));
-    a.sex = q.value(4).toInt();
-    a.area = Utf8(q.value(5));
-    a.club = Utf8(q.value(6));
-    a.coins = q.value(7).toLongLong();
-    a.points = q.value(8).toLongLong();
-    a.level = q.value(9).toInt();
-    a.wins = q.value(10).toLongLong();
-    a.losses = q.value(11).toLongLong();
-    a.logins = q.value(12).toLongLong();
-    a.drops = q.value(13).toLongLong();
+    a.id = q.value(first + 0).toLongLong();
+    a.name = Utf8(q.value(first + 1));
+    a.nick = Utf8(q.value(first + 2));
+    a.face = Utf8(q.value(first + 3));
+    a.sex = q.value(first + 4).toInt();
+    a.area = Utf8(q.value(first + 5));
+    a.club = Utf8(q.value(first + 6));
+    a.coins = q.value(first + 7).toLongLong();
+    a.points = q.value(first + 8).toLongLong();
+    a.level = q.value(first + 9).toInt();
+    a.wins = q.value(first + 10).toLongLong();
+    a.losses = q.value(first + 11).toLongLong();
+    a.logins = q.value(first + 12).toLongLong();
+    a.drops = q.value(first + 13).toLongLong();
     return a;
+}
+
+const char* AccountsTable(bool postgres) {
+    return postgres ? "CREATE TABLE IF NOT EXISTS accounts ("
+                      " id BIGSERIAL PRIMARY KEY,"
+                      " name TEXT NOT NULL UNIQUE,"
+                      " salt BYTEA NOT NULL, iterations INTEGER NOT NULL, digest BYTEA NOT NULL,"
+                      " nick TEXT NOT NULL, face TEXT NOT NULL, sex INTEGER NOT NULL,"
+                      " area TEXT NOT NULL, club TEXT NOT NULL,"
+                      " coins BIGINT NOT NULL, points BIGINT NOT NULL, level INTEGER NOT NULL,"
+                      " wins BIGINT NOT NULL, losses BIGINT NOT NULL,"
+                      " logins BIGINT NOT NULL, drops BIGINT NOT NULL)"
+                    : "CREATE TABLE IF NOT EXISTS accounts ("
+                      " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                      " name TEXT NOT NULL UNIQUE,"
+                      " salt BLOB NOT NULL, iterations INTEGER NOT NULL, digest BLOB NOT NULL,"
+                      " nick TEXT NOT NULL, face TEXT NOT NULL, sex INTEGER NOT NULL,"
+                      " area TEXT NOT NULL, club TEXT NOT NULL,"
+                      " coins INTEGER NOT NULL, points INTEGER NOT NULL, level INTEGER NOT NULL,"
+                      " wins INTEGER NOT NULL, losses INTEGER NOT NULL,"
+                      " logins INTEGER NOT NULL, drops INTEGER NOT NULL)";
+}
+
+constexpr const char* kSettlementsTable =
+    "CREATE TABLE IF NOT EXISTS settlements ("
+    " uid TEXT PRIMARY KEY, instance TEXT NOT NULL, thread_index BIGINT NOT NULL, summary TEXT NOT NULL)";
+constexpr const char* kTablesTable =
+    "CREATE TABLE IF NOT EXISTS live_tables ("
+    " instance TEXT NOT NULL, table_id INTEGER NOT NULL, state TEXT NOT NULL,"
+    " PRIMARY KEY (instance, table_id))";
+
+// A new SQLite file starts as an empty file of mode 0600; SQLite gives its journal files
+// the mode of the database.
+bool PrepareSqliteFile(const std::string& path, std::string* error) {
+    if (path == ":memory:" || path.empty()) return true;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error) *error = "cannot create " + path;
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 }  // namespace
 
 std::string DeriveCredentialDigest(const std::string& credential, const std::string& salt, int iterations) {
-    return Std(QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, Bytes(credential), Bytes(salt),
-                                                  iterations, kDigestBytes));
+    unsigned char out[kDigestBytes];
+    if (PKCS5_PBKDF2_HMAC(credential.data(), static_cast<int>(credential.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                          iterations, EVP_sha256(), kDigestBytes, out) != 1)
+        return {};
+    return std::string(reinterpret_cast<const char*>(out), kDigestBytes);
 }
 
 bool ConstantTimeEqual(const std::string& a, const std::string& b) {
@@ -63,10 +119,14 @@ bool ConstantTimeEqual(const std::string& a, const std::string& b) {
     return diff == 0;
 }
 
-AccountStore::AccountStore(QString path, int iterations) : path_(std::move(path)), iterations_(iterations) {
+AccountStore::AccountStore(StoreLocation location, int iterations)
+    : location_(std::move(location)), iterations_(iterations) {
     static std::atomic<int> counter{0};
     connection_ = QStringLiteral("zindle-accounts-%1").arg(counter++);
 }
+
+AccountStore::AccountStore(QString sqlitePath, int iterations)
+    : AccountStore(StoreLocation::SqliteFile(sqlitePath.toStdString()), iterations) {}
 
 AccountStore::~AccountStore() {
     if (QSqlDatabase::contains(connection_)) {
@@ -79,29 +139,47 @@ AccountStore::~AccountStore() {
 }
 
 bool AccountStore::Open(std::string* error) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    db.setDatabaseName(path_);
-    if (!db.open()) {
-        if (error) *error = db.lastError().text().toStdString();
+    auto fail = [&](const std::string& why) {
+        lastError_ = why;
+        if (error) *error = why;
         return false;
+    };
+    QSqlDatabase db;
+    if (Postgres()) {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+            return fail("Qt's PostgreSQL driver is missing (Debian package libqt6sql6-psql)");
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_);
+        db.setHostName(Text(location_.host));
+        db.setPort(location_.port);
+        db.setUserName(Text(location_.user));
+        db.setDatabaseName(Text(location_.database));
+        if (!location_.password.empty()) db.setPassword(Text(location_.password));
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    } else {
+        if (!PrepareSqliteFile(location_.path, error)) return false;
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+        db.setDatabaseName(Text(location_.path));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyMs));
     }
+    if (!db.open()) return fail(db.lastError().text().toStdString());
     QSqlQuery q(db);
-    const bool ok = q.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS accounts ("
-        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " name TEXT NOT NULL UNIQUE,"
-        " salt BLOB NOT NULL, iterations INTEGER NOT NULL, digest BLOB NOT NULL,"
-        " nick TEXT NOT NULL, face TEXT NOT NULL, sex INTEGER NOT NULL,"
-        " area TEXT NOT NULL, club TEXT NOT NULL,"
-        " coins INTEGER NOT NULL, points INTEGER NOT NULL, level INTEGER NOT NULL,"
-        " wins INTEGER NOT NULL, losses INTEGER NOT NULL,"
-        " logins INTEGER NOT NULL, drops INTEGER NOT NULL)"));
-    if (!ok) {
-        if (error) *error = q.lastError().text().toStdString();
-        return false;
+    if (!Postgres()) {
+        // Several connections share the file (the login workers, the writer): readers do
+        // not wait for the writer, and a commit does not wait for the disk each time.
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     }
-    open_ = true;
-    return true;
+    std::string why;
+    for (int attempt = 0; attempt < kSchemaAttempts; ++attempt) {
+        if (q.exec(QString::fromLatin1(AccountsTable(Postgres()))) && q.exec(QString::fromLatin1(kSettlementsTable)) &&
+            q.exec(QString::fromLatin1(kTablesTable))) {
+            open_ = true;
+            return true;
+        }
+        why = q.lastError().text().toStdString();
+        QThread::msleep(50);
+    }
+    return fail(why);
 }
 
 AccountStore::Auth AccountStore::Authenticate(const std::string& name, const std::string& credential) {
@@ -110,7 +188,10 @@ AccountStore::Auth AccountStore::Authenticate(const std::string& name, const std
     QSqlQuery q(QSqlDatabase::database(connection_));
     q.prepare(QStringLiteral("SELECT salt, iterations, digest, %1 FROM accounts WHERE name = ?").arg(kColumns));
     q.addBindValue(Text(name));
-    if (!q.exec()) return out;
+    if (!q.exec()) {
+        lastError_ = q.lastError().text().toStdString();
+        return out;
+    }
     if (!q.next()) {
         out.result = AuthResult::UnknownAccount;
         return out;
@@ -118,17 +199,14 @@ AccountStore::Auth AccountStore::Authenticate(const std::string& name, const std
     const std::string salt = Std(q.value(0).toByteArray());
     const int iterations = q.value(1).toInt();
     const std::string digest = Std(q.value(2).toByteArray());
+    const Account account = FromRow(q, 3);
+    q.finish();
     const std::string given = DeriveCredentialDigest(credential, salt, iterations);
-    if (!ConstantTimeEqual(given, digest)) {
+    if (given.empty() || !ConstantTimeEqual(given, digest)) {
         out.result = AuthResult::WrongCredential;
         return out;
     }
-    // FromRow expects the account columns from index 0.
-    QSqlQuery row(QSqlDatabase::database(connection_));
-    row.prepare(QStringLiteral("SELECT %1 FROM accounts WHERE name = ?").arg(kColumns));
-    row.addBindValue(Text(name));
-    if (!row.exec() || !row.next()) return out;
-    out.account = FromRow(row);
+    out.account = account;
     out.result = AuthResult::Accepted;
     return out;
 }
@@ -136,6 +214,8 @@ AccountStore::Auth AccountStore::Authenticate(const std::string& name, const std
 std::optional<Account> AccountStore::Create(const Account& f, const std::string& credential) {
     if (!open_) return std::nullopt;
     const std::string salt = RandomSalt();
+    const std::string digest = DeriveCredentialDigest(credential, salt, iterations_);
+    if (digest.empty()) return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(connection_));
     q.prepare(QStringLiteral(
         "INSERT INTO accounts (name, salt, iterations, digest, nick, face, sex, area, club,"
@@ -144,7 +224,7 @@ std::optional<Account> AccountStore::Create(const Account& f, const std::string&
     q.addBindValue(Text(f.name));
     q.addBindValue(Bytes(salt));
     q.addBindValue(iterations_);
-    q.addBindValue(Bytes(DeriveCredentialDigest(credential, salt, iterations_)));
+    q.addBindValue(Bytes(digest));
     q.addBindValue(Text(f.nick));
     q.addBindValue(Text(f.face));
     q.addBindValue(f.sex);
@@ -157,7 +237,10 @@ std::optional<Account> AccountStore::Create(const Account& f, const std::string&
     q.addBindValue(static_cast<qlonglong>(f.losses));
     q.addBindValue(static_cast<qlonglong>(f.logins));
     q.addBindValue(static_cast<qlonglong>(f.drops));
-    if (!q.exec()) return std::nullopt;
+    if (!q.exec()) {
+        lastError_ = q.lastError().text().toStdString();
+        return std::nullopt;
+    }
     return Load(f.name);
 }
 
@@ -190,6 +273,167 @@ bool AccountStore::Save(const Account& a) {
     q.addBindValue(static_cast<qlonglong>(a.drops));
     q.addBindValue(static_cast<qlonglong>(a.id));
     return q.exec() && q.numRowsAffected() == 1;
+}
+
+bool AccountStore::Begin() {
+    QSqlDatabase db = QSqlDatabase::database(connection_);
+    if (Postgres()) return db.transaction();
+    // Take the write lock at once: two connections that both read and then write would
+    // otherwise find each other in the way with no way to wait.
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+bool AccountStore::Commit() {
+    QSqlDatabase db = QSqlDatabase::database(connection_);
+    if (Postgres()) return db.commit();
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("COMMIT"));
+}
+
+void AccountStore::Rollback() {
+    QSqlDatabase db = QSqlDatabase::database(connection_);
+    if (Postgres()) {
+        db.rollback();
+        return;
+    }
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+
+SettleOutcome AccountStore::Settle(const Settlement& s, std::vector<Account>* after) {
+    if (!open_) return SettleOutcome::Failed;
+    QSqlDatabase db = QSqlDatabase::database(connection_);
+    if (!Begin()) {
+        lastError_ = db.lastError().text().toStdString();
+        return SettleOutcome::Failed;
+    }
+    auto failed = [&](const QSqlQuery& q) {
+        lastError_ = q.lastError().text().toStdString();
+        Rollback();
+        return SettleOutcome::Failed;
+    };
+    std::string summary;
+    for (const SettlementRow& r : s.rows) summary += std::to_string(r.accountId) + "=" + std::to_string(r.finalScore) + " ";
+    QSqlQuery mark(db);
+    mark.prepare(QStringLiteral(
+        "INSERT INTO settlements (uid, instance, thread_index, summary) VALUES (?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"));
+    mark.addBindValue(Text(s.uid));
+    mark.addBindValue(Text(s.instance));
+    mark.addBindValue(static_cast<qlonglong>(s.threadIndex));
+    mark.addBindValue(Text(summary));
+    if (!mark.exec()) return failed(mark);
+    if (mark.numRowsAffected() == 0) {
+        Rollback();
+        return SettleOutcome::AlreadyApplied;
+    }
+    // Accounts in id order, so that two servers booking hands of the same players lock
+    // them in the same order.
+    std::vector<SettlementRow> rows = s.rows;
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.accountId < b.accountId; });
+    if (after) after->clear();
+    for (const SettlementRow& r : rows) {
+        QSqlQuery read(db);
+        read.prepare(QStringLiteral("SELECT %1 FROM accounts WHERE id = ?%2")
+                         .arg(kColumns, Postgres() ? QStringLiteral(" FOR UPDATE") : QString()));
+        read.addBindValue(static_cast<qlonglong>(r.accountId));
+        if (!read.exec()) return failed(read);
+        if (!read.next()) continue;  // an account removed meanwhile: nothing to book
+        Account a = FromRow(read);
+        read.finish();
+        a.coins = CoinsAfter(a.coins, r.finalScore);
+        a.points = PointsAfter(a.points, r.finalScore);
+        a.level = LevelForPoints(a.points);
+        if (r.finalScore > 0) ++a.wins;
+        if (r.finalScore < 0) ++a.losses;
+        QSqlQuery write(db);
+        write.prepare(QStringLiteral("UPDATE accounts SET coins = ?, points = ?, level = ?, wins = ?, losses = ? WHERE id = ?"));
+        write.addBindValue(static_cast<qlonglong>(a.coins));
+        write.addBindValue(static_cast<qlonglong>(a.points));
+        write.addBindValue(a.level);
+        write.addBindValue(static_cast<qlonglong>(a.wins));
+        write.addBindValue(static_cast<qlonglong>(a.losses));
+        write.addBindValue(static_cast<qlonglong>(a.id));
+        if (!write.exec()) return failed(write);
+        if (after) after->push_back(a);
+    }
+    if (s.table && !UpsertTable(s.instance, *s.table)) {
+        Rollback();
+        return SettleOutcome::Failed;
+    }
+    if (!Commit()) {
+        lastError_ = db.lastError().text().toStdString();
+        Rollback();
+        return SettleOutcome::Failed;
+    }
+    return SettleOutcome::Applied;
+}
+
+bool AccountStore::CountVisit(std::int64_t accountId, int logins, int drops) {
+    if (!open_) return false;
+    QSqlQuery q(QSqlDatabase::database(connection_));
+    q.prepare(QStringLiteral("UPDATE accounts SET logins = logins + ?, drops = drops + ? WHERE id = ?"));
+    q.addBindValue(logins);
+    q.addBindValue(drops);
+    q.addBindValue(static_cast<qlonglong>(accountId));
+    if (!q.exec()) {
+        lastError_ = q.lastError().text().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool AccountStore::UpsertTable(const std::string& instance, const TableRecord& table) {
+    QSqlQuery q(QSqlDatabase::database(connection_));
+    q.prepare(QStringLiteral(
+        "INSERT INTO live_tables (instance, table_id, state) VALUES (?, ?, ?)"
+        " ON CONFLICT (instance, table_id) DO UPDATE SET state = excluded.state"));
+    q.addBindValue(Text(instance));
+    q.addBindValue(table.id);
+    q.addBindValue(QString::fromStdString(EncodeTableRecord(table)));
+    if (!q.exec()) {
+        lastError_ = q.lastError().text().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool AccountStore::SaveTables(const std::string& instance, const std::vector<const TableRecord*>& tables) {
+    if (!open_) return false;
+    if (tables.empty()) return true;
+    if (!Begin()) return false;
+    for (const TableRecord* t : tables) {
+        if (!UpsertTable(instance, *t)) {
+            Rollback();
+            return false;
+        }
+    }
+    if (!Commit()) {
+        Rollback();
+        return false;
+    }
+    return true;
+}
+
+bool AccountStore::DropTable(const std::string& instance, int tableId) {
+    if (!open_) return false;
+    QSqlQuery q(QSqlDatabase::database(connection_));
+    q.prepare(QStringLiteral("DELETE FROM live_tables WHERE instance = ? AND table_id = ?"));
+    q.addBindValue(Text(instance));
+    q.addBindValue(tableId);
+    return q.exec();
+}
+
+std::vector<TableRecord> AccountStore::LoadTables(const std::string& instance) {
+    std::vector<TableRecord> out;
+    if (!open_) return out;
+    QSqlQuery q(QSqlDatabase::database(connection_));
+    q.prepare(QStringLiteral("SELECT state FROM live_tables WHERE instance = ? ORDER BY table_id"));
+    q.addBindValue(Text(instance));
+    if (!q.exec()) return out;
+    while (q.next())
+        if (auto r = DecodeTableRecord(q.value(0).toString().toStdString())) out.push_back(std::move(*r));
+    return out;
 }
 
 }  // namespace zindle::server

@@ -1,13 +1,21 @@
 #pragma once
-// Player accounts in SQLite. A credential is kept only as a salted PBKDF2-HMAC-SHA256
-// digest; it is never stored, logged or returned in the clear. Every statement binds its
-// values.
+// Player accounts, booked hands and live tables in SQLite or PostgreSQL (Qt's QSQLITE and
+// QPSQL drivers). A credential is kept only as a salted PBKDF2-HMAC-SHA256 digest; it is
+// never stored, logged or returned in the clear. Every statement binds its values.
+//
+// One AccountStore is one database connection, to be used on the thread that opened it.
+// Several stores (threads, processes, machines) may share one database: a hand's coins,
+// points and results are booked in one transaction that changes the accounts by the
+// hand's amounts and records the hand once, so no settlement is lost or booked twice.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QString>
+
+#include "server/store_location.h"
 
 namespace zindle::server {
 
@@ -30,16 +38,37 @@ struct Account {
 
 enum class AuthResult { Accepted, UnknownAccount, WrongCredential, StoreFailed };
 
+// One player's share of a booked hand.
+struct SettlementRow {
+    std::int64_t accountId = 0;
+    std::int64_t finalScore = 0;  // coins won (lost when negative)
+};
+
+struct TableRecord;
+
+struct Settlement {
+    std::string uid;       // the hand's own name; a second booking of it changes nothing
+    std::string instance;  // the server that played it
+    std::uint32_t threadIndex = 0;
+    std::vector<SettlementRow> rows;
+    const TableRecord* table = nullptr;  // the table after the hand, written in the same transaction
+};
+
+enum class SettleOutcome { Applied, AlreadyApplied, Failed };
+
 class AccountStore {
 public:
     // iterations: PBKDF2 rounds for new digests (stored per account, so it can change).
-    AccountStore(QString path, int iterations);
+    AccountStore(StoreLocation location, int iterations);
+    AccountStore(QString sqlitePath, int iterations);
     ~AccountStore();
     AccountStore(const AccountStore&) = delete;
     AccountStore& operator=(const AccountStore&) = delete;
 
-    // Opens the file and creates the table; false with a reason on failure.
+    // Opens the database and creates the tables; false with a reason on failure. A new
+    // SQLite file is made readable by its owner only: it holds salts and digests.
     bool Open(std::string* error);
+    const StoreLocation& Location() const { return location_; }
 
     struct Auth {
         AuthResult result = AuthResult::StoreFailed;
@@ -49,14 +78,35 @@ public:
     // A new account with a fresh salt; nothing when the name is taken or the store fails.
     std::optional<Account> Create(const Account& fields, const std::string& credential);
     std::optional<Account> Load(const std::string& name);
-    // Writes the game values (coins, points, level, counters, profile); false on failure.
+    // Writes every game value and the profile as given; false on failure. Not for hands:
+    // a hand is booked with Settle, which adds instead of overwriting.
     bool Save(const Account& account);
 
+    // Books a hand: the accounts change by the rows' amounts the way the client books
+    // them (coins never below 0, points below 0 become 1, the level follows the points,
+    // a win or a loss counted), the hand is recorded under its uid and the table record
+    // written, all in one transaction. `after` receives the accounts as booked.
+    SettleOutcome Settle(const Settlement& settlement, std::vector<Account>* after = nullptr);
+    bool CountVisit(std::int64_t accountId, int logins, int drops);
+
+    bool SaveTables(const std::string& instance, const std::vector<const TableRecord*>& tables);
+    bool DropTable(const std::string& instance, int tableId);
+    std::vector<TableRecord> LoadTables(const std::string& instance);
+
+    std::string LastError() const { return lastError_; }
+
 private:
-    QString path_;
+    bool Postgres() const { return location_.kind == StoreLocation::Kind::Postgres; }
+    bool Begin();
+    bool Commit();
+    void Rollback();
+    bool UpsertTable(const std::string& instance, const TableRecord& table);
+
+    StoreLocation location_;
     QString connection_;
     int iterations_;
     bool open_ = false;
+    std::string lastError_;
 };
 
 // PBKDF2-HMAC-SHA256 of the credential with the salt, 32 bytes.

@@ -16,6 +16,11 @@
 #include "server/network.h"
 #include "server/options.h"
 #include "server/server_core.h"
+#include "server/store_location.h"
+#include "server/store_service.h"
+
+#include <map>
+#include <optional>
 
 namespace {
 int signalPipe[2] = {-1, -1};
@@ -48,14 +53,24 @@ int main(int argc, char** argv) {
     Logger log(options.logLevel);
     if (!InstallSignalHandlers()) {
         log.Error("cannot install the signal handlers");
+        log.Flush();
         return 1;
     }
     ::signal(SIGPIPE, SIG_IGN);
 
-    AccountStore store(QString::fromStdString(options.db), options.hashIterations);
     std::string error;
+    std::optional<StoreLocation> location = ParseStoreLocation(options.db, &error);
+    if (!location || !LoadStorePassword(*location, options.dbPasswordFile, &error)) {
+        log.Error("--db: ", error);
+        return 1;
+    }
+    char hostName[256] = {};
+    ::gethostname(hostName, sizeof hostName - 1);
+    const std::string instance =
+        options.instance.empty() ? std::string(hostName) + ":" + std::to_string(options.port) : options.instance;
+    StoreService store(*location, options.hashIterations, instance, log);
     if (!store.Open(&error)) {
-        log.Error("cannot open the account file " + options.db + ": " + error);
+        log.Error("cannot open the account store ", location->Describe(), ": ", error);
         return 1;
     }
 
@@ -65,19 +80,33 @@ int main(int argc, char** argv) {
         options.core.pageUrl = "http://127.0.0.1:" + std::to_string(options.httpPort) + kNoticePath;
     ServerCore core(options.core, store, network, log);
     network.SetCore(&core);
+    store.SetVerdictNotifier([&network] { network.VerdictsReady(); });
+
+    // The tables a previous run left, with their players' accounts as booked.
+    const std::vector<TableRecord> left = store.Store().LoadTables(instance);
+    if (!left.empty()) {
+        std::map<std::string, Account> accounts;
+        for (const TableRecord& t : left)
+            for (const SeatRecord& seat : t.seats)
+                if (seat.kind == SeatRecord::Kind::Human)
+                    if (auto a = store.Store().Load(seat.name)) accounts[seat.name] = *a;
+        core.Resume(left, accounts, network.Now());
+    }
+
     if (!network.Listen(QString::fromStdString(options.host), options.port, &error)) {
-        log.Error("cannot listen on port " + std::to_string(options.port) + ": " + error);
+        log.Error("cannot listen on port ", options.port, ": ", error);
         return 1;
     }
     if (options.httpPort != 0) {
         http = std::make_unique<HttpResponder>(log, [&core] { return core.Describe(); });
         if (!http->Listen(options.httpPort, &error)) {
-            log.Error("cannot serve pages on port " + std::to_string(options.httpPort) + ": " + error);
+            log.Error("cannot serve pages on port ", options.httpPort, ": ", error);
             return 1;
         }
     }
-    log.Info("listening on port " + std::to_string(network.Port()) + (options.seeded ? ", seeded" : "") +
-             (options.core.openRegistration ? ", open registration" : ""));
+    log.Info("listening on port ", network.Port(), options.seeded ? ", seeded" : "",
+             options.core.openRegistration ? ", open registration" : "", ", accounts in ", location->Describe(),
+             ", instance ", instance, left.empty() ? "" : ", ", left.empty() ? std::string() : std::to_string(left.size()) + " table(s) taken up");
 
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
@@ -106,7 +135,7 @@ int main(int argc, char** argv) {
             switch (c.verb) {
                 case OperatorCommand::Verb::None: break;
                 case OperatorCommand::Verb::Kick:
-                    if (!core.Kick(c.name, c.text, network.Now())) log.Warn("kick: nobody called " + c.name);
+                    if (!core.Kick(c.name, c.text, network.Now())) log.Warn("kick: nobody called ", c.name);
                     break;
                 case OperatorCommand::Verb::Say: core.Announce(c.text); break;
                 case OperatorCommand::Verb::Tables: std::cerr << core.Describe(); break;
@@ -120,6 +149,8 @@ int main(int argc, char** argv) {
     });
 
     const int rc = app.exec();
+    store.Flush();
     log.Info("stopped");
+    log.Flush();
     return rc;
 }

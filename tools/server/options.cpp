@@ -4,6 +4,8 @@
 #include <limits>
 #include <random>
 
+#include "server/store_location.h"
+
 namespace zindle::server {
 
 namespace {
@@ -29,7 +31,12 @@ std::string Usage() {
     return "usage: zindle-server [options]\n"
            "  --port N            game port (default 4000)\n"
            "  --host ADDRESS      listen on this address only (default: all)\n"
-           "  --db FILE           SQLite account file (default zindle-server.db)\n"
+           "  --db FILE|URL       SQLite account file (default zindle-server.db) or\n"
+           "                      postgresql://user@host[:port]/dbname; the password comes from\n"
+           "                      ZINDLE_DB_PASSWORD, PGPASSWORD or --db-password-file, never the URL\n"
+           "  --db-password-file F  first line of F is the database password\n"
+           "  --instance NAME     this server's name in a shared database, so that its tables are\n"
+           "                      taken up again after a restart (default: host name and port)\n"
            "  --open              create an account at its first login\n"
            "  --starting-coins N  coins of a new account (default 10000)\n"
            "  --bots N            bots a table may take, 0..2 (default 2)\n"
@@ -78,7 +85,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--host") {
             if (!value(o.host)) return fail("--host needs an address");
         } else if (a == "--db") {
-            if (!value(o.db) || o.db.empty()) return fail("--db needs a file name");
+            if (!value(o.db) || o.db.empty()) return fail("--db needs a file name or a postgresql:// location");
+            std::string why;
+            if (!ParseStoreLocation(o.db, &why)) return fail("--db: " + why);
+        } else if (a == "--db-password-file") {
+            if (!value(o.dbPasswordFile) || o.dbPasswordFile.empty()) return fail("--db-password-file needs a file");
+        } else if (a == "--instance") {
+            if (!value(o.instance) || o.instance.empty() || o.instance.size() > 200) return fail("--instance needs a name");
         } else if (a == "--http-port") {
             if (!value(v) || !ParseNumber<std::uint16_t>(v, 1, 65535, o.httpPort)) return fail("--http-port needs 1..65535");
         } else if (a == "--starting-coins") {

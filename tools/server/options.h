@@ -14,7 +14,9 @@ namespace zindle::server {
 struct Options {
     std::string host;  // empty: every interface
     std::uint16_t port = 4000;
-    std::string db = "zindle-server.db";
+    std::string db = "zindle-server.db";  // a file, or postgresql://user@host[:port]/dbname
+    std::string dbPasswordFile;            // PostgreSQL: the password's file (else the environment)
+    std::string instance;                  // names this server's tables in a shared database
     std::uint16_t httpPort = 0;  // 0: no web pages
     LogLevel logLevel = LogLevel::Info;
     bool seeded = false;

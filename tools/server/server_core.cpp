@@ -1,6 +1,8 @@
 #include "server/server_core.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "protocol/builders.h"
@@ -22,10 +24,8 @@ constexpr Ms kWinResultMs = 3000;          // and after a win call
 constexpr int kMaxTurns = 100;             // a hand never runs longer than this
 constexpr int kChatBurst = 8;              // lines a player may send ...
 constexpr Ms kChatWindowMs = 10000;        // ... within this time
-constexpr int kFailuresBeforeLock = 5;
-constexpr Ms kFailureWindowMs = 5 * 60 * 1000;
-constexpr Ms kLockMs = 60 * 1000;
 constexpr std::int64_t kBotCoins = 1000000;
+constexpr Ms kSweepEveryMs = 10000;        // forgotten login failures are swept this often
 
 std::uint8_t SeatBit(int seat) { return static_cast<std::uint8_t>(1u << seat); }
 
@@ -55,8 +55,9 @@ const std::vector<std::string>& BotPhrases() {
     return phrases;
 }
 
-ServerCore::ServerCore(ServerConfig config, AccountStore& store, Transport& transport, Logger& log)
-    : config_(std::move(config)), store_(store), transport_(transport), log_(log), rng_(config_.seed) {
+ServerCore::ServerCore(ServerConfig config, ServerBackend& backend, Transport& transport, Logger& log)
+    : config_(std::move(config)), backend_(backend), transport_(transport), log_(log), rng_(config_.seed),
+      uidRng_(std::random_device{}()) {
     // Thread indices differ between runs so that a rejoin never lands in another run's hand.
     nextThreadIndex_ = static_cast<std::uint32_t>(rng_() % 1000000) * 100 + 1;
 }
@@ -68,29 +69,36 @@ Ms ServerCore::RandomMs(Ms low, Ms high) {
 
 // ---- Sessions -------------------------------------------------------------------------
 
-void ServerCore::OnConnect(ConnId conn, Ms now) {
+void ServerCore::OnConnect(ConnId conn, Ms now, const std::string& address) {
     Session s;
     s.tag = {static_cast<std::uint8_t>(rng_()), static_cast<std::uint8_t>(rng_())};
+    s.openedAt = now;
     s.lastHeard = now;
-    sessions_[conn] = s;
-    log_.Debug("connection " + std::to_string(conn) + " opened");
+    s.address = address;
+    sessions_[conn] = std::move(s);
+    log_.Debug("connection ", conn, " opened");
 }
 
 void ServerCore::OnDisconnect(ConnId conn, Ms now) {
     auto it = sessions_.find(conn);
     if (it == sessions_.end()) return;
     const std::uint64_t pid = it->second.player;
+    if (it->second.ticket != 0) {
+        backend_.CancelLogin(it->second.ticket);
+        tickets_.erase(it->second.ticket);
+    }
     sessions_.erase(it);
-    log_.Debug("connection " + std::to_string(conn) + " closed");
+    log_.Debug("connection ", conn, " closed");
     Player* p = PlayerById(pid);
     if (!p || p->conn != conn) return;
     p->conn.reset();
     p->heldUntil = now + config_.graceMs;
     ++p->account.drops;
-    Persist(*p);
-    log_.Info("player " + p->account.name + " dropped; seat held");
+    backend_.CountVisit(p->account.id, 0, 1);
+    log_.Info("player ", p->account.name, " dropped; seat held");
     if (Table* t = TableOf(*p); t && t->inHand && t->turn == p->seat)
         t->turnDeadline = std::min(t->turnDeadline, now + config_.droppedTurnMs);
+    SaveChangedTables();
 }
 
 void ServerCore::Detach(ConnId conn, Ms now, Ms closeAfterMs) {
@@ -106,6 +114,7 @@ void ServerCore::OnPacket(ConnId conn, const pr::Packet& packet, Ms now) {
     if (it == sessions_.end()) return;
     Session& s = it->second;
     if (s.closeAt >= 0) return;  // told to go away: nothing it says counts any more
+    if (s.ticket != 0) return;   // its login is being checked: nothing else counts meanwhile
     s.lastHeard = now;
     const std::uint8_t command = pr::CommandOf(packet);
 
@@ -115,8 +124,7 @@ void ServerCore::OnPacket(ConnId conn, const pr::Packet& packet, Ms now) {
         } else if (command == pr::cmd::RejoinRequest) {
             HandleRejoin(conn, s, pr::ReadRejoinRequest(packet), now);
         } else if (command != pr::cmd::KeepAlive) {
-            log_.Debug("connection " + std::to_string(conn) + ": command " + std::to_string(command) +
-                       " before login ignored");
+            log_.Debug("connection ", conn, ": command ", command, " before login ignored");
         }
         return;
     }
@@ -129,66 +137,186 @@ void ServerCore::OnPacket(ConnId conn, const pr::Packet& packet, Ms now) {
         case pr::cmd::ChatSend: HandleChat(*p, pr::ReadChatSend(packet), now); break;
         case pr::cmd::Login:
         case pr::cmd::RejoinRequest:
-            log_.Warn("player " + p->account.name + ": second login on one connection ignored");
+            log_.Limited(LogLevel::Warn, "second-login", "player ", p->account.name,
+                         ": second login on one connection ignored");
             break;
         default:
-            log_.Debug("player " + p->account.name + ": unknown command " + std::to_string(command) + " ignored");
+            log_.Debug("player ", p->account.name, ": unknown command ", command, " ignored");
             break;
     }
+    SaveChangedTables();
 }
 
-bool ServerCore::CheckLockout(const std::string& name, Ms now) {
-    auto it = failures_.find(name);
-    return it != failures_.end() && it->second.lockedUntil > now;
+// ---- Failed logins --------------------------------------------------------------------
+// A guesser pays with time, not the owner: every failure from an address makes that
+// address wait longer before its next attempt is even looked at, and every failure on an
+// account does the same for that account, but only towards addresses that have failed
+// before, so the owner logging in from a clean address is never held back. An attempt
+// that is held back is refused without hashing anything.
+
+namespace {
+constexpr int kFreeFailures = 3;                  // failures before any waiting
+constexpr Ms kFirstDelayMs = 1000;                // then 1 s, 2 s, 4 s ...
+constexpr Ms kMaxDelayMs = 5 * 60 * 1000;         // ... up to five minutes
+constexpr Ms kForgetAfterMs = 15 * 60 * 1000;     // a quiet address or account starts afresh
+constexpr std::size_t kMaxPenalties = 200000;     // memory bound under a storm of addresses
+
+Ms DelayAfter(int failures) {
+    if (failures <= kFreeFailures) return 0;
+    const int doublings = std::min(failures - kFreeFailures - 1, 20);
+    return std::min(kFirstDelayMs << doublings, kMaxDelayMs);
+}
+}  // namespace
+
+bool ServerCore::HeldBack(const Session& s, const std::string& name, Ms now) {
+    auto addr = addressPenalties_.find(s.address);
+    const bool addressFailedBefore = addr != addressPenalties_.end();
+    if (addressFailedBefore && addr->second.heldUntil > now) {
+        ++addr->second.held;
+        return true;
+    }
+    if (!addressFailedBefore) return false;
+    auto acct = accountPenalties_.find(name);
+    if (acct != accountPenalties_.end() && acct->second.heldUntil > now) {
+        ++acct->second.held;
+        return true;
+    }
+    return false;
 }
 
-void ServerCore::NoteFailure(const std::string& name, Ms now) {
-    Failures& f = failures_[name];
-    if (now - f.firstAt > kFailureWindowMs) f = Failures{0, now, -1};
-    if (++f.count >= kFailuresBeforeLock) f.lockedUntil = now + kLockMs;
+void ServerCore::NoteFailure(const Session& s, const std::string& name, Ms now) {
+    auto note = [&](std::map<std::string, Penalty>& table, const std::string& key, const char* what) {
+        if (table.size() >= kMaxPenalties && !table.count(key)) ForgetPenalties(now);
+        if (table.size() >= kMaxPenalties && !table.count(key)) return;
+        Penalty& p = table[key];
+        ++p.failures;
+        p.lastFailure = now;
+        const Ms delay = DelayAfter(p.failures);
+        p.heldUntil = delay > 0 ? now + delay : -1;
+        if (p.failures == kFreeFailures + 1)
+            log_.Warn(what, " '", Printable(key), "': ", p.failures,
+                      " failed logins; further attempts wait longer after each failure");
+    };
+    note(addressPenalties_, s.address, "address");
+    note(accountPenalties_, name, "account");
+}
+
+void ServerCore::ForgetPenalties(Ms now) {
+    auto sweep = [&](std::map<std::string, Penalty>& table, const char* what) {
+        for (auto it = table.begin(); it != table.end();) {
+            const Penalty& p = it->second;
+            if (now - p.lastFailure > kForgetAfterMs && p.heldUntil <= now) {
+                if (p.failures > kFreeFailures)
+                    log_.Info(what, " '", Printable(it->first), "': burst of ", p.failures, " failed logins over, ",
+                              p.held, " attempts held back");
+                it = table.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    sweep(addressPenalties_, "address");
+    sweep(accountPenalties_, "account");
+}
+
+// ---- Logins ---------------------------------------------------------------------------
+
+void ServerCore::Refuse(ConnId conn, const std::string& name, std::uint8_t outcome, const char* why, Ms now) {
+    log_.Limited(LogLevel::Info, "login-refused", "login refused for '", Printable(name), "': ", why);
+    SendToConn(conn, pr::BuildLoginReply(outcome, 0, ""));
+    Detach(conn, now, kCloseBackstopMs);
 }
 
 void ServerCore::HandleLogin(ConnId conn, Session& s, const pr::LoginRequest& req, Ms now) {
-    auto refuse = [&](std::uint8_t outcome, const std::string& why) {
-        log_.Info("login refused for '" + Printable(req.name) + "': " + why);
-        SendToConn(conn, pr::BuildLoginReply(outcome, 0, ""));
+    if (!ValidLoginName(req.name)) return Refuse(conn, req.name, pr::login_reply::kIdentityFailed, "malformed name", now);
+    if (HeldBack(s, req.name, now))
+        return Refuse(conn, req.name, pr::login_reply::kIdentityFailed, "held back after failed logins", now);
+    LoginJob job;
+    job.ticket = nextTicket_++;
+    job.name = req.name;
+    job.credential = req.credential;
+    if (config_.openRegistration && !req.credential.empty()) {
+        job.createIfUnknown = true;
+        Account& fresh = job.fresh;
+        fresh.name = req.name;
+        fresh.nick = req.name;
+        const int face = static_cast<int>(RandomMs(1, 20));
+        fresh.face = (face > 10 ? "w" : "m") + std::to_string(face > 10 ? face - 10 : face);
+        fresh.sex = face > 10 ? 0 : 1;
+        fresh.coins = config_.startingCoins;
+    }
+    s.ticket = job.ticket;
+    s.rejoin = false;
+    s.loginName = req.name;
+    tickets_[job.ticket] = conn;
+    backend_.SubmitLogin(std::move(job));
+}
+
+void ServerCore::HandleRejoin(ConnId conn, Session& s, const pr::RejoinRequest& req, Ms now) {
+    const std::string& name = req.login.name;
+    auto refuse = [&](const char* why) {
+        log_.Limited(LogLevel::Info, "rejoin-refused", "rejoin refused for '", Printable(name), "': ", why);
+        SendToConn(conn, pr::BuildRejoinReply(false));
         Detach(conn, now, kCloseBackstopMs);
     };
-    if (!ValidLoginName(req.name)) return refuse(pr::login_reply::kIdentityFailed, "malformed name");
-    if (CheckLockout(req.name, now)) return refuse(pr::login_reply::kIdentityFailed, "too many failures");
+    if (!ValidLoginName(name)) return refuse("malformed name");
+    if (HeldBack(s, name, now)) return refuse("held back after failed logins");
+    auto it = byName_.find(name);
+    Player* p = it == byName_.end() ? nullptr : PlayerById(it->second);
+    Table* t = p ? TableOf(*p) : nullptr;
+    if (!t || t->threadIndex != req.threadIndex) return refuse("no such hand");
+    LoginJob job;
+    job.ticket = nextTicket_++;
+    job.name = name;
+    job.credential = req.login.credential;
+    s.ticket = job.ticket;
+    s.rejoin = true;
+    s.rejoinThread = req.threadIndex;
+    s.loginName = name;
+    tickets_[job.ticket] = conn;
+    backend_.SubmitLogin(std::move(job));
+}
 
-    const AccountStore::Auth auth = store_.Authenticate(req.name, req.credential);
-    Account account;
-    switch (auth.result) {
-        case AuthResult::Accepted:
-            account = auth.account;
-            break;
-        case AuthResult::UnknownAccount: {
-            if (!config_.openRegistration) {
-                NoteFailure(req.name, now);
-                return refuse(pr::login_reply::kIdentityFailed, "unknown account");
-            }
-            if (req.credential.empty()) return refuse(pr::login_reply::kIdentityFailed, "empty credential");
-            Account fresh;
-            fresh.name = req.name;
-            fresh.nick = req.name;
-            const int face = static_cast<int>(RandomMs(1, 20));
-            fresh.face = (face > 10 ? "w" : "m") + std::to_string(face > 10 ? face - 10 : face);
-            fresh.sex = face > 10 ? 0 : 1;
-            fresh.coins = config_.startingCoins;
-            auto created = store_.Create(fresh, req.credential);
-            if (!created) return refuse(pr::login_reply::kGameRefused, "account could not be created");
-            log_.Info("account " + req.name + " created");
-            account = *created;
-            break;
+void ServerCore::CompleteLogins(Ms now) {
+    verdicts_.clear();
+    backend_.TakeVerdicts(verdicts_);
+    for (const LoginVerdict& v : verdicts_) {
+        auto t = tickets_.find(v.ticket);
+        if (t == tickets_.end()) continue;  // its connection is gone
+        const ConnId conn = t->second;
+        tickets_.erase(t);
+        auto it = sessions_.find(conn);
+        if (it == sessions_.end() || it->second.ticket != v.ticket) continue;
+        Session& s = it->second;
+        s.ticket = 0;
+        if (s.closeAt >= 0) continue;
+        if (s.rejoin) {
+            FinishRejoin(conn, s, v, now);
+        } else {
+            FinishLogin(conn, s, v, now);
         }
-        case AuthResult::WrongCredential:
-            NoteFailure(req.name, now);
-            return refuse(pr::login_reply::kIdentityFailed, "wrong credential");
-        case AuthResult::StoreFailed:
-            return refuse(pr::login_reply::kGameRefused, "account store failed");
     }
-    failures_.erase(req.name);
+    SaveChangedTables();
+}
+
+void ServerCore::FinishLogin(ConnId conn, Session& s, const LoginVerdict& v, Ms now) {
+    const std::string name = s.loginName;
+    Account account;
+    switch (v.result) {
+        case AuthResult::Accepted:
+            account = v.account;
+            if (v.created) log_.Info("account ", name, " created");
+            break;
+        case AuthResult::UnknownAccount:
+            NoteFailure(s, name, now);
+            return Refuse(conn, name, pr::login_reply::kIdentityFailed,
+                          config_.openRegistration ? "empty credential" : "unknown account", now);
+        case AuthResult::WrongCredential:
+            NoteFailure(s, name, now);
+            return Refuse(conn, name, pr::login_reply::kIdentityFailed, "wrong credential", now);
+        case AuthResult::StoreFailed:
+            return Refuse(conn, name, pr::login_reply::kGameRefused, "account store failed", now);
+    }
 
     auto existing = byName_.find(account.name);
     if (existing != byName_.end()) {
@@ -201,14 +329,16 @@ void ServerCore::HandleLogin(ConnId conn, Session& s, const pr::LoginRequest& re
         p->conn = conn;
         s.player = p->id;
         p->heldUntil = -1;
+        // As booked: another server may have settled hands of this account meanwhile.
+        p->account = account;
         ++p->account.logins;
-        Persist(*p);
+        backend_.CountVisit(p->account.id, 1, 0);
         p->timeLimit = true;
         p->keepAliveOn = true;
         p->shuffleArmed = p->shuffleRequested = p->seatBitsZeroed = false;
         SendTo(*p, pr::BuildLoginReply(pr::login_reply::kAccepted, static_cast<std::uint8_t>(config_.turnSeconds),
                                        config_.pageUrl));
-        log_.Info("player " + p->account.name + " logged in again; the earlier connection was sent away");
+        log_.Info("player ", p->account.name, " logged in again; the earlier connection was sent away");
         if (Table* t = TableOf(*p)) {
             CancelReseat(*t);
             SendTableState(*p);
@@ -218,6 +348,7 @@ void ServerCore::HandleLogin(ConnId conn, Session& s, const pr::LoginRequest& re
     }
 
     ++account.logins;
+    backend_.CountVisit(account.id, 1, 0);
     Player p;
     p.id = nextPlayerId_++;
     p.account = account;
@@ -229,33 +360,29 @@ void ServerCore::HandleLogin(ConnId conn, Session& s, const pr::LoginRequest& re
     byName_[account.name] = pid;
     s.player = pid;
     Player& player = players_[pid];
-    Persist(player);
     SendTo(player, pr::BuildLoginReply(pr::login_reply::kAccepted, static_cast<std::uint8_t>(config_.turnSeconds),
                                        config_.pageUrl));
-    log_.Info("player " + account.name + " logged in");
+    log_.Info("player ", account.name, " logged in");
     SeatHuman(player, now);
 }
 
-void ServerCore::HandleRejoin(ConnId conn, Session& s, const pr::RejoinRequest& req, Ms now) {
-    const std::string& name = req.login.name;
-    Player* p = nullptr;
-    if (ValidLoginName(name) && !CheckLockout(name, now)) {
-        auto it = byName_.find(name);
-        if (it != byName_.end()) p = PlayerById(it->second);
-    }
-    Table* t = p ? TableOf(*p) : nullptr;
-    bool accepted = t && t->threadIndex == req.threadIndex;
-    if (accepted) {
-        const auto auth = store_.Authenticate(name, req.login.credential);
-        accepted = auth.result == AuthResult::Accepted;
-        if (auth.result == AuthResult::WrongCredential) NoteFailure(name, now);
-    }
-    if (!accepted) {
-        log_.Info("rejoin refused for '" + Printable(name) + "'");
+void ServerCore::FinishRejoin(ConnId conn, Session& s, const LoginVerdict& v, Ms now) {
+    const std::string name = s.loginName;
+    auto refuse = [&](const char* why) {
+        log_.Limited(LogLevel::Info, "rejoin-refused", "rejoin refused for '", Printable(name), "': ", why);
         SendToConn(conn, pr::BuildRejoinReply(false));
         Detach(conn, now, kCloseBackstopMs);
-        return;
+    };
+    if (v.result == AuthResult::WrongCredential || v.result == AuthResult::UnknownAccount) {
+        NoteFailure(s, name, now);
+        return refuse("wrong credential");
     }
+    if (v.result != AuthResult::Accepted) return refuse("account store failed");
+    // The table may have moved on while the credential was checked.
+    auto it = byName_.find(name);
+    Player* p = it == byName_.end() ? nullptr : PlayerById(it->second);
+    Table* t = p ? TableOf(*p) : nullptr;
+    if (!t || t->threadIndex != s.rejoinThread) return refuse("no such hand any more");
     if (p->conn && *p->conn != conn) {
         // The old connection is dead or dying; the player has moved on from it.
         const ConnId old = *p->conn;
@@ -266,9 +393,9 @@ void ServerCore::HandleRejoin(ConnId conn, Session& s, const pr::RejoinRequest& 
     s.player = p->id;
     p->heldUntil = -1;
     SendTo(*p, pr::BuildRejoinReply(true));
-    log_.Info("player " + p->account.name + " rejoined table " + std::to_string(t->id));
+    log_.Info("player ", p->account.name, " rejoined table ", t->id);
     SendTableState(*p);
-    if (t->inHand && t->turn == p->seat) ScheduleTurn(*t, now, kDispatchMs);
+    if (t->inHand && t->turn == p->seat && !Paused(*t, now)) ScheduleTurn(*t, now, kDispatchMs);
     MaybeStartHand(*t, now);
 }
 
@@ -291,9 +418,60 @@ void ServerCore::Broadcast(const Table& t, const pr::Packet& packet) {
         if (Player* p = PlayerById(id)) SendTo(*p, packet);
 }
 
-void ServerCore::Persist(const Player& p) {
-    if (p.bot) return;
-    if (!store_.Save(p.account)) log_.Error("account " + p.account.name + " could not be saved");
+void ServerCore::Changed(Table& t) {
+    if (t.dirty) return;
+    t.dirty = true;
+    changedTables_.push_back(t.id);
+}
+
+void ServerCore::SaveChangedTables() {
+    for (int id : changedTables_) {
+        auto it = tables_.find(id);
+        if (it == tables_.end() || !it->second.dirty) continue;
+        it->second.dirty = false;
+        backend_.SaveTable(RecordOf(it->second));
+    }
+    changedTables_.clear();
+}
+
+TableRecord ServerCore::RecordOf(const Table& t) {
+    TableRecord r;
+    r.id = t.id;
+    r.handsPlayed = t.handsPlayed;
+    r.inHand = t.inHand;
+    r.threadIndex = t.threadIndex;
+    r.handUid = t.handUid;
+    r.tiles = t.hand.tiles;
+    r.called = t.called;
+    r.score = t.score;
+    r.streak = t.streak;
+    r.wrong = t.wrong;
+    r.winner = t.winner;
+    r.turn = t.turn;
+    r.misses = t.misses;
+    r.turns = t.turns;
+    r.calls = t.calls;
+    for (int s = 0; s < 3; ++s) {
+        const auto it = players_.find(t.seats[s]);
+        if (it == players_.end()) continue;
+        const Player& p = it->second;
+        SeatRecord& seat = r.seats[s];
+        seat.kind = p.bot ? SeatRecord::Kind::Bot : SeatRecord::Kind::Human;
+        seat.name = p.account.name;
+        seat.ready = p.ready;
+        if (p.bot) seat.bot = p.account;
+    }
+    return r;
+}
+
+bool ServerCore::Paused(const Table& t, Ms now) {
+    if (t.resumedUntil < 0) return false;
+    if (now >= t.resumedUntil) return false;
+    for (std::uint64_t id : t.seats) {
+        auto it = players_.find(id);
+        if (it != players_.end() && !it->second.bot && !it->second.conn) return true;
+    }
+    return false;
 }
 
 ServerCore::Player* ServerCore::PlayerById(std::uint64_t id) {
@@ -398,11 +576,11 @@ void ServerCore::SeatHuman(Player& p, Ms now) {
         t.vacantSince = {now, now, now};
         best = &(tables_[t.id] = t);
         seat = 0;
-        log_.Info("table " + std::to_string(t.id) + " opened");
+        log_.Info("table ", t.id, " opened");
     }
     Table& t = *best;
     if (Player* bot = PlayerAt(t, seat)) {
-        log_.Info("bot " + bot->account.name + " makes room for " + p.account.name);
+        log_.Info("bot ", bot->account.name, " makes room for ", p.account.name);
         players_.erase(bot->id);
     }
     t.seats[seat] = p.id;
@@ -413,8 +591,8 @@ void ServerCore::SeatHuman(Player& p, Ms now) {
     CancelReseat(t);
     SendTableState(p);
     BroadcastInfoOfSeat(t, seat);
-    log_.Info("player " + p.account.name + " sits at table " + std::to_string(t.id) + " seat " +
-              std::to_string(seat));
+    log_.Info("player ", p.account.name, " sits at table ", t.id, " seat ", seat);
+    Changed(t);
     if (p.account.coins < static_cast<std::int64_t>(config_.stake)) OutOfCoins(t, now);
 }
 
@@ -443,7 +621,8 @@ void ServerCore::SeatBot(Table& t, int seat, Ms now) {
     t.vacantSince[seat] = -1;
     CancelReseat(t);
     BroadcastInfoOfSeat(t, seat);
-    log_.Info("bot " + players_[id].account.name + " sits at table " + std::to_string(t.id));
+    log_.Info("bot ", players_[id].account.name, " sits at table ", t.id);
+    Changed(t);
 }
 
 void ServerCore::CancelReseat(Table& t) {
@@ -465,9 +644,9 @@ void ServerCore::FreeSeat(Table& t, int seat, Ms now, const char* reason) {
     if (t.inHand) AbortHand(t, now);
     t.seats[seat] = 0;
     t.vacantSince[seat] = now;
-    log_.Info((bot ? "bot " : "player ") + name + " left table " + std::to_string(t.id) + " (" + reason + ")");
+    log_.Info(bot ? "bot " : "player ", name, " left table ", t.id, " (", reason, ")");
+    Changed(t);
     if (!bot) {
-        Persist(*p);
         if (p->conn) Detach(*p->conn, now, kCloseBackstopMs);
         byName_.erase(name);
     }
@@ -496,13 +675,15 @@ void ServerCore::FreeSeat(Table& t, int seat, Ms now, const char* reason) {
         if (Player* q = PlayerById(id); q && !q->bot) anyHuman = true;
     if (!anyHuman) {
         for (std::uint64_t id : t.seats) players_.erase(id);
-        log_.Info("table " + std::to_string(t.id) + " closed");
+        log_.Info("table ", t.id, " closed");
+        backend_.DropTable(t.id);
         tables_.erase(t.id);
     }
 }
 
 void ServerCore::AbortHand(Table& t, Ms now) {
-    log_.Info("hand " + std::to_string(t.threadIndex) + " at table " + std::to_string(t.id) + " abandoned");
+    log_.Info("hand ", t.threadIndex, " at table ", t.id, " abandoned");
+    Changed(t);
     t.inHand = false;
     t.turn = -1;
     for (int s = 0; s < 3; ++s)
@@ -562,6 +743,7 @@ void ServerCore::HandleReady(Player& p, bool ready, Ms now) {
     if (!p.ready) {
         p.ready = true;
         Broadcast(*t, pr::BuildPlayerReady(p.account.name, true));
+        Changed(*t);
     }
     MaybeStartHand(*t, now);
 }
@@ -569,7 +751,7 @@ void ServerCore::HandleReady(Player& p, bool ready, Ms now) {
 void ServerCore::HandleCall(Player& p, const pr::PlayerCallRequest& req, Ms now) {
     Table* t = TableOf(p);
     if (!t || !t->inHand || t->turn != p.seat) {
-        log_.Debug("player " + p.account.name + ": call out of turn ignored");
+        log_.Debug("player ", p.account.name, ": call out of turn ignored");
         return;
     }
     ApplyCall(*t, p.seat, ValidateCall(req, t->called), now);
@@ -595,7 +777,7 @@ void ServerCore::HandleChat(Player& p, const pr::ChatSendRequest& req, Ms now) {
     f.text = req.text;
     if (log_.Enabled(LogLevel::Debug)) {
         pr::Cp936 cp;
-        log_.Debug("chat at table " + std::to_string(t->id) + " from " + p.account.name + ": " + cp.Decode(req.text));
+        log_.Debug("chat at table ", t->id, " from ", p.account.name, ": ", cp.Decode(req.text));
     }
     if (req.targetSeatBit == 0) {
         Broadcast(*t, pr::BuildChatRelay(f));
@@ -664,6 +846,10 @@ void ServerCore::StartHand(Table& t, Ms now) {
 
     t.hand = DealReadyHand(rng_);
     t.threadIndex = nextThreadIndex_++;
+    t.handUid = NewHandUid();
+    t.calls.clear();
+    t.resumedUntil = -1;
+    Changed(t);
     t.called.fill(false);
     t.score.fill(kStartingHandScore);
     t.streak.fill(0);
@@ -704,7 +890,7 @@ void ServerCore::StartHand(Table& t, Ms now) {
         p->timeLimit = true;
         p->keepAliveOn = false;
     }
-    log_.Info("hand " + std::to_string(t.threadIndex) + " starts at table " + std::to_string(t.id));
+    log_.Info("hand ", t.threadIndex, " starts at table ", t.id);
 
     t.turn = first;
     pr::CallResultFields open;
@@ -729,6 +915,8 @@ void ServerCore::ScheduleTurn(Table& t, Ms now, Ms clientDelayMs) {
 
 void ServerCore::ApplyCall(Table& t, int seat, const Call& call, Ms now) {
     const Verdict v = Judge(t.hand, call);
+    t.calls.push_back(RecordedCall{seat, static_cast<int>(call.kind), call.kinds});
+    Changed(t);
     pr::CallResultFields f;
     f.callerSeatBit = SeatBit(seat);
     f.right = v.right;
@@ -807,22 +995,25 @@ void ServerCore::EndHand(Table& t, bool fiveMisses, Ms now) {
     f.endedByFiveMisses = fiveMisses;
     for (int i = 0; i < kHandSize; ++i) f.hiddenHand[i] = pr::EncodeTile(t.hand.tiles[i]);
     for (int k : t.hand.winning) f.winningTiles.push_back(pr::EncodeTile(k));
-    std::ostringstream summary;
+    std::string summary;
+    Settlement settlement;
+    settlement.uid = t.handUid;
+    settlement.threadIndex = t.threadIndex;
     for (int s = 0; s < 3; ++s) {
         Player* p = PlayerAt(t, s);
         Account& a = p->account;
         a.coins = CoinsAfter(a.coins, rows[s].finalScore);
         a.points = PointsAfter(a.points, rows[s].finalScore);
         a.level = LevelForPoints(a.points);
-        if (rows[s].game > 0) ++a.wins;
-        if (rows[s].game < 0) ++a.losses;
-        Persist(*p);
+        if (rows[s].finalScore > 0) ++a.wins;
+        if (rows[s].finalScore < 0) ++a.losses;
+        if (!p->bot) settlement.rows.push_back(SettlementRow{a.id, rows[s].finalScore});
         f.rows[s] = {SeatBit(s), rows[s].game, rows[s].finalScore, t.winner == s,
                      static_cast<std::uint8_t>(a.level)};
-        summary << ' ' << a.name << '=' << rows[s].finalScore;
+        if (log_.Enabled(LogLevel::Info)) summary += " " + a.name + "=" + std::to_string(rows[s].finalScore);
     }
     Broadcast(t, pr::BuildHandOver(f));
-    log_.Info("hand " + std::to_string(t.threadIndex) + " at table " + std::to_string(t.id) + " over:" + summary.str());
+    log_.Info("hand ", t.threadIndex, " at table ", t.id, " over:", summary);
 
     t.inHand = false;
     t.turn = -1;
@@ -839,6 +1030,10 @@ void ServerCore::EndHand(Table& t, bool fiveMisses, Ms now) {
             p->awaitingReadySince = now;
         }
     }
+    // The hand is booked together with the table as it is now, so a restart finds either
+    // the hand still open or the hand over and paid, never paid and still open.
+    t.dirty = false;
+    backend_.Settle(std::move(settlement), RecordOf(t));
     OutOfCoins(t, now);
 }
 
@@ -856,20 +1051,30 @@ void ServerCore::BotChat(Table& t, Player& bot) {
 // ---- Time -----------------------------------------------------------------------------
 
 void ServerCore::Tick(Ms now) {
-    // Connections: backstop closes, silence before login, missing keep-alives.
-    std::vector<ConnId> toClose;
+    // Connections: backstop closes, the login window, missing keep-alives.
+    std::vector<ConnId>& toClose = closing_;
+    toClose.clear();
     for (auto& [conn, s] : sessions_) {
         if (s.closeAt >= 0) {
             if (now >= s.closeAt) toClose.push_back(conn);
             continue;
         }
+        // Whatever it sent meanwhile, keep-alives included, a stranger holds no descriptor
+        // for long. A login that waits its turn to be checked (a burst of logins at the
+        // default rounds takes longer than the window on one core) is given longer.
+        const Ms limit = s.ticket != 0 ? config_.loginCheckMs : config_.loginWindowMs;
+        if (s.player == 0 && now - s.openedAt >= limit) {
+            log_.Limited(LogLevel::Info, "login-window", "connection ", conn, " did not log in in time; closed");
+            toClose.push_back(conn);
+            continue;
+        }
         Player* p = PlayerById(s.player);
         const bool expectsTraffic = !p || p->keepAliveOn;
         if (expectsTraffic && now - s.lastHeard > config_.silenceMs) {
-            log_.Info("connection " + std::to_string(conn) + " silent too long");
+            log_.Info("connection ", conn, " silent too long");
             toClose.push_back(conn);
         } else if (p && p->awaitingReadySince >= 0 && now - p->awaitingReadySince > config_.readyTimeoutMs) {
-            log_.Info("player " + p->account.name + " never declared ready");
+            log_.Info("player ", p->account.name, " never declared ready");
             p->awaitingReadySince = -1;
             toClose.push_back(conn);
         }
@@ -882,7 +1087,8 @@ void ServerCore::Tick(Ms now) {
         OnDisconnect(conn, now);
     }
 
-    std::vector<int> tableIds;
+    std::vector<int>& tableIds = tableIds_;
+    tableIds.clear();
     for (auto& [id, t] : tables_) tableIds.push_back(id);
     for (int id : tableIds) {
         // Held seats whose grace ran out.
@@ -898,6 +1104,12 @@ void ServerCore::Tick(Ms now) {
         Table& t = it->second;
 
         if (t.inHand) {
+            if (t.resumedUntil >= 0) {
+                if (Paused(t, now)) continue;
+                // Everybody is back (or the wait is over): the turn starts afresh.
+                t.resumedUntil = -1;
+                ScheduleTurn(t, now, kDispatchMs);
+            }
             Player* p = PlayerAt(t, t.turn);
             if (p && p->bot && p->botCallAt >= 0 && now >= p->botCallAt) {
                 p->botCallAt = -1;
@@ -905,7 +1117,7 @@ void ServerCore::Tick(Ms now) {
                 if (call.kind == CallKind::Tile && t.called[call.kinds.front()]) call = Call{};
                 ApplyCall(t, t.turn, call, now);
             } else if (p && !p->bot && t.turnDeadline >= 0 && now >= t.turnDeadline) {
-                log_.Debug("player " + p->account.name + " ran out of time");
+                log_.Debug("player ", p->account.name, " ran out of time");
                 ApplyCall(t, t.turn, Call{}, now);
             }
             continue;
@@ -920,6 +1132,7 @@ void ServerCore::Tick(Ms now) {
                 p->ready = true;
                 p->botReadyAt = -1;
                 Broadcast(t, pr::BuildPlayerReady(p->account.name, true));
+                Changed(t);
             }
         }
         for (int s = 0; s < 3 && bots < config_.maxBotsPerTable; ++s) {
@@ -930,8 +1143,109 @@ void ServerCore::Tick(Ms now) {
         MaybeStartHand(t, now);
     }
 
-    for (auto it = failures_.begin(); it != failures_.end();)
-        it = (now - it->second.firstAt > kFailureWindowMs && it->second.lockedUntil < now) ? failures_.erase(it) : ++it;
+    if (now - lastSweep_ >= kSweepEveryMs) {
+        lastSweep_ = now;
+        ForgetPenalties(now);
+    }
+    SaveChangedTables();
+}
+
+// ---- Restart ----------------------------------------------------------------------------
+
+std::string ServerCore::NewHandUid() {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(uidRng_()),
+                  static_cast<unsigned long long>(uidRng_()));
+    return buf;
+}
+
+void ServerCore::Resume(const std::vector<TableRecord>& records, const std::map<std::string, Account>& accounts, Ms now) {
+    for (const TableRecord& r : records) {
+        if (tables_.count(r.id)) continue;
+        Table t;
+        t.id = r.id;
+        t.handsPlayed = r.handsPlayed;
+        t.inHand = r.inHand;
+        t.threadIndex = r.threadIndex;
+        t.handUid = r.handUid;
+        t.hand = MakeHand(std::vector<int>(r.tiles.begin(), r.tiles.end()));
+        t.called = r.called;
+        t.score = r.score;
+        t.streak = r.streak;
+        t.wrong = r.wrong;
+        t.winner = r.winner;
+        t.turn = r.turn;
+        t.misses = r.misses;
+        t.turns = r.turns;
+        t.calls = r.calls;
+        bool anyHuman = false;
+        for (int s = 0; s < 3; ++s) {
+            const SeatRecord& seat = r.seats[s];
+            t.vacantSince[s] = now;
+            if (seat.kind == SeatRecord::Kind::Empty) continue;
+            Player p;
+            p.id = nextPlayerId_++;
+            p.table = t.id;
+            p.seat = s;
+            p.ready = seat.ready;
+            if (seat.kind == SeatRecord::Kind::Human) {
+                const auto a = accounts.find(seat.name);
+                if (a == accounts.end() || byName_.count(seat.name)) continue;
+                p.account = a->second;
+                p.heldUntil = now + std::max(config_.graceMs, config_.resumeWaitMs);
+                p.timeLimit = true;
+                // The client keeps quiet during a hand and sends keep-alives between hands.
+                p.keepAliveOn = !r.inHand;
+                byName_[seat.name] = p.id;
+                anyHuman = true;
+            } else {
+                p.bot = true;
+                p.account = seat.bot;
+                p.account.name = seat.name;
+                if (!p.ready) p.botReadyAt = now + RandomMs(1000, 3000);
+                if (seat.name.rfind("bot", 0) == 0) {
+                    const int n = std::atoi(seat.name.c_str() + 3);
+                    nextBotNumber_ = std::max(nextBotNumber_, n + 1);
+                }
+            }
+            t.seats[s] = p.id;
+            t.vacantSince[s] = -1;
+            players_[p.id] = std::move(p);
+        }
+        if (!anyHuman) {
+            for (std::uint64_t id : t.seats) players_.erase(id);
+            backend_.DropTable(t.id);
+            continue;
+        }
+        if (t.inHand) {
+            // What the bots knew: every call of the hand so far, judged again.
+            for (const RecordedCall& c : t.calls) {
+                Call call;
+                call.kind = static_cast<CallKind>(c.kind);
+                call.kinds = c.kinds;
+                const Verdict v = Judge(t.hand, call);
+                for (std::uint64_t id : t.seats) {
+                    Player* b = PlayerById(id);
+                    if (!b || !b->bot) continue;
+                    if (call.kind == CallKind::Tile && !call.kinds.empty()) b->brain.OnTileCall(call.kinds.front(), v.right, v.count);
+                    if (call.kind == CallKind::Win && !v.right) b->brain.OnWrongWinCall(call.kinds);
+                }
+            }
+            if (!PlayerAt(t, t.turn)) {
+                AbortHand(t, now);
+            } else {
+                t.resumedUntil = now + config_.resumeWaitMs;
+                t.turnDeadline = -1;
+            }
+        }
+        nextTableId_ = std::max(nextTableId_, t.id + 1);
+        const int id = t.id;
+        tables_[id] = std::move(t);
+        log_.Info("table ", id, " taken up again", tables_[id].inHand ? " in hand " : "",
+                  tables_[id].inHand ? std::to_string(tables_[id].threadIndex) : std::string());
+        Changed(tables_[id]);
+    }
+    SaveChangedTables();
 }
 
 // ---- Operator ---------------------------------------------------------------------------

@@ -2,7 +2,10 @@
 // The game server without its sockets: sessions, logins, tables of three seats, hands,
 // bots, chat, keep-alive and rejoins. The network layer feeds it whole packets and the
 // time; it answers through a Transport. Time only moves when the caller says so, so a
-// test can play hours of game without sleeping.
+// test can play hours of game without sleeping. Credentials are checked and everything
+// is written by the backend, away from this thread: a login is handed over and its
+// verdict taken back with CompleteLogins; every change of a table is handed over as the
+// table's latest record, so that a restarted server can take its tables up again.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "protocol/packet.h"
 #include "server/account_store.h"
 #include "server/bot_brain.h"
+#include "server/server_backend.h"
 #include "server/logger.h"
 #include "server/rules.h"
 #include "server/tiles.h"
@@ -47,6 +51,9 @@ struct ServerConfig {
     Ms silenceMs = 30000;          // a client expected to send keep-alives is dropped after this
     Ms readyTimeoutMs = 45000;     // after a hand, a client that does not declare ready is dropped
     Ms graceMs = 75000;            // a dropped player's seat is held this long
+    Ms loginWindowMs = 10000;      // a connection that sent no login by then is closed, whatever it sends
+    Ms loginCheckMs = 60000;       // a login still queued for checking is given up this long after connecting
+    Ms resumeWaitMs = 70000;       // after a restart, a table waits this long for its players to rejoin
     Ms droppedTurnMs = 2000;       // the turn of a dropped player passes after this
     int reseatPercent = 0;         // chance that a hand is followed by a random reseating
     bool antiCheatRoom = false;
@@ -56,12 +63,19 @@ struct ServerConfig {
 
 class ServerCore {
 public:
-    ServerCore(ServerConfig config, AccountStore& store, Transport& transport, Logger& log);
+    ServerCore(ServerConfig config, ServerBackend& backend, Transport& transport, Logger& log);
 
-    void OnConnect(ConnId conn, Ms now);
+    // address: the peer's address, for limiting failed logins per address.
+    void OnConnect(ConnId conn, Ms now, const std::string& address = {});
     void OnPacket(ConnId conn, const protocol::Packet& packet, Ms now);
     void OnDisconnect(ConnId conn, Ms now);
     void Tick(Ms now);
+    // Takes the backend's verdicts on logins and answers them.
+    void CompleteLogins(Ms now);
+    // Takes up the tables a previous run of this server left (before any connection):
+    // their players are held as dropped until they rejoin, and no turn runs out while
+    // they are away after the restart. accounts: the seated players' accounts by name.
+    void Resume(const std::vector<TableRecord>& tables, const std::map<std::string, Account>& accounts, Ms now);
 
     // Operator commands. Kick: false when nobody of that name is connected or seated.
     bool Kick(const std::string& name, const std::string& utf8Text, Ms now);
@@ -86,13 +100,20 @@ public:
     // The hidden hand of a table while a hand is played there (for tests and the operator).
     const HiddenHand* HandOf(int tableId) const;
     std::size_t SessionCount() const { return sessions_.size(); }
+    std::size_t PendingLogins() const { return tickets_.size(); }
 
 private:
     struct Session {
         protocol::EchoTag tag;
+        Ms openedAt = 0;
         Ms lastHeard = 0;
         std::uint64_t player = 0;  // 0: not logged in, or detached
         Ms closeAt = -1;           // a backstop close for a client told to go away
+        std::string address;
+        std::uint64_t ticket = 0;  // a login or rejoin the backend is checking
+        bool rejoin = false;
+        std::uint32_t rejoinThread = 0;
+        std::string loginName;
     };
     struct Player {
         std::uint64_t id = 0;
@@ -133,11 +154,18 @@ private:
         int turns = 0;
         int handsPlayed = 0;
         bool reseatAfterHand = false;
+        std::string handUid;
+        std::vector<RecordedCall> calls;
+        Ms resumedUntil = -1;  // taken up after a restart: turns wait for the players until then
+        bool dirty = false;
     };
 
     // Packets
     void HandleLogin(ConnId conn, Session& s, const protocol::LoginRequest& req, Ms now);
     void HandleRejoin(ConnId conn, Session& s, const protocol::RejoinRequest& req, Ms now);
+    void FinishLogin(ConnId conn, Session& s, const LoginVerdict& v, Ms now);
+    void FinishRejoin(ConnId conn, Session& s, const LoginVerdict& v, Ms now);
+    void Refuse(ConnId conn, const std::string& name, std::uint8_t outcome, const char* why, Ms now);
     void HandleReady(Player& p, bool ready, Ms now);
     void HandleCall(Player& p, const protocol::PlayerCallRequest& req, Ms now);
     void HandleChat(Player& p, const protocol::ChatSendRequest& req, Ms now);
@@ -166,30 +194,46 @@ private:
     void SendToConn(ConnId conn, const protocol::Packet& packet);
     void Broadcast(const Table& t, const protocol::Packet& packet);
     void Detach(ConnId conn, Ms now, Ms closeAfterMs);
-    void Persist(const Player& p);
+    void Changed(Table& t);
+    void SaveChangedTables();
+    TableRecord RecordOf(const Table& t);
+    bool Paused(const Table& t, Ms now);
 
     Player* PlayerById(std::uint64_t id);
     Player* PlayerAt(const Table& t, int seat);
     Table* TableOf(const Player& p);
-    bool CheckLockout(const std::string& name, Ms now);
-    void NoteFailure(const std::string& name, Ms now);
+    // Failed logins: per address, and per account for addresses that failed before.
+    struct Penalty {
+        int failures = 0;
+        Ms lastFailure = 0;
+        Ms heldUntil = -1;
+        std::uint64_t held = 0;  // attempts turned away in this burst
+    };
+    bool HeldBack(const Session& s, const std::string& name, Ms now);
+    void NoteFailure(const Session& s, const std::string& name, Ms now);
+    void ForgetPenalties(Ms now);
     Ms RandomMs(Ms low, Ms high);
+    std::string NewHandUid();
 
     ServerConfig config_;
-    AccountStore& store_;
+    ServerBackend& backend_;
     Transport& transport_;
     Logger& log_;
     Rng rng_;
+    Rng uidRng_;  // hand names: unlike the deals, never the same in two runs
     std::map<ConnId, Session> sessions_;
     std::map<std::uint64_t, Player> players_;
     std::map<std::string, std::uint64_t> byName_;
     std::map<int, Table> tables_;
-    struct Failures {
-        int count = 0;
-        Ms firstAt = 0;
-        Ms lockedUntil = -1;
-    };
-    std::map<std::string, Failures> failures_;
+    std::map<std::string, Penalty> addressPenalties_;
+    std::map<std::string, Penalty> accountPenalties_;
+    std::map<std::uint64_t, ConnId> tickets_;
+    std::uint64_t nextTicket_ = 1;
+    std::vector<int> changedTables_;
+    std::vector<LoginVerdict> verdicts_;
+    std::vector<ConnId> closing_;
+    std::vector<int> tableIds_;
+    Ms lastSweep_ = 0;
     std::uint64_t nextPlayerId_ = 1;
     int nextTableId_ = 1;
     int nextBotNumber_ = 1;

@@ -2,54 +2,131 @@
 
 #include <algorithm>
 #include <numeric>
+#include <array>
+#include <cstdint>
 
 namespace zindle::server {
 
 namespace {
-// Every tile in melds: the lowest kind present must start a triplet or a run.
-bool AllMelds(Counts& c, int from) {
-    int k = from;
-    while (k < kKinds && c[k] == 0) ++k;
-    if (k == kKinds) return true;
-    if (c[k] >= 3) {
-        c[k] -= 3;
-        const bool ok = AllMelds(c, k);
-        c[k] += 3;
-        if (ok) return true;
+constexpr int kSuitKinds = 9;
+constexpr int kSuits = kKinds / kSuitKinds;
+constexpr int kMaxPerKind = 4;
+constexpr int kSuitStates = 1953125;  // 5^9: every count 0..4 of the nine kinds of a suit
+constexpr std::uint8_t kMelds = 1;    // the suit splits into runs and triplets
+constexpr std::uint8_t kMeldsPair = 2;  // ... and exactly one pair
+
+constexpr std::array<int, kSuitKinds> kPow5 = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
+
+// What every count vector of one suit can be split into, filled once from the meld
+// combinations themselves (runs and triplets, any number while no kind passes four), so
+// that checking a hand is a lookup per suit instead of a search.
+class SuitShapes {
+public:
+    SuitShapes() : shape_(kSuitStates, 0) {
+        std::array<int, kSuitKinds> c{};
+        Add(c, 0, 0);
     }
-    if (k % 9 <= 6 && c[k + 1] > 0 && c[k + 2] > 0) {
-        --c[k]; --c[k + 1]; --c[k + 2];
-        const bool ok = AllMelds(c, k);
-        ++c[k]; ++c[k + 1]; ++c[k + 2];
-        if (ok) return true;
+    std::uint8_t Of(int key) const { return shape_[static_cast<std::size_t>(key)]; }
+
+private:
+    void Mark(const std::array<int, kSuitKinds>& c, int key) {
+        shape_[static_cast<std::size_t>(key)] |= kMelds;
+        for (int p = 0; p < kSuitKinds; ++p)
+            if (c[p] + 2 <= kMaxPerKind) shape_[static_cast<std::size_t>(key + 2 * kPow5[p])] |= kMeldsPair;
     }
-    return false;
+    // Melds of type `from` and later (0..8 triplets, 9..15 runs), so each set is made once.
+    void Add(std::array<int, kSuitKinds>& c, int key, int from) {
+        Mark(c, key);
+        for (int t = from; t < 16; ++t) {
+            if (t < kSuitKinds) {
+                if (c[t] + 3 > kMaxPerKind) continue;
+                c[t] += 3;
+                Add(c, key + 3 * kPow5[t], t);
+                c[t] -= 3;
+            } else {
+                const int k = t - kSuitKinds;
+                if (c[k] >= kMaxPerKind || c[k + 1] >= kMaxPerKind || c[k + 2] >= kMaxPerKind) continue;
+                ++c[k]; ++c[k + 1]; ++c[k + 2];
+                Add(c, key + kPow5[k] + kPow5[k + 1] + kPow5[k + 2], t);
+                --c[k]; --c[k + 1]; --c[k + 2];
+            }
+        }
+    }
+    std::vector<std::uint8_t> shape_;
+};
+
+const SuitShapes& Shapes() {
+    static const SuitShapes shapes;
+    return shapes;
+}
+
+// Keys and tile counts of the three suits; false when a kind holds more than four.
+bool SuitKeys(const Counts& counts, std::array<int, kSuits>& keys, std::array<int, kSuits>& sizes) {
+    for (int s = 0; s < kSuits; ++s) {
+        keys[s] = 0;
+        sizes[s] = 0;
+        for (int i = 0; i < kSuitKinds; ++i) {
+            const int n = counts[s * kSuitKinds + i];
+            if (n > kMaxPerKind) return false;
+            keys[s] += n * kPow5[i];
+            sizes[s] += n;
+        }
+    }
+    return true;
+}
+
+bool CompleteByKeys(const std::array<int, kSuits>& keys, const std::array<int, kSuits>& sizes) {
+    const SuitShapes& shapes = Shapes();
+    int pairs = 0;
+    for (int s = 0; s < kSuits; ++s) {
+        switch (sizes[s] % 3) {
+            case 0:
+                if (!(shapes.Of(keys[s]) & kMelds)) return false;
+                break;
+            case 2:
+                if (!(shapes.Of(keys[s]) & kMeldsPair)) return false;
+                ++pairs;
+                break;
+            default:
+                return false;
+        }
+    }
+    return pairs == 1;
+}
+
+// How many kinds complete the thirteen tiles (kinds already held four times do not count),
+// written to `out` when it is given.
+int CountWinning(const Counts& hand, std::vector<int>* out) {
+    std::array<int, kSuits> keys{}, sizes{};
+    if (!SuitKeys(hand, keys, sizes)) return 0;
+    int n = 0;
+    for (int k = 0; k < kKinds; ++k) {
+        if (hand[k] >= kCopies) continue;
+        const int s = k / kSuitKinds;
+        keys[s] += kPow5[k % kSuitKinds];
+        ++sizes[s];
+        if (CompleteByKeys(keys, sizes)) {
+            ++n;
+            if (out) out->push_back(k);
+        }
+        keys[s] -= kPow5[k % kSuitKinds];
+        --sizes[s];
+    }
+    return n;
 }
 }  // namespace
 
 bool IsComplete(const Counts& counts) {
     const int total = std::accumulate(counts.begin(), counts.end(), 0);
     if (total % 3 != 2) return false;
-    Counts c = counts;
-    for (int k = 0; k < kKinds; ++k) {
-        if (c[k] < 2) continue;
-        c[k] -= 2;
-        const bool ok = AllMelds(c, 0);
-        c[k] += 2;
-        if (ok) return true;
-    }
-    return false;
+    std::array<int, kSuits> keys{}, sizes{};
+    if (!SuitKeys(counts, keys, sizes)) return false;
+    return CompleteByKeys(keys, sizes);
 }
 
 std::vector<int> WinningSet(const Counts& hand) {
     std::vector<int> out;
-    Counts c = hand;
-    for (int k = 0; k < kKinds; ++k) {
-        if (c[k] >= kCopies) continue;
-        ++c[k];
-        if (IsComplete(c)) out.push_back(k);
-        --c[k];
-    }
+    CountWinning(hand, &out);
     return out;
 }
 
@@ -71,17 +148,85 @@ HiddenHand MakeHand(const std::vector<int>& kinds) {
     return h;
 }
 
+namespace {
+// A uniform number below n from 32 random bits (Lemire's multiply-and-shift, with the
+// rare rejection that keeps it exact).
+class Draws {
+public:
+    explicit Draws(Rng& rng) : rng_(rng) {}
+    std::uint32_t Below(std::uint32_t n) {
+        std::uint64_t m = std::uint64_t{Next()} * n;
+        auto low = static_cast<std::uint32_t>(m);
+        if (low < n) {
+            const std::uint32_t threshold = static_cast<std::uint32_t>(-n) % n;
+            while (low < threshold) {
+                m = std::uint64_t{Next()} * n;
+                low = static_cast<std::uint32_t>(m);
+            }
+        }
+        return static_cast<std::uint32_t>(m >> 32);
+    }
+
+private:
+    std::uint32_t Next() {
+        if (spare_) {
+            spare_ = false;
+            return static_cast<std::uint32_t>(bits_ >> 32);
+        }
+        bits_ = rng_();
+        spare_ = true;
+        return static_cast<std::uint32_t>(bits_);
+    }
+    Rng& rng_;
+    std::uint64_t bits_ = 0;
+    bool spare_ = false;
+};
+
+// Whether thirteen tiles wait on one to nine kinds. Most deals fail on the suits that the
+// winning tile cannot reach, which takes a lookup or two.
+bool ReadyWithFewWaits(const Counts& counts, const std::array<int, kSuits>& keys, const std::array<int, kSuits>& sizes) {
+    const SuitShapes& shapes = Shapes();
+    // Suit sizes mod 3 must be {1, 0, 0} (the tile makes the pair suit) or {2, 2, 0}.
+    int ones = 0, twos = 0;
+    for (int s = 0; s < kSuits; ++s) {
+        const int r = sizes[s] % 3;
+        ones += r == 1;
+        twos += r == 2;
+        if (r == 0 && !(shapes.Of(keys[s]) & kMelds)) return false;
+    }
+    if (!((ones == 1 && twos == 0) || (ones == 0 && twos == 2))) return false;
+    if (twos == 2) {
+        // One of the two must already be melds and a pair.
+        bool any = false;
+        for (int s = 0; s < kSuits; ++s)
+            if (sizes[s] % 3 == 2 && (shapes.Of(keys[s]) & kMeldsPair)) any = true;
+        if (!any) return false;
+    }
+    const int waits = CountWinning(counts, nullptr);
+    return waits >= 1 && waits <= kMaxWinningKinds;
+}
+}  // namespace
+
 HiddenHand DealReadyHand(Rng& rng) {
-    std::vector<int> wall(kKinds * kCopies);
+    std::array<int, kKinds * kCopies> wall;
     for (int i = 0; i < kKinds * kCopies; ++i) wall[i] = i / kCopies;
+    Draws draws(rng);
+    Counts counts{};
+    std::array<int, kSuits> keys{}, sizes{};
     for (;;) {
         // A partial Fisher-Yates shuffle is enough for the first thirteen places.
+        counts.fill(0);
+        keys.fill(0);
+        sizes.fill(0);
         for (int i = 0; i < kHandSize; ++i) {
-            std::uniform_int_distribution<int> pick(i, static_cast<int>(wall.size()) - 1);
-            std::swap(wall[i], wall[pick(rng)]);
+            const int j = i + static_cast<int>(draws.Below(static_cast<std::uint32_t>(kKinds * kCopies - i)));
+            std::swap(wall[i], wall[j]);
+            const int k = wall[i];
+            ++counts[k];
+            keys[k / kSuitKinds] += kPow5[k % kSuitKinds];
+            ++sizes[k / kSuitKinds];
         }
-        HiddenHand h = MakeHand(std::vector<int>(wall.begin(), wall.begin() + kHandSize));
-        if (!h.winning.empty() && h.winning.size() <= kMaxWinningKinds) return h;
+        if (ReadyWithFewWaits(counts, keys, sizes)) return MakeHand(std::vector<int>(wall.begin(), wall.begin() + kHandSize));
     }
 }
 

@@ -1,8 +1,9 @@
 #include "media/gif/gif_decoder.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "media/gif/lzw.h"
@@ -65,20 +66,16 @@ bool SignatureOk(std::span<const std::uint8_t> b) {
     return sig == "gif89a" || sig == "gif87a";
 }
 
-// Interlaced images store rows 0, 8, 16.. then 4, 12.. then 2, 6.. then the odd rows.
-void Deinterlace(Frame& f) {
-    std::vector<std::uint8_t> rows(f.indices.size());
-    const auto w = static_cast<std::size_t>(f.width);
-    std::size_t src = 0;
-    constexpr std::array<std::array<int, 2>, 4> passes{{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
-    for (const auto& [start, step] : passes) {
-        for (int y = start; y < f.height; y += step) {
-            std::copy_n(f.indices.begin() + static_cast<std::ptrdiff_t>(src), w,
-                        rows.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * w));
-            src += w;
-        }
-    }
-    f.indices = std::move(rows);
+// Where row `y` of an interlaced image of `height` rows comes in the data: rows 0, 8,
+// 16.. first, then 4, 12.., then 2, 6.., then the odd rows.
+std::size_t StoredRow(std::size_t y, std::size_t height) {
+    const std::size_t pass1 = (height + 7) / 8;
+    const std::size_t pass2 = (height + 3) / 8;
+    const std::size_t pass3 = (height + 1) / 4;
+    if (y % 8 == 0) return y / 8;
+    if (y % 8 == 4) return pass1 + y / 8;
+    if (y % 4 == 2) return pass1 + pass2 + y / 4;
+    return pass1 + pass2 + pass3 + y / 2;
 }
 
 struct PendingControl {
@@ -90,7 +87,8 @@ struct PendingControl {
 
 class Parser {
 public:
-    Parser(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) : r_(bytes), limits_(limits) {}
+    Parser(std::span<const std::uint8_t> bytes, const DecodeLimits& limits)
+        : bytes_(bytes), r_(bytes), limits_(limits) {}
 
     DecodeResult Run() {
         DecodeResult out;
@@ -204,12 +202,7 @@ private:
         pending_ = {};  // an extension applies to the next image only
 
         const int codeSize = r_.Byte();
-        // Gather the compressed data first: its sub-blocks must all be inside the file.
-        std::vector<std::uint8_t> data;
-        for (std::size_t n = r_.Byte(); n != 0; n = r_.Byte()) {
-            const auto s = r_.Take(n);
-            data.insert(data.end(), s.begin(), s.end());
-        }
+        const std::span<const std::uint8_t> data = GatherSubBlocks();
         if (codeSize < 2 || codeSize > 8) {
             error = "image " + std::to_string(img.frames.size() + 1) + " has LZW code size " +
                     std::to_string(codeSize) + ", not 2..8";
@@ -233,14 +226,56 @@ private:
             return false;
         }
         const std::uint8_t fill = f.transparentIndex >= 0 ? static_cast<std::uint8_t>(f.transparentIndex) : 0;
-        f.indices.assign(pixels, fill);
-        const std::size_t decoded = LzwDecode(data, codeSize, f.indices);
+        std::size_t decoded = 0;
+        if (!f.interlaced) {
+            f.indices.resize(pixels);
+            decoded = LzwDecode(data, codeSize, f.indices, fill);
+        } else {
+            // Decoded in stored order, then taken row by row into top-down order.
+            std::uint8_t* stored = Scratch(stored_, storedSize_, pixels);
+            decoded = LzwDecode(data, codeSize, std::span<std::uint8_t>(stored, pixels), fill);
+            const auto w = static_cast<std::size_t>(f.width);
+            const auto h = static_cast<std::size_t>(f.height);
+            f.indices.reserve(pixels);
+            for (std::size_t y = 0; y < h; ++y) {
+                const std::uint8_t* row = stored + StoredRow(y, h) * w;
+                f.indices.insert(f.indices.end(), row, row + w);
+            }
+        }
         f.incomplete = decoded < pixels;
-        if (f.interlaced) Deinterlace(f);
         img.frames.push_back(std::move(f));
         return true;
     }
 
+    // The compressed data of the image whose descriptor was just read, its sub-blocks
+    // joined. Every sub-block must be inside the file before any of it is decoded.
+    std::span<const std::uint8_t> GatherSubBlocks() {
+        const std::size_t begin = r_.Pos();
+        std::size_t total = 0;
+        for (std::size_t n = r_.Byte(); n != 0; n = r_.Byte()) {
+            r_.Take(n);
+            total += n;
+        }
+        std::uint8_t* out = Scratch(data_, dataSize_, total);
+        std::uint8_t* at = out;
+        for (std::size_t p = begin, n = bytes_[p]; n != 0; p += n + 1, n = bytes_[p]) {
+            std::memcpy(at, &bytes_[p + 1], n);
+            at += n;
+        }
+        return {out, total};
+    }
+
+    // A buffer of at least `size` bytes kept for the following images; its bytes are
+    // not cleared, every user writes what it reads.
+    static std::uint8_t* Scratch(std::unique_ptr<std::uint8_t[]>& buffer, std::size_t& capacity, std::size_t size) {
+        if (size > capacity || !buffer) {
+            buffer = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
+            capacity = size;
+        }
+        return buffer.get();
+    }
+
+    std::span<const std::uint8_t> bytes_;
     Reader r_;
     const DecodeLimits& limits_;
     std::vector<std::uint32_t> global_;
@@ -248,6 +283,10 @@ private:
     std::size_t totalPixels_ = 0;
     std::size_t canvasW_ = 0;
     std::size_t canvasH_ = 0;
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t dataSize_ = 0;
+    std::unique_ptr<std::uint8_t[]> stored_;
+    std::size_t storedSize_ = 0;
 };
 
 }  // namespace
@@ -259,87 +298,6 @@ DecodeResult Decode(std::span<const std::uint8_t> bytes, const DecodeLimits& lim
         return out;
     }
     return Parser(bytes, limits).Run();
-}
-
-bool NeedsMask(const Image& image) {
-    const auto& fr = image.frames;
-    if (fr.size() <= 1) return true;
-    // Covers "every frame drawn alone" (all cleared after showing) as well.
-    for (const Frame& f : fr) {
-        if (f.disposal == Disposal::Background || f.disposal == Disposal::Previous) return true;
-    }
-    const Frame& first = fr.front();
-    if (first.transparentIndex >= 0) return true;
-    const bool firstCovers = first.left == 0 && first.top == 0 && first.width == image.canvasWidth &&
-                             first.height == image.canvasHeight;
-    if (!firstCovers) {
-        for (const Frame& f : fr) {
-            if (f.transparentIndex >= 0) return true;
-        }
-    }
-    return false;
-}
-
-Compositor::Compositor(const Image& image) : image_(image), masked_(NeedsMask(image)) {}
-
-void Compositor::Reset() {
-    canvas_.clear();
-    saved_.clear();
-    shown_ = -1;
-}
-
-void Compositor::Dispose() {
-    if (shown_ < 0) return;
-    const Frame& f = image_.frames[static_cast<std::size_t>(shown_)];
-    const auto cw = static_cast<std::size_t>(image_.canvasWidth);
-    const std::uint32_t blank = masked_ ? 0x00000000u : 0xFF000000u;
-    if (f.disposal == Disposal::Background) {
-        for (int y = 0; y < f.height; ++y) {
-            auto row = canvas_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(f.top + y) * cw + f.left);
-            std::fill_n(row, f.width, blank);
-        }
-    } else if (f.disposal == Disposal::Previous && !saved_.empty()) {
-        for (int y = 0; y < f.height; ++y) {
-            std::copy_n(saved_.begin() + static_cast<std::ptrdiff_t>(y) * f.width, f.width,
-                        canvas_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(f.top + y) * cw + f.left));
-        }
-    }
-    saved_.clear();
-    shown_ = -1;
-}
-
-const std::vector<std::uint32_t>& Compositor::Show(std::size_t index) {
-    if (index >= image_.frames.size()) return canvas_;
-    const auto cw = static_cast<std::size_t>(image_.canvasWidth);
-    const auto ch = static_cast<std::size_t>(image_.canvasHeight);
-    if (index == 0 || canvas_.size() != cw * ch) {
-        canvas_.assign(cw * ch, masked_ ? 0x00000000u : 0xFF000000u);
-        saved_.clear();
-        shown_ = -1;
-    } else {
-        Dispose();
-    }
-    const Frame& f = image_.frames[index];
-    if (f.disposal == Disposal::Previous) {
-        saved_.resize(static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height));
-        for (int y = 0; y < f.height; ++y) {
-            std::copy_n(canvas_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(f.top + y) * cw + f.left),
-                        f.width, saved_.begin() + static_cast<std::ptrdiff_t>(y) * f.width);
-        }
-    }
-    const std::size_t tableSize = f.palette.size();
-    for (int y = 0; y < f.height; ++y) {
-        const std::uint8_t* src = f.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width);
-        std::uint32_t* dst = canvas_.data() + static_cast<std::size_t>(f.top + y) * cw + static_cast<std::size_t>(f.left);
-        for (int x = 0; x < f.width; ++x) {
-            const int i = src[x];
-            if (i == f.transparentIndex) continue;
-            // An index past the table's end shows black.
-            dst[x] = 0xFF000000u | (static_cast<std::size_t>(i) < tableSize ? f.palette[static_cast<std::size_t>(i)] : 0u);
-        }
-    }
-    shown_ = static_cast<std::ptrdiff_t>(index);
-    return canvas_;
 }
 
 }  // namespace zindle::media::gif

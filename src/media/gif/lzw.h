@@ -17,8 +17,9 @@ std::vector<std::uint8_t> LzwEncode(std::span<const std::uint8_t> indices, int m
 
 // Decodes `data` (the sub-blocks' contents joined) into `out`, stopping at the end code,
 // when `out` is full, when the data runs out or at a code that cannot occur. A full table
-// is kept as it is until a clear code comes. Returns how many indices were written.
-// minCodeSize is 2..8.
-std::size_t LzwDecode(std::span<const std::uint8_t> data, int minCodeSize, std::span<std::uint8_t> out);
+// is kept as it is until a clear code comes. Returns how many indices were decoded; the
+// rest of `out` is set to `fill`. minCodeSize is 2..8.
+std::size_t LzwDecode(std::span<const std::uint8_t> data, int minCodeSize, std::span<std::uint8_t> out,
+                      std::uint8_t fill);
 
 }  // namespace zindle::media::gif

@@ -25,8 +25,6 @@ namespace zindle::platform::qt {
 
 namespace {
 
-constexpr int kSyncIntervalMs = 30;
-
 int Px(double v) { return static_cast<int>(std::lround(v)); }
 
 QRect RectOf(const Geometry& g) { return QRect(Px(g.left), Px(g.top), Px(g.width), Px(g.height)); }
@@ -192,13 +190,19 @@ QtWindowView::QtWindowView(Window& model, const Resources& resources, QWidget* p
     setObjectName(Utf8(model.Name()));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    syncTimer_.setInterval(kSyncIntervalMs);
+    // The view syncs once after a burst of model changes, and not at all while nothing
+    // changes: an idle table costs no wakeups here.
+    syncTimer_.setSingleShot(true);
+    syncTimer_.setInterval(0);
     connect(&syncTimer_, &QTimer::timeout, this, &QtWindowView::Sync);
+    model_.onTouched = [this] {
+        if (!syncTimer_.isActive()) syncTimer_.start();
+    };
     Sync();
-    syncTimer_.start();
 }
 
 QtWindowView::~QtWindowView() {
+    model_.onTouched = nullptr;
     syncTimer_.stop();
     // Child widgets die with the QWidget base; their signals must not reach the model
     // (or this half-destroyed view) on the way.
@@ -222,6 +226,7 @@ QWidget* QtWindowView::WidgetFor(const Control& control) const {
 
 void QtWindowView::Sync() {
     if (shownRevision_ && *shownRevision_ == model_.Revision()) return;
+    const bool first = !shownRevision_;
     syncing_ = true;
     SyncChildren();
     SyncWindow();
@@ -229,7 +234,33 @@ void QtWindowView::Sync() {
     // Feedback from the widgets (a clamped scroll position) may have touched the model
     // while syncing; that is already on screen.
     shownRevision_ = model_.Revision();
-    update();
+    RepaintChanged(first);
+}
+
+QRect QtWindowView::PaintedBounds(const Control& control) const {
+    return RectOf(control.AbsoluteGeometry()).intersected(ClipOf(control).toAlignedRect());
+}
+
+void QtWindowView::RepaintChanged(bool everything) {
+    QRegion dirty;
+    for (const Control* control : model_.Stacking()) {
+        if (HasOwnWidget(control->Kind())) continue;  // child widgets paint themselves
+        const bool visible = EffectivelyVisible(*control);
+        const QRect bounds = PaintedBounds(*control);
+        auto [it, added] = painted_.try_emplace(control);
+        Painted& was = it->second;
+        if (!added && was.revision == control->Revision() && was.visible == visible && was.bounds == bounds) continue;
+        // A control without a size paints its picture whole, wherever that reaches.
+        if ((visible && bounds.isEmpty()) || (was.visible && was.bounds.isEmpty())) everything = true;
+        if (was.visible) dirty += was.bounds;
+        if (visible) dirty += bounds;
+        was = {control->Revision(), bounds, visible};
+    }
+    if (everything) {
+        update();
+    } else if (!dirty.isEmpty()) {
+        update(dirty);
+    }
 }
 
 void QtWindowView::SyncWindow() {
@@ -324,6 +355,9 @@ QtWindowView::Child& QtWindowView::AddChild(Control& control) {
     } else {
         auto* edit = new QLineEdit(this);
         edit->setFrame(false);
+        // The window keeps the keyboard until the player clicks into the box: a box that
+        // took it by itself would blink its cursor (and wake the program) for nobody.
+        edit->setFocusPolicy(Qt::ClickFocus);
         connect(edit, &QLineEdit::textEdited, this, [this, &control](const QString& text) {
             control.SetText(text.toStdString());
             if (Child* c = ChildFor(control)) c->shown.text = control.Text();
@@ -477,10 +511,14 @@ QtWindowView::Child* QtWindowView::ChildFor(const Control& control) {
 
 // ---- painting ----------------------------------------------------------------------
 
-void QtWindowView::paintEvent(QPaintEvent* /*event*/) {
+void QtWindowView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    const QRegion& region = event->region();
     for (const Control* control : model_.Stacking()) {
-        if (EffectivelyVisible(*control)) PaintControl(painter, *control);
+        if (!EffectivelyVisible(*control)) continue;
+        const QRect bounds = PaintedBounds(*control);
+        if (!bounds.isEmpty() && !region.intersects(bounds)) continue;
+        PaintControl(painter, *control);
     }
 }
 

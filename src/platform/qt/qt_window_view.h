@@ -44,8 +44,9 @@ public:
     // Pictures with negative ids are drawn from here (the animated players' frames).
     void SetLivePictures(const media::LivePictures* live) { live_ = live; }
 
-    // Brings the widget in line with the model; returns at once when the model's revision
-    // has not moved. A 30 ms timer calls it as well.
+    // Brings the widget in line with the model and repaints the controls that changed;
+    // returns at once when the model's revision has not moved. Every change of the model
+    // schedules it (once per burst of changes, from the event loop).
     void Sync();
 
     Window& Model() { return model_; }
@@ -101,6 +102,11 @@ private:
     Child* ChildFor(const QObject* object);
     Child* ChildFor(const Control& control);
 
+    // Where a control paints: its rectangle inside its containers (empty for a control
+    // without a size, which paints its picture whole).
+    QRect PaintedBounds(const Control& control) const;
+    // Asks Qt to repaint what changed since the last sync (or everything).
+    void RepaintChanged(bool everything);
     void PaintControl(QPainter& painter, const Control& control);
     void PaintLive(QPainter& painter, int id, const QRect& rect);
     void PaintContent(QPainter& painter, const Control& control, const QRect& rect);
@@ -138,6 +144,14 @@ private:
     bool userMoving_ = false;
     bool draggingSelf_ = false;
     QPoint dragOffset_;
+
+    // What each painted control looked like at the last sync.
+    struct Painted {
+        std::uint64_t revision = 0;
+        QRect bounds;
+        bool visible = false;
+    };
+    std::unordered_map<const Control*, Painted> painted_;
 
     std::vector<Child> children_;
     std::vector<QWidget*> childOrder_;

@@ -142,15 +142,89 @@ TEST(ServerLogin, RefusalsAnswerWithTheIdentityOutcomeAndSeatNobody) {
     }
 }
 
-TEST(ServerLogin, RepeatedFailuresLockTheNameForAWhile) {
-    Harness h;
+TEST(ServerLogin, FailedLoginsHoldTheGuesserBackNotTheOwner) {
+    ServerConfig closed = Harness::DefaultConfig();
+    closed.openRegistration = false;
+    Harness h(closed);
     h.store->Create(NamedAccount("alice"), "secret");
-    for (int i = 0; i < 5; ++i) h.Login("alice", "guess" + std::to_string(i));
-    const ConnId locked = h.Login("alice", "secret");
-    EXPECT_EQ(h.Take(locked, cmd::LoginReply).at(0)[15], 3);
-    h.Advance(61000);
-    const ConnId later = h.Login("alice", "secret");
-    EXPECT_EQ(h.Take(later, cmd::LoginReply).at(0)[15], 1);
+    auto attempt = [&](const std::string& address, const std::string& credential) {
+        const ConnId c = h.Connect(address);
+        h.Send(c, h.LoginPacket("alice", credential));
+        return h.Take(c, cmd::LoginReply).at(0)[15];
+    };
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(attempt("203.0.113.9", "guess" + std::to_string(i)), 3);
+    const auto hashed = h.backend->LoginsSubmitted();
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(attempt("203.0.113.9", "secret"), 3) << "held back, right or wrong";
+    EXPECT_EQ(h.backend->LoginsSubmitted(), hashed) << "an attempt held back costs no hashing";
+
+    EXPECT_EQ(attempt("198.51.100.20", "secret"), 1) << "the owner, from an address without failures";
+
+    // Another guessing address gets one try before the account's own delay holds it too.
+    EXPECT_EQ(attempt("192.0.2.77", "guess-a"), 3);
+    const auto before = h.backend->LoginsSubmitted();
+    EXPECT_EQ(attempt("192.0.2.77", "guess-b"), 3);
+    EXPECT_EQ(h.backend->LoginsSubmitted(), before);
+
+    // Once the delays are over the first address may try again; every failure doubles the
+    // wait (the account's five failures made two seconds, six make four).
+    h.Advance(2100);
+    EXPECT_EQ(attempt("203.0.113.9", "guess-late"), 3);
+    EXPECT_EQ(h.backend->LoginsSubmitted(), before + 1);
+    h.Advance(2100);
+    EXPECT_EQ(attempt("203.0.113.9", "secret"), 3);
+    h.Advance(2000);
+    EXPECT_EQ(attempt("203.0.113.9", "secret"), 1);
+
+    std::size_t lines = 0;
+    for (auto at = h.logText.str().find("'203.0.113.9'"); at != std::string::npos;
+         at = h.logText.str().find("'203.0.113.9'", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << "one line for the burst, not one per attempt\n" << h.logText.str();
+}
+
+TEST(ServerLogin, AConnectionThatSendsNoLoginIsClosedAfterTenSecondsWhateverItSends) {
+    Harness h;
+    const ConnId stranger = h.Connect();
+    for (int i = 0; i < 4; ++i) {
+        h.Advance(2400);
+        h.Send(stranger, protocol::BuildKeepAlive(0));
+        EXPECT_FALSE(h.net.closed.count(stranger));
+    }
+    h.Advance(500);
+    EXPECT_TRUE(h.net.closed.count(stranger)) << "keep-alives do not buy time";
+
+    // A login waiting in the queue to be checked is given longer, but not for good.
+    const ConnId queued = h.Connect();
+    h.core->OnPacket(queued, h.LoginPacket("alice", "pw"), h.now);
+    h.Advance(15000);
+    EXPECT_FALSE(h.net.closed.count(queued));
+    h.Advance(Harness::DefaultConfig().loginCheckMs - 15000);
+    EXPECT_TRUE(h.net.closed.count(queued));
+    h.Settle();
+    EXPECT_TRUE(h.core->Tables().empty()) << "the verdict that came too late seats nobody";
+}
+
+TEST(ServerLogin, NothingElseCountsWhileALoginIsChecked) {
+    Harness h;
+    const ConnId c = h.Connect();
+    h.core->OnPacket(c, h.LoginPacket("alice", "pw"), h.now);
+    EXPECT_EQ(h.core->PendingLogins(), 1u);
+    h.core->OnPacket(c, protocol::BuildReadyOrLeave(0, true), h.now);
+    h.core->OnPacket(c, h.LoginPacket("alice", "other"), h.now);
+    EXPECT_TRUE(h.Take(c, cmd::LoginReply).empty()) << "the answer comes from the worker, later";
+    h.Settle();
+    EXPECT_EQ(h.Take(c, cmd::LoginReply).at(0)[15], 1);
+    EXPECT_FALSE(h.core->Tables().front().seats[0]->ready) << "the ready sent meanwhile was not taken";
+    EXPECT_EQ(h.backend->LoginsSubmitted(), 1u);
+}
+
+TEST(ServerLogin, ALoginWhoseConnectionWentAwayIsDropped) {
+    Harness h;
+    const ConnId c = h.Connect();
+    h.core->OnPacket(c, h.LoginPacket("alice", "pw"), h.now);
+    h.Drop(c);
+    h.Settle();
+    EXPECT_TRUE(h.core->Tables().empty()) << "nobody is seated for a connection that is gone";
 }
 
 TEST(ServerLogin, ASecondLoginSendsTheFirstConnectionAwayAndKeepsTheSeat) {
@@ -533,6 +607,83 @@ TEST(ServerSeats, AHeldSeatIsFreedAfterTheGracePeriodAndTheHandIsAbandoned) {
     const ConnId late = h.Connect();
     h.Send(late, RejoinPacket("carol", "pw-carol", t.ThreadIndex()));
     EXPECT_NE(h.Take(late, cmd::RejoinReply).at(0)[15], 1);
+}
+
+TEST(ServerRestart, ATableInHandIsTakenUpAndItsPlayersRejoinTheSameHand) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("accounts.db");
+    const std::array<std::string, 3> names{"alice", "bob", "carol"};
+    std::uint32_t thread = 0;
+    int turn = -1;
+    HiddenHand hand;
+    {
+        Harness h(Harness::DefaultConfig(), path);
+        Table3 t(h);
+        t.StartHand();
+        h.Send(t.TurnConn(), TileCall(t.Hand().tiles[0]));
+        thread = t.ThreadIndex();
+        turn = t.Turn();
+        hand = t.Hand();
+        // Gone without a word, as a killed process is.
+    }
+    Harness again(Harness::DefaultConfig(), path);
+    std::map<std::string, Account> accounts;
+    for (const auto& n : names) accounts[n] = *again.store->Load(n);
+    again.core->Resume(again.store->LoadTables("test"), accounts, again.now);
+    auto table = [&] { return again.core->Tables().at(0); };
+    ASSERT_EQ(again.core->Tables().size(), 1u);
+    EXPECT_TRUE(table().inHand);
+    EXPECT_EQ(table().threadIndex, thread);
+    EXPECT_EQ(table().turnSeat, turn);
+    EXPECT_EQ(again.core->HandOf(table().id)->tiles, hand.tiles);
+    for (const auto& seat : table().seats) EXPECT_FALSE(seat->connected);
+
+    again.Advance(30000);
+    EXPECT_TRUE(table().inHand) << "no turn runs out while the players find their way back";
+    EXPECT_EQ(table().turnSeat, turn);
+
+    std::array<ConnId, 3> conn{};
+    for (int i = 0; i < 3; ++i) {
+        conn[i] = again.Connect();
+        again.Send(conn[i], RejoinPacket(names[i], "pw-" + names[i], thread));
+        ASSERT_EQ(again.Take(conn[i], cmd::RejoinReply).at(0)[15], 1) << names[i];
+        EXPECT_EQ(again.Take(conn[i], cmd::PlayerInfo).size(), 3u);
+    }
+    // Clients keep quiet during a hand: the players who came back are not dropped for it.
+    again.Advance(35000);
+    for (ConnId c : conn) EXPECT_FALSE(again.net.closed.count(c));
+    for (int k = 0; k < 30 && table().inHand; ++k) again.Send(conn[table().turnSeat], Pass());
+    ASSERT_FALSE(table().inHand);
+    EXPECT_EQ(again.Take(conn[0], cmd::HandOver).size(), 1u);
+    again.Settle();
+    std::int64_t total = 0;
+    for (const auto& n : names) total += again.store->Load(n)->coins;
+    EXPECT_EQ(total, 30000) << "booked once, coins only change hands";
+}
+
+TEST(ServerRestart, AHandOverIsNeverBookedTwiceAfterARestart) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("accounts.db");
+    std::map<std::string, std::int64_t> coins;
+    {
+        Harness h(Harness::DefaultConfig(), path);
+        Table3 t(h);
+        t.StartHand();
+        h.Send(t.TurnConn(), TileCall(t.Hand().tiles[0]));
+        h.Send(t.TurnConn(), WinCall(t.Hand().winning));
+        ASSERT_FALSE(h.core->Tables().front().inHand);
+        h.Settle();
+        for (const std::string n : {"alice", "bob", "carol"}) coins[n] = h.store->Load(n)->coins;
+    }
+    Harness again(Harness::DefaultConfig(), path);
+    std::map<std::string, Account> accounts;
+    for (const auto& [n, c] : coins) accounts[n] = *again.store->Load(n);
+    again.core->Resume(again.store->LoadTables("test"), accounts, again.now);
+    ASSERT_EQ(again.core->Tables().size(), 1u);
+    EXPECT_FALSE(again.core->Tables().front().inHand) << "the table comes back between hands";
+    again.Advance(100000);
+    again.Settle();
+    for (const auto& [n, c] : coins) EXPECT_EQ(again.store->Load(n)->coins, c) << n;
 }
 
 TEST(ServerSeats, PlayersWaitingForAHeldSeatAreNotDroppedForTheirSilence) {

@@ -21,19 +21,30 @@ Harness::Harness(ServerConfig config, QString dbPath) {
         dbPath = dir->filePath("accounts.db");
     }
     dbPath_ = dbPath;
-    store = std::make_unique<AccountStore>(dbPath_, 1000);
+    backend = std::make_unique<StoreService>(StoreLocation::SqliteFile(dbPath_.toStdString()), 1000,
+                                             "test", log);
     std::string error;
-    if (!store->Open(&error)) ADD_FAILURE() << "account file: " << error;
-    core = std::make_unique<ServerCore>(config, *store, net, log);
+    if (!backend->Open(&error)) ADD_FAILURE() << "account file: " << error;
+    store = &backend->Store();
+    core = std::make_unique<ServerCore>(config, *backend, net, log);
 }
 
-ConnId Harness::Connect() {
+ConnId Harness::Connect(const std::string& address) {
     const ConnId c = nextConn++;
-    core->OnConnect(c, now);
+    core->OnConnect(c, now, address);
     return c;
 }
 
-void Harness::Send(ConnId conn, const protocol::Packet& p) { core->OnPacket(conn, p, now); }
+void Harness::Settle() {
+    backend->Flush();
+    core->CompleteLogins(now);
+    backend->Flush();
+}
+
+void Harness::Send(ConnId conn, const protocol::Packet& p) {
+    core->OnPacket(conn, p, now);
+    Settle();
+}
 
 void Harness::Drop(ConnId conn) { core->OnDisconnect(conn, now); }
 

@@ -15,6 +15,7 @@
 #include "server/account_store.h"
 #include "server/logger.h"
 #include "server/server_core.h"
+#include "server/store_service.h"
 
 namespace zindle::server::testing {
 
@@ -31,8 +32,11 @@ public:
     explicit Harness(ServerConfig config = DefaultConfig(), QString dbPath = {});
     static ServerConfig DefaultConfig();
 
-    ConnId Connect();
+    ConnId Connect(const std::string& address = "192.0.2.1");
+    // Hands the packet to the core and waits for the logins it started to be answered.
     void Send(ConnId conn, const protocol::Packet& p);
+    // Waits for the backend's verdicts and writes and lets the core answer them.
+    void Settle();
     void Drop(ConnId conn);                 // the client's side went away
     void Advance(Ms ms);                    // ticks every 100 ms
     // Packets sent to conn with this command since the last Take for it (and clears them).
@@ -48,10 +52,11 @@ public:
 
     std::unique_ptr<QTemporaryDir> dir;
     QString dbPath_;
-    std::unique_ptr<AccountStore> store;
     RecordingTransport net;
     std::ostringstream logText;
     Logger log{LogLevel::Debug, &logText};
+    std::unique_ptr<StoreService> backend;
+    AccountStore* store = nullptr;  // the backend's connection on this thread
     std::unique_ptr<ServerCore> core;
     Ms now = 0;
     ConnId nextConn = 1;

@@ -16,6 +16,7 @@
 #include "server/http_responder.h"
 #include "server/network.h"
 #include "server/options.h"
+#include "server/store_service.h"
 
 namespace zindle::server {
 namespace {
@@ -51,12 +52,13 @@ struct LiveServer {
     QTemporaryDir dir;
     std::ostringstream logText;
     Logger log{LogLevel::Debug, &logText};
-    AccountStore store{dir.filePath("a.db"), 1000};
+    StoreService store{StoreLocation::SqliteFile(dir.filePath("a.db").toStdString()), 1000, "live", log};
     NetworkServer network{log};
     std::unique_ptr<ServerCore> core;
     LiveServer() {
         std::string error;
         EXPECT_TRUE(store.Open(&error)) << error;
+        store.SetVerdictNotifier([this] { network.VerdictsReady(); });
         ServerConfig c;
         c.openRegistration = true;
         c.maxBotsPerTable = 0;

@@ -1,0 +1,280 @@
+#include "server/store_service.h"
+
+
+#include <chrono>
+#include <future>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace zindle::server {
+
+namespace {
+constexpr int kWorkerNice = 10;          // hashing gives way to the game thread
+constexpr int kWriterNice = 5;           // and so does the writer, less so
+constexpr int kSettleAttempts = 5;       // a booking that fails is tried again ...
+constexpr int kSettleRetryMs = 200;      // ... after this long
+}  // namespace
+
+StoreService::StoreService(StoreLocation location, int iterations, std::string instance, Logger& log, Mode mode,
+                           int loginThreads)
+    : location_(std::move(location)), iterations_(iterations), instance_(std::move(instance)), log_(log), mode_(mode) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    loginThreads_ = loginThreads > 0 ? loginThreads : static_cast<int>(std::max(1u, cores));
+}
+
+StoreService::~StoreService() {
+    if (mode_ == Mode::Threads) {
+        {
+            // Logins still queued are not worth finishing.
+            std::lock_guard lock(loginMutex_);
+            stopLogins_ = true;
+            loginsInFlight_ -= jobs_.size();
+            jobs_.clear();
+        }
+        loginWake_.notify_all();
+        for (std::thread& w : workers_) w.join();
+        {
+            std::lock_guard lock(writeMutex_);
+            stop_ = true;
+        }
+        writeWake_.notify_all();
+        if (writer_.joinable()) writer_.join();
+    }
+}
+
+bool StoreService::Open(std::string* error) {
+    main_ = std::make_unique<AccountStore>(location_, iterations_);
+    if (!main_->Open(error)) return false;
+    if (mode_ == Mode::Inline) return true;
+    for (int i = 0; i < loginThreads_; ++i) workers_.emplace_back([this] { LoginWorker(); });
+    std::promise<std::string> opened;
+    auto result = opened.get_future();
+    writer_ = std::thread([this, &opened] {
+        // Writing may wait its turn; the game thread may not.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWriterNice);
+        AccountStore store(location_, iterations_);
+        std::string why;
+        const bool ok = store.Open(&why);
+        opened.set_value(ok ? std::string() : why.empty() ? std::string("cannot open") : why);
+        if (!ok) return;
+        std::unique_lock lock(writeMutex_);
+        for (;;) {
+            writeWake_.wait(lock, [this] { return stop_ || !ops_.empty() || !snapshots_.empty(); });
+            if (ops_.empty() && snapshots_.empty()) {
+                if (stop_) return;
+                continue;
+            }
+            std::deque<Op> ops;
+            ops.swap(ops_);
+            std::map<int, TableRecord> snapshots;
+            snapshots.swap(snapshots_);
+            writing_ = true;
+            lock.unlock();
+            for (const Op& op : ops) Apply(store, op);
+            std::vector<const TableRecord*> tables;
+            tables.reserve(snapshots.size());
+            for (const auto& [id, t] : snapshots) tables.push_back(&t);
+            if (!store.SaveTables(instance_, tables))
+                log_.Limited(LogLevel::Error, "table-write", "live tables could not be written: ", store.LastError());
+            lock.lock();
+            writing_ = false;
+            writeIdle_.notify_all();
+        }
+    });
+    const std::string why = result.get();
+    if (!why.empty()) {
+        writer_.join();
+        if (error) *error = why;
+        return false;
+    }
+    return true;
+}
+
+void StoreService::Apply(AccountStore& store, const Op& op) {
+    switch (op.kind) {
+        case Op::Kind::Settle: {
+            Settlement s = op.settlement;
+            s.table = &op.table;
+            for (int attempt = 1;; ++attempt) {
+                const SettleOutcome o = store.Settle(s);
+                if (o == SettleOutcome::Applied) {
+                    log_.Info("hand ", s.threadIndex, " settled");
+                    return;
+                }
+                if (o == SettleOutcome::AlreadyApplied) {
+                    log_.Warn("hand ", s.threadIndex, " was settled already; not booked again");
+                    return;
+                }
+                if (attempt >= kSettleAttempts) {
+                    log_.Error("hand ", s.threadIndex, " could not be settled: ", store.LastError());
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(kSettleRetryMs * attempt));
+            }
+        }
+        case Op::Kind::Count:
+            if (!store.CountVisit(op.accountId, op.logins, op.drops))
+                log_.Limited(LogLevel::Error, "count-write", "account counters could not be written: ", store.LastError());
+            return;
+        case Op::Kind::Drop:
+            if (!store.DropTable(instance_, op.tableId))
+                log_.Limited(LogLevel::Error, "table-write", "a closed table could not be removed: ", store.LastError());
+            return;
+    }
+}
+
+void StoreService::Enqueue(Op op) {
+    if (mode_ == Mode::Inline) {
+        Apply(*main_, op);
+        return;
+    }
+    {
+        std::lock_guard lock(writeMutex_);
+        if (op.kind == Op::Kind::Settle) snapshots_.erase(op.table.id);
+        if (op.kind == Op::Kind::Drop) snapshots_.erase(op.tableId);
+        ops_.push_back(std::move(op));
+    }
+    writeWake_.notify_one();
+}
+
+void StoreService::Settle(Settlement settlement, TableRecord table) {
+    Op op;
+    op.kind = Op::Kind::Settle;
+    op.settlement = std::move(settlement);
+    op.settlement.instance = instance_;
+    op.settlement.table = nullptr;
+    op.table = std::move(table);
+    Enqueue(std::move(op));
+}
+
+void StoreService::CountVisit(std::int64_t accountId, int logins, int drops) {
+    Op op;
+    op.kind = Op::Kind::Count;
+    op.accountId = accountId;
+    op.logins = logins;
+    op.drops = drops;
+    Enqueue(std::move(op));
+}
+
+void StoreService::SaveTable(TableRecord table) {
+    if (mode_ == Mode::Inline) {
+        main_->SaveTables(instance_, {&table});
+        return;
+    }
+    {
+        std::lock_guard lock(writeMutex_);
+        const int id = table.id;
+        snapshots_.insert_or_assign(id, std::move(table));
+    }
+    writeWake_.notify_one();
+}
+
+void StoreService::DropTable(int tableId) {
+    Op op;
+    op.kind = Op::Kind::Drop;
+    op.tableId = tableId;
+    Enqueue(std::move(op));
+}
+
+// ---- Logins ---------------------------------------------------------------------------
+
+void StoreService::LoginWorker() {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWorkerNice);
+    // The connection lives and dies on this thread.
+    AccountStore store(location_, iterations_);
+    std::string why;
+    const bool open = store.Open(&why);
+    if (!open) log_.Limited(LogLevel::Error, "login-store", "a login worker cannot open the store: ", why);
+    std::unique_lock lock(loginMutex_);
+    for (;;) {
+        loginWake_.wait(lock, [this] { return stopLogins_ || !jobs_.empty(); });
+        if (stopLogins_) return;
+        LoginJob job = std::move(jobs_.front());
+        jobs_.pop_front();
+        const bool skip = cancelled_.erase(job.ticket) > 0;
+        lock.unlock();
+        if (!skip) {
+            if (open) {
+                RunLogin(job, store);
+            } else {
+                std::lock_guard verdictLock(loginMutex_);
+                verdicts_.push_back(LoginVerdict{job.ticket, AuthResult::StoreFailed, {}, false});
+            }
+            if (notify_) notify_();
+        }
+        lock.lock();
+        --loginsInFlight_;
+        loginDone_.notify_all();
+    }
+}
+
+void StoreService::RunLogin(const LoginJob& job, AccountStore& store) {
+    LoginVerdict v;
+    v.ticket = job.ticket;
+    const AccountStore::Auth auth = store.Authenticate(job.name, job.credential);
+    v.result = auth.result;
+    v.account = auth.account;
+    if (auth.result == AuthResult::UnknownAccount && job.createIfUnknown) {
+        if (auto created = store.Create(job.fresh, job.credential)) {
+            v.result = AuthResult::Accepted;
+            v.account = *created;
+            v.created = true;
+        } else if (auto raced = store.Authenticate(job.name, job.credential); raced.result != AuthResult::UnknownAccount) {
+            // Made by another login meanwhile (another connection, another server).
+            v.result = raced.result;
+            v.account = raced.account;
+        } else {
+            v.result = AuthResult::StoreFailed;
+        }
+    }
+    std::lock_guard lock(loginMutex_);
+    verdicts_.push_back(std::move(v));
+}
+
+void StoreService::SubmitLogin(LoginJob job) {
+    ++submitted_;
+    if (mode_ == Mode::Inline) {
+        RunLogin(job, *main_);
+        return;
+    }
+    {
+        std::lock_guard lock(loginMutex_);
+        ++loginsInFlight_;
+        jobs_.push_back(std::move(job));
+    }
+    loginWake_.notify_one();
+}
+
+void StoreService::CancelLogin(std::uint64_t ticket) {
+    if (mode_ == Mode::Inline) return;
+    std::lock_guard lock(loginMutex_);
+    cancelled_.insert(ticket);
+    // A verdict already reached is dropped by the game thread, which forgot the ticket.
+}
+
+void StoreService::TakeVerdicts(std::vector<LoginVerdict>& out) {
+    std::lock_guard lock(loginMutex_);
+    for (auto& v : verdicts_) {
+        cancelled_.erase(v.ticket);
+        out.push_back(std::move(v));
+    }
+    verdicts_.clear();
+}
+
+std::size_t StoreService::PendingLogins() const {
+    std::lock_guard lock(loginMutex_);
+    return loginsInFlight_;
+}
+
+void StoreService::Flush() {
+    if (mode_ == Mode::Inline) return;
+    {
+        std::unique_lock lock(loginMutex_);
+        loginDone_.wait(lock, [this] { return loginsInFlight_ == 0; });
+    }
+    std::unique_lock lock(writeMutex_);
+    writeIdle_.wait(lock, [this] { return (ops_.empty() && snapshots_.empty() && !writing_) || !writer_.joinable(); });
+}
+
+}  // namespace zindle::server
