@@ -146,7 +146,13 @@ std::string Cp936::Decode(std::string_view bytes) {
             ++i;
             continue;
         }
-        size_t len = (b >= 0x81 && b <= 0xFE && i + 1 < bytes.size()) ? 2 : 1;
+        // A lead byte pairs only with a byte that can follow it; otherwise it stands alone
+        // (as an unknown character), so a broken pair cannot swallow the '$' or '=' after it.
+        size_t len = 1;
+        if (b >= 0x81 && b <= 0xFE && i + 1 < bytes.size()) {
+            const auto t = static_cast<unsigned char>(bytes[i + 1]);
+            if (t >= 0x40 && t <= 0xFE && t != 0x7F) len = 2;
+        }
         out += DecodeCode(bytes.substr(i, len));
         i += len;
     }
