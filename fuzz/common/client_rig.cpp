@@ -235,9 +235,11 @@ void ClientRig::RestoreAwaySnapshot() {
             x.SetTopIndex(k.topIndex);
             x.SetListIndex(k.listIndex);
         }
-        if (w.Stacking() != ws.stacking) {
-            for (platform::Control* k : ws.stacking) w.BringToFront(*k);
-        }
+        // From the first control out of place on, each brought to the front in turn.
+        const auto& now = w.Stacking();
+        std::size_t same = 0;
+        while (same < now.size() && same < ws.stacking.size() && now[same] == ws.stacking[same]) ++same;
+        for (std::size_t i = same; i < ws.stacking.size(); ++i) w.BringToFront(*ws.stacking[i]);
         w.SetCaption(ws.caption);
         w.SetGeometry(ws.geom);
         w.SetTopMost(ws.topMost);
