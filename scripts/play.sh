@@ -13,19 +13,95 @@ control_field() {
     dump_query "$1" ".windows[] | select(.name == \"$2\") | .controls[] | select(.name == \"$3\") | .$4"
 }
 
-# click_control DUMP CONTROL: a left click in the middle of a table control.
-click_control() {
-    local d="$1" name="$2" wx wy x y w h
-    wx="$(dump_query "$d" '.windows[] | select(.name == "MainForm") | .left')"
-    wy="$(dump_query "$d" '.windows[] | select(.name == "MainForm") | .top')"
-    x="$(control_field "$d" MainForm "$name" x)"
-    y="$(control_field "$d" MainForm "$name" y)"
-    w="$(control_field "$d" MainForm "$name" width)"
-    h="$(control_field "$d" MainForm "$name" height)"
+# control_centre DUMP CONTROL [WINDOW]: "x y", the middle of a control on the screen.
+control_centre() {
+    local d="$1" name="$2" win="${3:-MainForm}" wx wy x y w h
+    wx="$(dump_query "$d" ".windows[] | select(.name == \"$win\") | .left")"
+    wy="$(dump_query "$d" ".windows[] | select(.name == \"$win\") | .top")"
+    x="$(control_field "$d" "$win" "$name" x)"
+    y="$(control_field "$d" "$win" "$name" y)"
+    w="$(control_field "$d" "$win" "$name" width)"
+    h="$(control_field "$d" "$win" "$name" height)"
     [[ -n "$x" && -n "$wx" ]] || return 1
-    xdotool mousemove --sync "$(awk -v a="$wx" -v b="$x" -v c="$w" 'BEGIN { printf "%d", a + b + c / 2 }')" \
-        "$(awk -v a="$wy" -v b="$y" -v c="$h" 'BEGIN { printf "%d", a + b + c / 2 }')" click 1
+    echo "$(awk -v a="$wx" -v b="$x" -v c="$w" 'BEGIN { printf "%d", a + b + c / 2 }')" \
+        "$(awk -v a="$wy" -v b="$y" -v c="$h" 'BEGIN { printf "%d", a + b + c / 2 }')"
+}
+
+# click_control DUMP CONTROL [WINDOW]: a left click in the middle of a control.
+click_control() {
+    local at
+    at="$(control_centre "$@")" || return 1
+    # shellcheck disable=SC2086
+    xdotool mousemove --sync $at click 1
     sleep 0.3
+}
+
+# hover_control DUMP CONTROL [WINDOW]: the mouse over a control, long enough for its hint.
+hover_control() {
+    local at
+    at="$(control_centre "$@")" || return 1
+    # shellcheck disable=SC2086
+    xdotool mousemove --sync $at
+    sleep 0.2
+    # A small move inside the control, as a hand on the mouse makes: the hint follows it.
+    xdotool mousemove_relative --sync 1 1
+    sleep 2
+}
+
+# click_in DUMP WINDOW CONTROL DY [double]: a click on a control of any window, DY pixels
+# below its top (the middle when DY is "mid"), a double click when asked.
+click_in() {
+    local d="$1" win="$2" name="$3" dy="$4" clicks="${5:-1}" wx wy x y w h
+    wx="$(dump_query "$d" ".windows[] | select(.name == \"$win\") | .left")"
+    wy="$(dump_query "$d" ".windows[] | select(.name == \"$win\") | .top")"
+    x="$(control_field "$d" "$win" "$name" x)"
+    y="$(control_field "$d" "$win" "$name" y)"
+    w="$(control_field "$d" "$win" "$name" width)"
+    h="$(control_field "$d" "$win" "$name" height)"
+    [[ -n "$x" && -n "$wx" ]] || return 1
+    [[ "$dy" == mid ]] && dy="$(awk -v c="$h" 'BEGIN { printf "%d", c / 2 }')"
+    xdotool mousemove --sync "$(awk -v a="$wx" -v b="$x" -v c="$w" 'BEGIN { printf "%d", a + b + c / 3 }')" \
+        "$(awk -v a="$wy" -v b="$y" -v c="$dy" 'BEGIN { printf "%d", a + b + c }')" \
+        click --repeat "$clicks" --delay 80 1
+    sleep 0.3
+}
+
+# say_line DUMP TEXT: types a line into the chat box with real keys and sends it.
+say_line() {
+    click_control "$1" Chat || return 1
+    xdotool type --delay 30 "$2"
+    sleep 0.2
+    xdotool key Return
+    sleep 0.5
+}
+
+window_visible() { [[ "$(dump_query "$1" ".windows[] | select(.name == \"$2\") | .visible")" == true ]]; }
+bubble_fading() { [[ "$(dump_query "$1" ".chat.bubbles[$2].fading")" == true ]]; }
+
+# chat_step DUMP STATE: at most one chat action towards STATE (chat_phase counts them).
+chat_phase=0
+chat_step() {
+    local d="$1" state="$2"
+    seated "$d" || return 0
+    case "$state" in
+        chatting)
+            case "$chat_phase" in
+                0) say_line "$d" "hello everyone, good luck" && chat_phase=1 ;;
+                1) sleep 1; say_line "$d" "ready when you are" && chat_phase=2 ;;
+                2) window_visible "$d" huifu || click_control "$d" imgword1
+                   chat_phase=3 ;;
+                3) click_in "$d" huifu List1 10 2 && chat_phase=4 ;;
+                *) sleep 1.5; window_visible "$d" Talk || click_control "$d" "AnNiu(1)" ;;
+            esac ;;
+        phrases1|phrases2)
+            local n="${state#phrases}"
+            [[ "$(control_field "$d" huifu "List$n" visible)" == true ]] && window_visible "$d" huifu ||
+                click_control "$d" "imgword$n" ;;
+        bubbles)
+            window_visible "$d" huifu || { click_control "$d" imgword1; return 0; }
+            click_in "$d" huifu List1 10 2
+            sleep 1.5 ;;
+    esac
 }
 
 seated() { [[ "$(dump_query "$1" '[.table.seats[] | select(.name != "")] | length')" == 3 ]]; }
@@ -56,6 +132,8 @@ play_step() {
     click_control "$d" "Operation(5)"
 }
 
+settings_shown() { [[ "$(dump_query "$1" '.windows[] | select(.name == "VosSet") | .visible')" == true ]]; }
+
 # reached DUMP STATE
 reached() {
     local d="$1"
@@ -65,6 +143,12 @@ reached() {
         turn) my_turn_open "$d" && [[ "$(control_field "$d" MainForm "MJ_Oper(0)" visible)" == true ]] ;;
         result) [[ "$(control_field "$d" MainForm award visible)" == true ]] ;;
         settled) [[ "$(dump_query "$d" '.windows[] | select(.name == "Score") | .visible')" == true ]] ;;
+        settings) settings_shown "$d" ;;
+        chatting) window_visible "$d" Talk &&
+            [[ "$(dump_query "$d" '.windows[] | select(.name == "Talk") | .controls[] | select(.name == "Text1") | .lines | length')" -ge 3 ]] ;;
+        phrases1|phrases2) window_visible "$d" huifu &&
+            [[ "$(control_field "$d" huifu "List${2#phrases}" visible)" == true ]] ;;
+        bubbles) bubble_fading "$d" 0 && bubble_fading "$d" 1 && bubble_fading "$d" 2 ;;
     esac
 }
 
@@ -81,6 +165,15 @@ play_until() {
             sleep 1
             return 0
         fi
+        if [[ "$state" == settings ]]; then
+            # The bar's settings button opens the window over the table.
+            seated "$d" && ! settings_shown "$d" && click_control "$d" "AnNiu(3)"
+            sleep 0.2
+            continue
+        fi
+        case "$state" in
+            chatting|phrases1|phrases2|bubbles) chat_step "$d" "$state"; sleep 0.2; continue ;;
+        esac
         if [[ "$state" != seated ]] && ((started == 0)) && seated "$d"; then
             click_control "$d" "AnNiu(2)" && started=1
         fi

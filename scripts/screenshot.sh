@@ -10,26 +10,37 @@
 #   --until turn     ... and the player's turn is open with the tile buttons shown
 #   --until result   ... and the player's tile calls are judged (an award when one comes)
 #   --until settled  ... the player passes until the hand is over: the score board
+#   --until settings the three seats are taken and the sound settings are open
+#   --until chatting two lines typed, a quick phrase sent, the chat window open
+#   --until phrases1 / phrases2   the quick-phrase window with list 1 / list 2
+#   --until bubbles  quick phrases double-clicked until bubbles fade at all three seats
+#                    (the bots answer a phrase now and then)
 #   with --until, `seconds` bounds the wait (default 240).
+#   --click CONTROL  then click a control of the table (the exit button AnNiu(8), say)
+#   --hover CONTROL  then rest the mouse on a control of the table until its hint shows
 # Clicks are real mouse clicks (xdotool) on the controls the state dump places.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-usage="usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until seated|dealt|turn|result|settled]"
+usage="usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until seated|dealt|turn|result|settled|settings|chatting|phrases1|phrases2|bubbles] [--click CONTROL] [--hover CONTROL]"
 size="${1:?$usage}"
 out="$(realpath -m "${2:?$usage}")"
 mkdir -p "$(dirname "$out")"
 shift 2
 wait_s=""
 until_state=""
+click=""
+hover=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --until) until_state="${2:?$usage}"; shift 2 ;;
+        --click) click="${2:?$usage}"; shift 2 ;;
+        --hover) hover="${2:?$usage}"; shift 2 ;;
         [0-9]*) wait_s="$1"; shift ;;
         *) echo "$usage" >&2; exit 2 ;;
     esac
 done
 case "$until_state" in
-    ""|seated|dealt|turn|result|settled) ;;
+    ""|seated|dealt|turn|result|settled|settings|chatting|phrases1|phrases2|bubbles) ;;
     *) echo "$usage" >&2; exit 2 ;;
 esac
 [[ -z "$wait_s" ]] && { [[ -n "$until_state" ]] && wait_s=240 || wait_s=4; }
@@ -40,6 +51,7 @@ for tool in xvfb-run xdotool jq import; do
 done
 
 export ZINDLE_STAGE="$stage" ZINDLE_OUT="$out" ZINDLE_WAIT="$wait_s" ZINDLE_UNTIL="$until_state"
+export ZINDLE_CLICK="$click" ZINDLE_HOVER="$hover"
 export ZINDLE_ROOT
 xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     set -u
@@ -63,6 +75,13 @@ xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     elif ! play_until "$dump" "$ZINDLE_UNTIL" "$ZINDLE_WAIT"; then
         echo "screenshot.sh: the game did not reach \"$ZINDLE_UNTIL\" within ${ZINDLE_WAIT}s; the shot shows where it stood" >&2
         status=1
+    fi
+    if [[ -n "$ZINDLE_CLICK" ]]; then
+        click_control "$dump" "$ZINDLE_CLICK" || echo "screenshot.sh: no control $ZINDLE_CLICK to click" >&2
+        sleep 1
+    fi
+    if [[ -n "$ZINDLE_HOVER" ]]; then
+        hover_control "$dump" "$ZINDLE_HOVER" || echo "screenshot.sh: no control $ZINDLE_HOVER to hover" >&2
     fi
     import -window root "$ZINDLE_OUT"
     # The lobby ends the client it launched.

@@ -13,9 +13,15 @@ stop_postgres() {
     "$ZINDLE_ROOT/scripts/postgres.sh" stop "$pgdir" || true
     rm -rf "$pgdir"
 }
-trap stop_postgres EXIT
+# The sound tests listen to a PulseAudio daemon of this run's own (a null sink).
+stop_services() {
+    zindle_stop_test_audio
+    stop_postgres
+}
+trap stop_services EXIT
 pg_line="$("$ZINDLE_ROOT/scripts/postgres.sh" start "$pgdir")"
 export "${pg_line?}"
+zindle_start_test_audio
 ctest --preset "$preset"
 # The readers of outside input (GIF pictures, INI files, the server's packets) under the
 # fuzzer, briefly.

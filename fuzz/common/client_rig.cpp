@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <stdlib.h>  // mkdtemp
 
 #include "client/state_dump.h"
+#include "media/background_ids.h"
 #include "media/gif/gif_encoder.h"
 #include "messages/dispatcher.h"
 #include "net/lobby_window.h"
@@ -111,6 +113,31 @@ void Differ(const std::string& expected, const std::string& got, const std::stri
     std::abort();
 }
 
+// The quick phrases beside the program (code page 936), so that phrase numbers in relay
+// packets reach the speech bubbles: three phrases in list 1, one in list 2.
+void WriteChatIni(const std::string& folder) {
+    std::ofstream out(fs::path(folder) / "chat.ini", std::ios::binary);
+    out << "[Phrase1]\r\nnum=3\r\n1=\xC4\xE3\xBA\xC3\r\n2=hi\r\n3=\xD4\xD9\xBC\xFB\r\n"
+           "[Phrase2]\r\nnum=1\r\n1=ok\r\n";
+}
+
+// A bubble picture: a key-coloured corner and a body, so that shaping runs.
+const std::vector<std::uint8_t>& BubblePicture() {
+    static const std::vector<std::uint8_t> gif = [] {
+        media::gif::EncodeOptions o;
+        o.canvasWidth = 6;
+        o.canvasHeight = 4;
+        std::vector<media::gif::EncodeFrame> frames(1);
+        frames[0].width = 6;
+        frames[0].height = 4;
+        frames[0].pixels.assign(6 * 4, 0xFFFFFFF0u);
+        frames[0].pixels[0] = 0xFFFF00FFu;
+        frames[0].pixels[5] = 0xFFFF00FFu;
+        return media::gif::EncodeGif(o, frames);
+    }();
+    return gif;
+}
+
 }  // namespace
 
 bool ClientRig::CheckEveryReset() {
@@ -143,6 +170,9 @@ void ClientRig::Build() {
     fake.socket.acceptOnConnect = options_.acceptConnections;
     if (options_.smallScreen) fake.screen.size = {800, 600};
     for (int id : kAnimations) fake.resources.items[{"GIF", id}] = Animation();
+    for (int id : {media::kSpeechBubbleSeat0, media::kSpeechBubbleSeat1, media::kSpeechBubbleSeat2}) {
+        fake.resources.items[{"GIF", id}] = BubblePicture();
+    }
 
     client_ = std::make_unique<client::Client>(fake.bundle);
     auto& cl = *client_;
@@ -162,6 +192,8 @@ void ClientRig::TakeAwaySnapshot() {
     away_.countdowns = cl.countdowns;
     away_.shell = cl.shell;
     away_.reconnect = cl.reconnect;
+    away_.talkLoaded = cl.Talk.loaded;
+    away_.phrasesLoaded = cl.huifu.loaded;
     away_.leftTable = cl.leftTable;
     away_.playerCount = cl.playerCount;
     away_.privateTarget = cl.privateTarget;
@@ -195,6 +227,16 @@ void ClientRig::RestoreAwaySnapshot() {
     cl.countdowns = away_.countdowns;
     cl.shell = away_.shell;
     cl.reconnect = away_.reconnect;
+    // The chat windows are sized and the phrases read at first use, so a client sent away
+    // before any chat has not done either yet.
+    cl.Talk.loaded = away_.talkLoaded;
+    cl.huifu.loaded = away_.phrasesLoaded;
+    for (auto& bubble : cl.speakBoxes) {
+        bubble.FadeTimer().Stop();
+        bubble.open = false;
+        bubble.fadeLevel = 0;
+        bubble.fade = {};
+    }
     cl.leftTable = away_.leftTable;
     cl.playerCount = away_.playerCount;
     cl.privateTarget = away_.privateTarget;
@@ -266,6 +308,7 @@ void ClientRig::ClearRecords() {
         std::error_code rm;
         fs::remove_all(it->path(), rm);
     }
+    WriteChatIni(folder_);
 }
 
 void ClientRig::Tick(int n) {

@@ -124,6 +124,7 @@ private:
         session::Countdowns countdowns;
         ui::ShellState shell;
         session::ReconnectState reconnect;
+        bool talkLoaded, phrasesLoaded;
         game::TableState data;
         std::vector<WindowSnapshot> windows;
         bool leftTable;

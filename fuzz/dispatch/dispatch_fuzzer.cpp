@@ -15,7 +15,9 @@
 // unassigned, at most three players, the tray's count in range), a packet that carries a
 // seat bit, tile code or count out of range must leave the table and its windows exactly
 // as they were (the handler ignores it rather than guessing), and the state dump must
-// stay JSON that tools can read.
+// stay JSON that tools can read. Chat lines reach the chat display with whatever text
+// bytes they carry (invalid code page 936 pairs, no terminator before the field's end),
+// and quick-phrase numbers reach the speech bubbles, whose fades run on the same clock.
 
 #include <algorithm>
 #include <array>
@@ -150,6 +152,14 @@ bool OutOfRange(const Client& c, const protocol::Packet& p) {
             if (c.data.custom[0].seatBit == 0 && !OneHot(p[info::kReceiverSeat])) return true;
             return !OneHot(p[info::kSeat]);
         }
+        case cmd::ChatRelay: {
+            // A line whose speaker or addressee is no seat (a chat code is never one).
+            namespace chat = protocol::chat_relay;
+            if (protocol::MsgLengthOf(p) == chat::kChatCodeMarker) return false;
+            const int speaker = p[chat::kSpeaker] & 0x0F;
+            if (speaker != 0 && !OneHot(p[chat::kSpeaker])) return true;
+            return speaker != 0 && p[chat::kTarget] != 0 && !OneHot(p[chat::kTarget]);
+        }
         case cmd::TableStatus: {
             namespace ts = protocol::table_status;
             const std::uint8_t form = p[ts::kForm];
@@ -169,6 +179,11 @@ std::string TableAndWindows(const Client& c) {
 }
 
 void CheckConsistent(const Client& c) {
+    Check(c.Talk.Win().Find("Text1")->Lines().size() <= 4096, "the chat history stays bounded per input");
+    for (const auto& b : c.speakBoxes) {
+        const int alpha = static_cast<int>(b.Win().Opacity() * 255 + 0.5);
+        Check(alpha >= 0 && alpha <= 255, "a bubble's alpha stays 0..255");
+    }
     Check(c.playerCount >= 0 && c.playerCount <= 3, "at most three players");
     for (const auto& seat : c.data.custom) {
         Check(seat.seatBit == 0 || seat.seatBit == 1 || seat.seatBit == 2 || seat.seatBit == 4,

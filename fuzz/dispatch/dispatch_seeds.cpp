@@ -135,6 +135,32 @@ std::vector<Seed> Seeds() {
         seeds.push_back(std::move(s));
     }
     {
+        // Quick phrases from every seat (bubbles), a private line, a system line, a chat
+        // code, and text that runs to the end of its field in broken pairs.
+        Seed s("phrases-and-bubbles", fz::Depth::Seated, 2);
+        for (const std::uint8_t seat : {std::uint8_t{2}, std::uint8_t{4}, std::uint8_t{1}}) {
+            protocol::ChatRelayFields f;
+            f.speakerSeatBit = seat;
+            f.phraseList = 1;
+            f.phraseNumber = 1;
+            f.text = "x\xCB\xB5\xB5\xC0\xA3\xBA ok";
+            s.Then(protocol::BuildChatRelay(f), 1, 2);
+        }
+        protocol::ChatRelayFields priv;
+        priv.speakerSeatBit = 4;
+        priv.targetSeatBit = 2;
+        priv.text = "psst";
+        s.Then(protocol::BuildChatRelay(priv), 1, 3);
+        protocol::Packet code = protocol::BuildChatRelay(priv);
+        protocol::SetMsgLength(code, protocol::chat_relay::kChatCodeMarker);
+        s.Then(code);
+        protocol::Packet broken = protocol::BuildChatRelay(priv);
+        for (std::size_t i = 16; i < 236; ++i) broken[i] = static_cast<std::uint8_t>(0x81 + i % 3 * 0x3F);
+        protocol::SetMsgLength(broken, 7);
+        s.Then(broken, 7, 11);
+        seeds.push_back(std::move(s));
+    }
+    {
         Seed s("rejoin", fz::Depth::InHand, 1);
         s.Then(protocol::BuildRejoinReply(true));
         s.Then(protocol::BuildCallResult(Call(2, protocol::call_result::kOpenTurnOnly, false, 1)), 2, 14);

@@ -2,10 +2,17 @@
 
 #include <ctime>
 
+#include "chat/chat_input.h"
+#include "chat/chat_window.h"
+#include "chat/phrase_window.h"
+#include "chat/speech_bubble.h"
 #include "client/state_dump.h"
 #include "game/hero_window.h"
 #include "game/score_window.h"
+#include "media/sound_effects.h"
+#include "media/sound_settings.h"
 #include "net/socket_events.h"
+#include "session/exit_choice.h"
 #include "session/lobby_link.h"
 #include "session/other_exit_choice.h"
 #include "session/pump.h"
@@ -23,6 +30,22 @@ Client::Client(platform::Platform& platform)
       TimerShuffle(platform.timers.CreateTimer()),
       TimerReconnect(platform.timers.CreateTimer()),
       TimerCount(platform.timers.CreateTimer()) {
+    TimerChat = platform.timers.CreateTimer();
+    TimerChat->SetInterval(chat::kChatCooldownMs);
+    TimerChat->onTimeout = [this] { RunEvent(*this, [this] { chat::TimerChatTick(*this); }); };
+    for (int s = 0; s < 3; ++s) {
+        speakBoxes[static_cast<std::size_t>(s)].FadeTimer().onTimeout = [this, s] {
+            RunEvent(*this, [this, s] { chat::FadeTick(*this, s); });
+        };
+    }
+    Talk.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { chat::OnTalkEvent(*this, e); });
+        NoteChange();
+    };
+    huifu.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { chat::OnPhraseEvent(*this, e); });
+        NoteChange();
+    };
     TimerBong->SetInterval(50);
     TimerKeepAlive->SetInterval(5000);
     TimerShuffle->SetInterval(300);
@@ -40,7 +63,21 @@ Client::Client(platform::Platform& platform)
         NoteChange();
     };
     mainForm.Win().onStateChange = [this](platform::WindowState s) {
-        RunEvent(*this, [&] { ui::OnTableWindowState(*this, s); });
+        RunEvent(*this, [&] {
+            ui::OnTableWindowState(*this, s);
+            chat::BubblesFollowTableWindow(*this, s);
+        });
+        NoteChange();
+    };
+    // The desktop's close key on the table asks the player, as the close button does.
+    mainForm.Win().onCloseRequest = [this] {
+        RunEvent(*this, [this] {
+            if (!frmExit.Win().Visible()) ui::ToggleExitDialog(*this);
+        });
+        NoteChange();
+    };
+    frmExit.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { session::OnExitDialogEvent(*this, e); });
         NoteChange();
     };
     frmOtherExit.Win().onEvent = [this](const platform::ControlEvent& e) {
@@ -53,6 +90,10 @@ Client::Client(platform::Platform& platform)
     };
     Hero.Win().onEvent = [this](const platform::ControlEvent& e) {
         RunEvent(*this, [&] { game::OnHeroEvent(*this, e); });
+        NoteChange();
+    };
+    VosSet.Win().onEvent = [this](const platform::ControlEvent& e) {
+        RunEvent(*this, [&] { media::OnSoundSettingsEvent(*this, e); });
         NoteChange();
     };
 
@@ -72,11 +113,13 @@ Client::~Client() {
 }
 
 std::vector<platform::Window*> Client::Windows() {
-    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win()};
+    return {&mainForm.Win(), &frmOtherExit.Win(), &frmExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win(),
+            &VosSet.Win(), &Talk.Win(), &huifu.Win(), &speakBoxes[0].Win(), &speakBoxes[1].Win(), &speakBoxes[2].Win()};
 }
 
 std::vector<const platform::Window*> Client::Windows() const {
-    return {&mainForm.Win(), &frmOtherExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win()};
+    return {&mainForm.Win(), &frmOtherExit.Win(), &frmExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win(),
+            &VosSet.Win(), &Talk.Win(), &huifu.Win(), &speakBoxes[0].Win(), &speakBoxes[1].Win(), &speakBoxes[2].Win()};
 }
 
 void Client::NoteChange() {
@@ -99,6 +142,9 @@ void EndProgram(Client& c, int code) {
         c.TimerShuffle->Stop();
         c.TimerReconnect->Stop();
         c.TimerCount->Stop();
+        media::UnloadSound(c);
+        c.TimerChat->Stop();
+        for (auto& b : c.speakBoxes) b.FadeTimer().Stop();
         c.NoteChange();
         c.plat.program.Exit(code);
     }

@@ -12,12 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "chat/chat_state.h"
+#include "chat/chat_window.h"
+#include "chat/phrase_window.h"
+#include "chat/speech_bubble.h"
 #include "game/hero_window.h"
 #include "game/player_card.h"
 #include "game/score_window.h"
 #include "game/table_state.h"
 #include "media/gif/live_pictures.h"
 #include "media/gif_player.h"
+#include "media/sound_files.h"
+#include "media/sound_settings.h"
 #include "net/launch_params.h"
 #include "net/packet_ring.h"
 #include "net/socks5_proxy.h"
@@ -25,6 +31,7 @@
 #include "protocol/packet.h"
 #include "session/pump_state.h"
 #include "session/reconnection.h"
+#include "ui/exit_dialog.h"
 #include "ui/other_exit_dialog.h"
 #include "ui/shell_state.h"
 #include "ui/table_window.h"
@@ -79,6 +86,7 @@ public:
     ui::TableWindow mainForm;
     ui::ShellState shell;
     ui::OtherExitDialog frmOtherExit;
+    ui::ExitDialog frmExit;
     game::HeroWindow Hero;
     game::ScoreWindow Score;
     game::PlayerCard Information;
@@ -106,9 +114,25 @@ public:
     bool turnCallSent = false;
     // ---- end of the local player's calls and the call results ----
 
+    // ---- Chat ----
+    chat::ChatState chat;
+    chat::TalkWindow Talk;   // the chat history window
+    chat::PhraseWindow huifu;  // the quick phrases
+    // The speech bubbles of view seats 0..2.
+    std::array<chat::SpeechBubble, 3> speakBoxes{chat::SpeechBubble{0, plat.timers}, chat::SpeechBubble{1, plat.timers},
+                                                 chat::SpeechBubble{2, plat.timers}};
+    std::unique_ptr<platform::Timer> TimerChat;  // the chat box's cool-down
+    // ---- end of chat ----
+
     // Media
-    bool soundOn = true;
+    bool soundOn = true;  // effects on (and the music at start-up)
     int lastSoundId = 0;
+    bool musicOn = true;  // the music row of the sound settings
+    // The third row of the sound settings: the speech bubbles over the seats are shown.
+    bool thirdSwitch = true;
+    media::SoundFiles soundFiles{};
+    bool soundBuffer = false;  // a sound was started: there is a buffer to stop
+    media::SoundSettings VosSet;
 
     // Timers
     std::unique_ptr<platform::Timer> TimerBong;

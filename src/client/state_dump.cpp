@@ -15,6 +15,7 @@ void DumpWindow(JsonWriter& j, const platform::Window& w) {
     j.BeginObject();
     j.Field("name", w.Name()).Field("caption", w.Caption()).Field("visible", w.Visible());
     j.Field("minimised", w.State() == platform::WindowState::Minimised);
+    j.Field("topMost", w.TopMost()).Field("opacity", w.Opacity());
     const auto& wg = w.Geom();
     j.Field("left", wg.left).Field("top", wg.top).Field("width", wg.width).Field("height", wg.height);
     j.Key("controls").BeginArray();
@@ -32,6 +33,7 @@ void DumpWindow(JsonWriter& j, const platform::Window& w) {
         j.Field("stack", static_cast<int>(z)).Field("picture", ctl.Picture());
         j.Field("caption", ctl.Caption()).Field("fontSize", ctl.FontSize());
         j.Field("foreColor", static_cast<long long>(ctl.ForeColor()));
+        if (!ctl.ToolTip().empty()) j.Field("toolTip", ctl.ToolTip());
         if (ctl.Kind() == platform::ControlKind::TextBox) j.Field("text", ctl.Text());
         if (ctl.Kind() == platform::ControlKind::ListBox) {
             j.Field("topIndex", ctl.TopIndex()).Field("listIndex", ctl.ListIndex());
@@ -119,6 +121,10 @@ std::string StateDumpJson(const Client& c) {
     j.Field("startButtonLocked", c.buttonLocked[2]).Field("nextHandCountdownOn", cd.nextHandCountdownOn);
     j.Field("shuffleRequested", cd.shuffleRequested).Field("shuffleArmed", cd.shuffleArmed);
     j.Field("shuffleShowing", cd.shuffleShowing).Field("strWealthMutiple", t.strWealthMutiple);
+    // The window's shell: its frame, the hidden game (F1) and the turn reload.
+    j.Field("framed", c.shell.framed).Field("hideMode", c.shell.hideMode);
+    j.Field("hotKeyHidden", c.shell.hotKeyHidden).Field("chromeNormal", c.shell.chromeNormal);
+    j.Field("turnReload", cd.turnReload);
     j.Key("startCash").BeginArray();
     for (const auto& cash : t.startCash) j.Value(cash);
     j.EndArray();
@@ -126,6 +132,27 @@ std::string StateDumpJson(const Client& c) {
     for (const auto& entry : t.recordPlayers) j.Value(entry);
     j.EndArray();
     DumpSeats(j, t);
+    j.EndObject();
+
+    j.Key("sound").BeginObject();
+    j.Field("soundOn", c.soundOn).Field("musicOn", c.musicOn).Field("thirdSwitch", c.thirdSwitch);
+    j.Key("pendingSwitch").BeginArray();
+    for (const bool pending : c.VosSet.pendingSwitch) j.Value(pending);
+    j.EndArray();
+    j.EndObject();
+
+    // The chat: the cool-down, the private line prepared, the speech bubbles.
+    j.Key("chat").BeginObject();
+    j.Field("canSendChat", c.chat.canSendChat).Field("privatePrefix", c.privatePrefix);
+    j.Field("privateTarget", c.privateTarget);
+    j.Key("bubbles").BeginArray();
+    for (const auto& b : c.speakBoxes) {
+        j.BeginObject();
+        j.Field("seat", b.Seat()).Field("open", b.open).Field("fading", b.FadeTimer().IsActive());
+        j.Field("fadeLevel", b.fadeLevel).Field("perc", b.fade.perc).Field("phrase", b.Phrase().Caption());
+        j.EndObject();
+    }
+    j.EndArray();
     j.EndObject();
 
     j.Key("windows").BeginArray();

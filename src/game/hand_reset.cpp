@@ -27,6 +27,7 @@ void ResetTableView(client::Client& c) {
     for (int i = 0; i < 6; ++i) f.Ctl("Operation", i).SetVisible(false);
     for (int i = 0; i < 3; ++i) f.Ctl("Speak", i).SetVisible(false);
     f.Ctl("Words").SetVisible(false);
+    c.Talk.Win().SetVisible(false);
 
     f.Ctl("backCai").SetGeometry({40 * sx, 170 * sy, 947 * sx, 115 * sy});
     f.Ctl("backHu").SetGeometry({40 * sx, 285 * sy, 816 * sx, 114 * sy});

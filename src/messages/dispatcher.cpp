@@ -2,6 +2,7 @@
 
 #include "client/client.h"
 #include "messages/call_result.h"
+#include "messages/chat_relay.h"
 #include "messages/hand_over.h"
 #include "messages/hand_start_messages.h"
 #include "messages/login_messages.h"
@@ -37,6 +38,7 @@ void DispatchPacket(client::Client& c, const protocol::Packet& p) {
         case cmd::PlayerReady: PlayerReady(c, p); break;
         case cmd::CallResult: CallResult(c, p); break;
         case cmd::HandOver: HandOver(c, p); break;
+        case cmd::ChatRelay: ShowChatRelay(c, p); break;
         default: break;  // handlers join here as the table learns each message
     }
     c.NoteChange();

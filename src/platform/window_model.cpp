@@ -37,6 +37,7 @@ void Control::Resize(double width, double height) { geom_.width = width; geom_.h
 void Control::SetGeometry(const Geometry& g) { geom_ = g; Changed(); }
 void Control::SetPicture(int id) { picture_ = id; Changed(); }
 void Control::SetStretch(bool s) { stretch_ = s; Changed(); }
+void Control::SetPictureSource(const Geometry& g) { source_ = g; Changed(); }
 void Control::SetCaption(std::string c) { caption_ = std::move(c); Changed(); }
 void Control::SetForeColor(Rgb c) { fore_ = c; Changed(); }
 void Control::SetBackColor(Rgb c) { back_ = c; Changed(); }
@@ -63,6 +64,8 @@ void Control::SetTopIndex(int i) {
     Changed();
 }
 void Control::SetText(std::string t) { text_ = std::move(t); Changed(); }
+void Control::SetMaxLength(int n) { maxLength_ = std::max(0, n); Changed(); }
+void Control::RequestFocus() { ++focusRequests_; Changed(); }
 void Control::SetContainer(const Control* c) {
     for (const Control* up = c; up != nullptr; up = up->container_) {
         if (up == this) throw std::logic_error("control " + name_ + " would contain itself");
@@ -89,6 +92,17 @@ void Window::SetGeometry(const Geometry& g) { geom_ = g; Touch(); }
 void Window::SetTopMost(bool t) { topMost_ = t; Touch(); }
 void Window::SetOpacity(double o) { opacity_ = std::clamp(o, 0.0, 1.0); Touch(); }
 void Window::SetInTaskbar(bool t) { inTaskbar_ = t; Touch(); }
+void Window::SetTakesFocus(bool t) { takesFocus_ = t; Touch(); }
+void Window::SetShape(std::vector<ShapeRect> rects) {
+    shape_ = std::move(rects);
+    shaped_ = true;
+    Touch();
+}
+void Window::ClearShape() {
+    shape_.clear();
+    shaped_ = false;
+    Touch();
+}
 void Window::BeginUserMove() { ++moveRequests_; Touch(); }
 void Window::RaiseWindow() { ++raiseRequests_; Touch(); }
 
@@ -147,6 +161,10 @@ void Window::StateChangedByUser(WindowState s) {
     if (state_ == s) return;
     SetState(s);
     if (onStateChange) onStateChange(s);
+}
+
+void Window::CloseRequestedByUser() {
+    if (onCloseRequest) onCloseRequest();
 }
 
 void Window::Raise(const ControlEvent& e) {

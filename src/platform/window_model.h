@@ -53,6 +53,10 @@ public:
     void SetPicture(int id);
     bool Stretch() const { return stretch_; }
     void SetStretch(bool s);
+    // The part of the picture the control shows, in the picture's pixels; a source with
+    // no size means the whole picture.
+    const Geometry& PictureSource() const { return source_; }
+    void SetPictureSource(const Geometry& g);
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string c);
     Rgb ForeColor() const { return fore_; }
@@ -83,6 +87,13 @@ public:
     // Text boxes.
     const std::string& Text() const { return text_; }
     void SetText(std::string t);
+    // The most characters the user may type into the box; 0 for no limit.
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int n);
+    // Asks the renderer to give the control the keyboard focus, a text box with its caret
+    // after the last character; the count tells the renderer a new request has come.
+    std::uint64_t FocusRequests() const { return focusRequests_; }
+    void RequestFocus();
 
     // A control placed on another (the table picture) has its position relative to it.
     const Control* Container() const { return container_; }
@@ -107,6 +118,7 @@ private:
     Geometry geom_{};
     int picture_ = 0;
     bool stretch_ = false;
+    Geometry source_{};
     std::string caption_;
     Rgb fore_ = 0x000000;
     Rgb back_ = 0xFFFFFF;
@@ -118,8 +130,19 @@ private:
     int topIndex_ = 0;
     int listIndex_ = -1;
     std::string text_;
+    int maxLength_ = 0;
+    std::uint64_t focusRequests_ = 0;
     const Control* container_ = nullptr;
     std::uint64_t revision_ = 0;
+};
+
+// One rectangle of a window's shape, in the window's own pixels.
+struct ShapeRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const ShapeRect&, const ShapeRect&) = default;
 };
 
 enum class EventKind { Click, DblClick, MouseDown, MouseUp, MouseMove, KeyDown };
@@ -162,6 +185,16 @@ public:
     // A small tool window has no entry in the task bar.
     bool InTaskbar() const { return inTaskbar_; }
     void SetInTaskbar(bool t);
+    // A window that never takes the keyboard focus, not even when it is shown (typing
+    // elsewhere goes on undisturbed).
+    bool TakesFocus() const { return takesFocus_; }
+    void SetTakesFocus(bool t);
+    // The window's shape: the union of the rectangles. An unshaped window is its whole
+    // rectangle; a shaped one shows and takes the mouse only inside the union.
+    bool Shaped() const { return shaped_; }
+    const std::vector<ShapeRect>& Shape() const { return shape_; }
+    void SetShape(std::vector<ShapeRect> rects);
+    void ClearShape();
     // Asks the renderer to let the user drag the window with the mouse button that is
     // down now; the count tells the renderer a new request has come.
     std::uint64_t MoveRequests() const { return moveRequests_; }
@@ -190,6 +223,9 @@ public:
     // The user (or the desktop) minimised or restored the window.
     std::function<void(WindowState)> onStateChange;
     void StateChangedByUser(WindowState s);
+    // The desktop asked to close the window (a close key or menu); the owner decides.
+    std::function<void()> onCloseRequest;
+    void CloseRequestedByUser();
 
     // Bumped by every change of the window or its controls; a renderer repaints on change.
     std::uint64_t Revision() const { return revision_; }
@@ -210,6 +246,9 @@ private:
     bool topMost_ = false;
     double opacity_ = 1.0;
     bool inTaskbar_ = true;
+    bool takesFocus_ = true;
+    bool shaped_ = false;
+    std::vector<ShapeRect> shape_;
     std::uint64_t moveRequests_ = 0;
     std::uint64_t raiseRequests_ = 0;
     std::vector<std::unique_ptr<Control>> controls_;

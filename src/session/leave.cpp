@@ -1,5 +1,7 @@
 #include "session/leave.h"
 
+#include "chat/chat_window.h"
+#include "chat/speech_bubble.h"
 #include "client/client.h"
 #include "game/hero_window.h"
 
@@ -41,6 +43,7 @@ void LeaveAndReset(client::Client& c) {
         f.Ctl("OK", s).SetVisible(false);
         f.Ctl("Speak", s).SetVisible(false);
     }
+    chat::History(c).Clear();
     // The next table counts its players from none, or its third arrival would not bring
     // the table up.
     c.playerCount = 0;
@@ -49,6 +52,7 @@ void LeaveAndReset(client::Client& c) {
 
     f.Ctl("backCai").SetVisible(false);
     for (int i = 0; i < 13; ++i) f.Ctl("MJ_Cai", i).SetVisible(false);
+    chat::CloseBubbles(c);
     c.data.juNum = 0;
     game::ClearScoreWindows(c);
     c.data.zongFen.fill(0);

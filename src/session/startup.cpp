@@ -2,6 +2,7 @@
 
 #include "client/client.h"
 #include "media/ini_file.h"
+#include "media/sound_effects.h"
 #include "messages/login_messages.h"
 #include "net/launch_params.h"
 #include "net/lobby_window.h"
@@ -71,6 +72,7 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
     c.shell.chromeNormal = true;
     ui::SizeWindow(c);
     ClearPumpFlags(c);
+    media::StartSound(c);
     ReadConfiguration(c);
     ui::InitTableControls(c);
 

@@ -2,6 +2,7 @@
 
 #include "client/client.h"
 #include "media/background_ids.h"
+#include "ui/translucency.h"
 
 namespace zindle::ui {
 
@@ -11,6 +12,8 @@ OtherExitDialog::OtherExitDialog() {
     window_.SetCaption("退出");
     window_.SetGeometry({0, 0, 295, 163});  // 4,425 x 2,445 twips
     window_.SetVisible(false);
+    window_.SetInTaskbar(false);
+    MakeTranslucent(window_);
     auto& back = window_.Add("Picture", ControlKind::Picture);
     back.SetGeometry({0, 0, 295, 163});
     back.SetBackColor(0x1E3A2C);

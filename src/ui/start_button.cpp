@@ -65,19 +65,4 @@ StartPress PressStartButton(client::Client& c) {
     return StartPress::Ready;
 }
 
-void HoverStartButton(client::Client& c) {
-    auto& button = c.mainForm.Ctl("AnNiu", kStartButton);
-    if (!c.buttonHover[kStartButton]) {
-        c.buttonHover[kStartButton] = true;
-        button.SetPicture(StartButtonHoverPic(c));
-    }
-    button.SetToolTip(kStartHint);
-}
-
-void UnhoverStartButton(client::Client& c) {
-    if (!c.buttonHover[kStartButton]) return;
-    c.buttonHover[kStartButton] = false;
-    c.mainForm.Ctl("AnNiu", kStartButton).SetPicture(StartButtonNormalPic(c));
-}
-
 }  // namespace zindle::ui

@@ -8,7 +8,6 @@ namespace zindle::client { class Client; }
 namespace zindle::ui {
 
 inline constexpr int kStartButton = 2;
-inline constexpr const char* kStartHint = "点击开始新一局游戏";
 
 // The start button's pictures (entries of the button pictures): the first hand at this
 // table has its own pair.
@@ -23,9 +22,5 @@ enum class StartPress {
 
 // A click on the start button.
 StartPress PressStartButton(client::Client& c);
-// The mouse over the start button: hover picture and hint.
-void HoverStartButton(client::Client& c);
-// The mouse over the table or the bottom bar: the normal picture again.
-void UnhoverStartButton(client::Client& c);
 
 }  // namespace zindle::ui

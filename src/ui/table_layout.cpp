@@ -2,7 +2,9 @@
 
 #include "client/client.h"
 #include "media/picture_ids.h"
+#include "media/sound_effects.h"
 #include "net/lobby_window.h"
+#include "ui/window_chrome.h"
 
 namespace zindle::ui {
 
@@ -78,6 +80,8 @@ void SizeWindow(client::Client& c) {
     auto& clock = f.Ctl("Time_Oper");
     s.Move(clock, 864, 299);
     f.Ctl("Number").Move(clock.Geom().left + 30 * s.sx, clock.Geom().top + 50 * s.sy);
+
+    if (c.shell.framed) PaintFrame(c);
 }
 
 void InitTableControls(client::Client& c) {
@@ -263,7 +267,6 @@ void LayoutTable(client::Client& c) {
     Front(c, f.Ctl("sc_chat", 1));
     Front(c, f.Ctl("Lbchat"));
 
-    f.Ctl("Chat").SetFontSize(10);
     s.Place(f.Ctl("Chat"), 312, 732, 250, 33);
     f.Ctl("Chat").SetVisible(true);
 
@@ -315,7 +318,7 @@ void LayoutTable(client::Client& c) {
 
 void OnTableWindowState(client::Client& c, platform::WindowState state) {
     if (state == platform::WindowState::Minimised) {
-        c.plat.sound.StopAll();
+        media::StopSound(c);
         return;
     }
     net::MinimiseLobby(c);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "media/background_ids.h"
+#include "ui/window_chrome.h"
 
 namespace zindle::ui {
 
@@ -11,8 +12,11 @@ using platform::ControlKind;
 namespace {
 
 constexpr platform::Rgb kTableGreen = 0x0B5D3B;
-constexpr platform::Rgb kStripBack = 0x10241A;
-constexpr platform::Rgb kStripText = 0xF0E6C8;
+constexpr platform::Rgb kStripBack = platform::kBlack;
+constexpr platform::Rgb kStripText = 0x80FF80;  // light green
+constexpr platform::Rgb kChatText = 0x80FFFF;   // light cyan
+constexpr double kChatFontPt = 15.75;
+constexpr int kChatBoxChars = 100;
 constexpr platform::Rgb kLabelText = 0xFFF4C0;
 
 // Every control of the table as designed: name, kind, array size (0 for a single
@@ -102,6 +106,13 @@ TableWindow::TableWindow() {
         strip.SetBackColor(kStripBack);
         strip.SetForeColor(kStripText);
     }
+    // The frame around the table, painted only on screens larger than the table.
+    AddChromeControls(window_);
+    auto& chat = window_.At("Chat");
+    chat.SetForeColor(kChatText);
+    chat.SetBackColor(platform::kBlack);
+    chat.SetFontSize(kChatFontPt);
+    chat.SetMaxLength(kChatBoxChars);
     window_.At("Location").SetFontSize(12);
     window_.At("Number").SetFontSize(24);
     window_.At("lbwealth").SetFontSize(18);

@@ -91,7 +91,7 @@ bool HandDealt(const QJsonObject& dump) {
 class HandEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_SKIP() << "no reference server built";
+        if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_FAIL() << "no reference server built at " ZINDLE_SERVER_BINARY;
         port = FreePort();
         ASSERT_NE(port, 0);
         server = std::make_unique<ServerProcess>(port, runtime.Path(), QStringList{"--bots", "2", "--seed", "7", "--bot-think", "300"});

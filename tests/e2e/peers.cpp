@@ -139,21 +139,43 @@ XDisplay::~XDisplay() {
     }
 }
 
-bool XDisplay::Click(double x, double y) const {
+bool XDisplay::Run(const QStringList& args) const {
     QProcess tool;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromStdString(name_));
     tool.setProcessEnvironment(env);
-    tool.start("xdotool", {"mousemove", "--sync", QString::number(static_cast<int>(x)),
-                           QString::number(static_cast<int>(y)), "click", "1"});
+    tool.start("xdotool", args);
     return tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
+
+bool XDisplay::Click(double x, double y) const {
+    return Run({"mousemove", "--sync", QString::number(static_cast<int>(x)), QString::number(static_cast<int>(y)),
+                "click", "1"});
+}
+
+bool XDisplay::MoveTo(double x, double y) const {
+    return Run({"mousemove", "--sync", QString::number(static_cast<int>(x)), QString::number(static_cast<int>(y))});
+}
+
+bool XDisplay::DoubleClick(double x, double y) const {
+    return Run({"mousemove", "--sync", QString::number(static_cast<int>(x)), QString::number(static_cast<int>(y)),
+                "click", "--repeat", "2", "--delay", "80", "1"});
+}
+
+bool XDisplay::Type(const std::string& text) const {
+    return Run({"type", "--delay", "40", QString::fromStdString(text)});
+}
+
+bool XDisplay::Key(const std::string& keysym) const { return Run({"key", QString::fromStdString(keysym)}); }
 
 std::string CopyClientInto(const std::string& folder) {
     const std::filesystem::path target = std::filesystem::path(folder) / "zindle";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::filesystem::copy_file(ZINDLE_CLIENT_BINARY, target, std::filesystem::copy_options::overwrite_existing, error);
+    const auto phrases = std::filesystem::path(ZINDLE_CLIENT_BINARY).parent_path() / "chat.ini";
+    std::filesystem::copy_file(phrases, std::filesystem::path(folder) / "chat.ini",
+                               std::filesystem::copy_options::overwrite_existing, error);
     std::filesystem::permissions(target, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
     return target.string();
 }
@@ -169,6 +191,7 @@ ClientProcess::ClientProcess(const std::string& line, const std::string& stateDu
     }
     if (!options.runtimeDir.empty()) env.insert("XDG_RUNTIME_DIR", QString::fromStdString(options.runtimeDir));
     env.insert("ZINDLE_DIALOG_TIMEOUT_MS", "100");
+    for (const auto& [name, value] : options.environment) env.insert(QString::fromStdString(name), QString::fromStdString(value));
     if (!stateDump.empty()) env.insert("ZINDLE_STATE_DUMP", QString::fromStdString(stateDump));
     proc_.setProcessEnvironment(env);
     QObject::connect(&proc_, &QProcess::readyReadStandardError, [this] { err_ += proc_.readAllStandardError(); });

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/packet.h"
@@ -85,8 +86,15 @@ public:
     const std::string& Name() const { return name_; }  // ":N"
     // A left click at a point of the screen; false when xdotool failed.
     bool Click(double x, double y) const;
+    // The mouse to a point of the screen, no button.
+    bool MoveTo(double x, double y) const;
+    bool DoubleClick(double x, double y) const;
+    // Real key events: the text typed, or a key pressed and released by its X name ("F1", "Return").
+    bool Type(const std::string& text) const;
+    bool Key(const std::string& keysym) const;
 
 private:
+    bool Run(const QStringList& args) const;
     QProcess xvfb_;
     std::string name_;
     bool ready_ = false;
@@ -99,9 +107,11 @@ struct ClientOptions {
     std::string binary;   // empty: the staged client
     std::string display;  // empty: offscreen
     std::string runtimeDir;  // empty: this process's XDG_RUNTIME_DIR
+    std::vector<std::pair<std::string, std::string>> environment;  // set for the client (PATH, ...)
 };
 
-// A copy of the staged client in `folder`/zindle (the folder is made when missing), so that the files it keeps beside itself
+// A copy of the staged client in `folder`/zindle (the folder is made when missing), with
+// the quick phrases (chat.ini) it reads beside itself, so that the files it keeps there
 // (the results history) stay out of the build tree. Returns the copy's path.
 std::string CopyClientInto(const std::string& folder);
 

@@ -124,8 +124,8 @@ std::string Line(const std::string& name, int port) {
 class PlayEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_SKIP() << "no reference server built";
-        if (!HaveXTools()) GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/test.sh installs them)";
+        if (!QFileInfo::exists(ZINDLE_SERVER_BINARY)) GTEST_FAIL() << "no reference server built at " ZINDLE_SERVER_BINARY;
+        if (!HaveXTools()) GTEST_FAIL() << "Xvfb and xdotool are needed (scripts/test.sh installs them)";
         port = FreePort();
         ASSERT_NE(port, 0);
     }
@@ -198,32 +198,47 @@ TEST_F(PlayEndToEnd, OnePlayerWithTwoBotsPlaysThreeHandsWithTheMouse) {
     EXPECT_EQ(client.Proc().state(), QProcess::Running);
 }
 
-TEST_F(PlayEndToEnd, ThreeClientsAtOneTableSeeEachOthersCalls) {
-    StartServer(0);
-    const char* const names[] = {"ann", "ben", "cat"};
+// Three people at one table of the reference server, each client on a screen of its own.
+class ThreeAtATable : public PlayEndToEnd {
+protected:
+    void SeatThree() {
+        StartServer(0);
+        for (int i = 0; i < 3; ++i) {
+            // Each client has its own runtime folder (lobby channel, single-instance lock),
+            // its own screen and its own program folder.
+            dirs.push_back(std::make_unique<RuntimeDir>());
+            lobbies.push_back(std::make_unique<FakeLobby>("Lobby T"));
+            displays.push_back(std::make_unique<XDisplay>(1024, 768));
+            ASSERT_TRUE(displays.back()->Ready());
+            ClientOptions options;
+            options.display = displays.back()->Name();
+            options.runtimeDir = dirs.back()->Path();
+            options.binary = CopyClientInto(dirs.back()->Path() + "/program");
+            clients.push_back(std::make_unique<ClientProcess>(Line(names[i], port),
+                                                              dirs.back()->Path() + "/state.json", options));
+            players.push_back(std::make_unique<MousePlayer>(*clients.back(), *displays.back()));
+            // One at a time, so the three take the seats of one table.
+            ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(clients.back()->Dump())) == i + 1; }, 20000))
+                << clients.back()->Stderr() << server->Log();
+        }
+    }
+    std::string Why() {
+        std::string why;
+        for (auto& c : clients) why += c->Stderr() + "\n" + c->Dump().substr(0, 1500) + "\n";
+        return why + server->Log();
+    }
+
+    const char* const names[3] = {"ann", "ben", "cat"};
     std::vector<std::unique_ptr<RuntimeDir>> dirs;
     std::vector<std::unique_ptr<FakeLobby>> lobbies;
     std::vector<std::unique_ptr<XDisplay>> displays;
     std::vector<std::unique_ptr<ClientProcess>> clients;
     std::vector<std::unique_ptr<MousePlayer>> players;
-    for (int i = 0; i < 3; ++i) {
-        // Each client has its own runtime folder (lobby channel, single-instance lock),
-        // its own screen and its own program folder.
-        dirs.push_back(std::make_unique<RuntimeDir>());
-        lobbies.push_back(std::make_unique<FakeLobby>("Lobby T"));
-        displays.push_back(std::make_unique<XDisplay>(1024, 768));
-        ASSERT_TRUE(displays.back()->Ready());
-        ClientOptions options;
-        options.display = displays.back()->Name();
-        options.runtimeDir = dirs.back()->Path();
-        options.binary = CopyClientInto(dirs.back()->Path() + "/program");
-        clients.push_back(std::make_unique<ClientProcess>(Line(names[i], port), dirs.back()->Path() + "/state.json",
-                                                          options));
-        players.push_back(std::make_unique<MousePlayer>(*clients.back(), *displays.back()));
-        // One at a time, so the three take the seats of one table.
-        ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(clients.back()->Dump())) == i + 1; }, 20000))
-            << clients.back()->Stderr() << server->Log();
-    }
+};
+
+TEST_F(ThreeAtATable, ThreeClientsAtOneTableSeeEachOthersCalls) {
+    SeatThree();
+    if (HasFatalFailure()) return;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(players[static_cast<std::size_t>(i)]->ClickControl(
         Parse(clients[static_cast<std::size_t>(i)]->Dump()), "AnNiu(2)"));
 
@@ -254,6 +269,108 @@ TEST_F(PlayEndToEnd, ThreeClientsAtOneTableSeeEachOthersCalls) {
             }
         }
     }
+}
+
+// Lines of a list box of the dump.
+std::vector<std::string> Lines(const QJsonObject& d, const QString& control, const QString& window = "MainForm") {
+    std::vector<std::string> out;
+    for (const auto line : Control(d, control, window)["lines"].toArray()) out.push_back(line.toString().toStdString());
+    return out;
+}
+bool HistoryHas(const QJsonObject& d, const std::string& line) {
+    for (const auto& l : Lines(d, "Text1", "Talk")) {
+        if (l == line) return true;
+    }
+    return false;
+}
+bool StripHas(const QJsonObject& d, const std::string& line) {
+    for (const char* strip : {"Sysmsg(0)", "Sysmsg(1)"}) {
+        for (const auto& l : Lines(d, strip)) {
+            if (l == line) return true;
+        }
+    }
+    return false;
+}
+bool AnyChatLineHas(const QJsonObject& d, const std::string& part) {
+    std::vector<std::string> all = Lines(d, "Text1", "Talk");
+    for (const char* strip : {"Sysmsg(0)", "Sysmsg(1)"}) {
+        for (const auto& l : Lines(d, strip)) all.push_back(l);
+    }
+    for (const auto& l : all) {
+        if (l.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+// The view seat at which this client sees the player of that name, -1 when none.
+int ViewSeatOf(const QJsonObject& d, const QString& name) {
+    const QJsonArray seats = Table(d)["seats"].toArray();
+    for (int v = 0; v < seats.size(); ++v) {
+        if (seats[v].toObject()["name"].toString() == name) return v;
+    }
+    return -1;
+}
+// The speech bubble of a view seat is up: open, shown, fading, with this phrase.
+bool BubbleShows(const QJsonObject& d, int seat, const std::string& phrase) {
+    const QJsonObject b = d["chat"].toObject()["bubbles"].toArray()[seat].toObject();
+    return b["open"].toBool() && b["fading"].toBool() && b["phrase"].toString().toStdString() == phrase &&
+           Window(d, QString("speak%1").arg(seat))["visible"].toBool();
+}
+
+TEST_F(ThreeAtATable, TypedLinesPrivateLinesAndQuickPhrasesReachTheirPeople) {
+    SeatThree();
+    if (HasFatalFailure()) return;
+    ClientProcess& ann = *clients[0];
+    ClientProcess& ben = *clients[1];
+    ClientProcess& cat = *clients[2];
+    const XDisplay& screen = *displays[0];
+
+    // A line typed into ann's chat box with real key events.
+    ASSERT_TRUE(players[0]->ClickControl(Parse(ann.Dump()), "Chat"));
+    ASSERT_TRUE(screen.Type("hello table"));
+    QThread::msleep(300);
+    ASSERT_TRUE(screen.Key("Return"));
+    const std::string publicLine = "ann说道： hello table";
+    ASSERT_TRUE(WaitFor([&] {
+        const QJsonObject b = Parse(ben.Dump()), c = Parse(cat.Dump());
+        return HistoryHas(b, publicLine) && StripHas(b, publicLine) && HistoryHas(c, publicLine) &&
+               StripHas(c, publicLine);
+    }, 15000)) << Why();
+    ASSERT_TRUE(WaitFor([&] { return HistoryHas(Parse(ann.Dump()), "你说道： hello table"); }, 5000)) << Why();
+
+    // A private line to ben, prepared with a click on his portrait.
+    QJsonObject d = Parse(ann.Dump());
+    const int benSeat = ViewSeatOf(d, "ben");
+    ASSERT_GT(benSeat, 0);
+    ASSERT_TRUE(players[0]->ClickControl(d, QString("Tou(%1)").arg(benSeat)));
+    ASSERT_TRUE(WaitFor([&] { return Parse(ann.Dump())["chat"].toObject()["privatePrefix"].toString() == "你对ben说 ："; },
+                        5000)) << Why();
+    ASSERT_TRUE(screen.Type("secret words"));
+    QThread::msleep(300);
+    ASSERT_TRUE(screen.Key("Return"));
+    ASSERT_TRUE(WaitFor([&] { return HistoryHas(Parse(ben.Dump()), "ann对你说道： secret words"); }, 15000)) << Why();
+    ASSERT_TRUE(WaitFor([&] { return HistoryHas(Parse(ann.Dump()), "你对ben说道： secret words"); }, 5000)) << Why();
+
+    // A quick phrase: the phrase window from its word button, a double click on the first
+    // phrase; the other two see a bubble at ann's seat.
+    d = Parse(ann.Dump());
+    ASSERT_TRUE(players[0]->ClickControl(d, "imgword1"));
+    ASSERT_TRUE(WaitFor([&] { return Window(Parse(ann.Dump()), "huifu")["visible"].toBool(); }, 5000)) << Why();
+    d = Parse(ann.Dump());
+    const QJsonObject phrases = Window(d, "huifu");
+    const QJsonObject list = Control(d, "List1", "huifu");
+    ASSERT_FALSE(Lines(d, "List1", "huifu").empty()) << "chat.ini beside the client";
+    const std::string phrase = Lines(d, "List1", "huifu").front();
+    ASSERT_TRUE(screen.DoubleClick(phrases["left"].toDouble() + list["x"].toDouble() + 40,
+                                   phrases["top"].toDouble() + list["y"].toDouble() + 8));
+    for (ClientProcess* other : {&ben, &cat}) {
+        const int annSeat = ViewSeatOf(Parse(other->Dump()), "ann");
+        ASSERT_GT(annSeat, 0);
+        EXPECT_TRUE(WaitFor([&] { return BubbleShows(Parse(other->Dump()), annSeat, phrase); }, 15000)) << Why();
+    }
+    EXPECT_TRUE(WaitFor([&] { return HistoryHas(Parse(cat.Dump()), "ann说道： " + phrase); }, 5000));
+
+    // By now the private line had every chance to reach cat: it never did.
+    EXPECT_FALSE(AnyChatLineHas(Parse(cat.Dump()), "secret")) << Why();
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ TEST_P(ProxyThroughDebianProxies, ReachesTheServerOrTellsWhy) {
     const bool dante = k.program == Program::Danted;
     const std::string program = FindProgram(dante ? "danted" : "microsocks");
     if (program.empty()) {
-        GTEST_SKIP() << (dante ? "danted (Debian package dante-server)" : "microsocks (Debian package microsocks)")
-                     << " is not installed";
+        GTEST_FAIL() << (dante ? "danted (Debian package dante-server)" : "microsocks (Debian package microsocks)")
+                     << " is not installed (scripts/test.sh installs it)";
     }
 
     const std::string password = "pw1";
@@ -119,7 +119,7 @@ TEST_P(ProxyThroughDebianProxies, ReachesTheServerOrTellsWhy) {
     if (k.auth && dante) {
         // danted checks user names against the system's accounts.
         account.emplace(password);
-        if (!account->Made()) GTEST_SKIP() << account->why;
+        if (!account->Made()) GTEST_FAIL() << "danted checks a system account, which could not be made: " << account->why;
         ASSERT_TRUE(account->why.empty()) << account->why;
         user = account->name;
     }

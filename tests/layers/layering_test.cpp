@@ -60,6 +60,8 @@ std::vector<Include> IncludesOf(const std::string& folder) {
     std::vector<Include> found;
     if (!fs::is_directory(kRoot / "src" / folder)) return found;  // a layer not built yet
     const std::regex include(R"(^\s*#\s*include\s+"([^"]+)\")");
+    // A folder of the table that holds no code yet has nothing to check.
+    if (!fs::is_directory(kRoot / "src" / folder)) return found;
     for (const auto& entry : fs::recursive_directory_iterator(kRoot / "src" / folder)) {
         if (!entry.is_regular_file()) continue;
         const auto ext = entry.path().extension();

@@ -479,6 +479,82 @@ TEST_F(QtWindowViewTest, KeysOnTheWindowBecomeVirtualKeyCodes) {
     }
 }
 
+TEST_F(QtWindowViewTest, KeysGoToThePictureBoxThatTookTheLastPressOrTheTextBoxTypedIn) {
+    auto& table = model_.Add("Pic1", ControlKind::Picture);
+    table.SetGeometry({0, 0, 200, 120});
+    auto& button = model_.Add("AnNiu", ControlKind::Image, 4);
+    button.SetGeometry({10, 10, 30, 20});
+    button.SetContainer(&table);
+    auto& animation = model_.Add("result", ControlKind::Picture);
+    animation.SetGeometry({150, 10, 40, 40});
+    animation.SetContainer(&table);
+    auto& bar = model_.Add("Strip", ControlKind::Image);
+    bar.SetGeometry({0, 125, 200, 25});
+    model_.Add("Chat", ControlKind::TextBox).SetGeometry({50, 60, 100, 20});
+    model_.At("Chat").SetContainer(&table);
+    QtWindowView& view = View();
+
+    SendKey(&view, Qt::Key_F1);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"KeyDown (-1) key 112"}) << "nothing pressed yet: the window";
+    Click(&view, {100, 100});
+    TakeEvents();
+    SendKey(&view, Qt::Key_F1);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"KeyDown Pic1(-1) key 112"});
+    for (const QPointF at : {QPointF(20, 20), QPointF(160, 20)}) {  // a button, an animation on the table
+        Click(&view, at);
+        TakeEvents();
+        SendKey(&view, Qt::Key_F1);
+        EXPECT_EQ(TakeEvents(), std::vector<std::string>{"KeyDown Pic1(-1) key 112"}) << at.x();
+    }
+    Click(&view, {100, 135});  // a control on no picture box: the window again
+    TakeEvents();
+    SendKey(&view, Qt::Key_F1);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"KeyDown (-1) key 112"});
+
+    auto* chat = WidgetOf<QLineEdit>("Chat");
+    ASSERT_NE(chat, nullptr);
+    chat->setFocus();
+    SendKey(chat, Qt::Key_F1);
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"KeyDown Chat(-1) key 112"});
+}
+
+TEST_F(QtWindowViewTest, APieceOfAPictureIsDrawnStretchedOverItsControl) {
+    // A skin of two colours side by side; the control shows only the right half.
+    zindle::media::gif::EncodeFrame frame;
+    frame.width = 20;
+    frame.height = 10;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x) frame.pixels.push_back(x < 10 ? 0xFFFF0000u : 0xFF00FF00u);
+    }
+    zindle::media::gif::EncodeOptions options;
+    options.canvasWidth = 20;
+    options.canvasHeight = 10;
+    class OnePicture final : public Resources {
+    public:
+        explicit OnePicture(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+        std::optional<std::vector<std::uint8_t>> Load(const std::string&, int) const override { return bytes_; }
+
+    private:
+        std::vector<std::uint8_t> bytes_;
+    } skin(zindle::media::gif::EncodeGif(options, {frame}));
+    auto& edge = model_.Add("Frame", ControlKind::Image, 1);
+    edge.SetPicture(7);
+    edge.SetGeometry({0, 0, 120, 40});
+    edge.SetStretch(true);
+    edge.SetPictureSource({10, 0, 10, 10});
+    auto& corner = model_.Add("Frame", ControlKind::Image, 0);
+    corner.SetPicture(7);
+    corner.SetGeometry({0, 60, 50, 50});
+    corner.SetPictureSource({0, 0, 10, 10});
+    QtWindowView view(model_, skin);
+    view.Sync();
+    const QImage shot = view.grab().toImage();
+    EXPECT_EQ(Pixel(shot, 2, 2), 0x00FF00u);
+    EXPECT_EQ(Pixel(shot, 118, 38), 0x00FF00u) << "stretched over the whole control";
+    EXPECT_EQ(Pixel(shot, 5, 65), 0xFF0000u);
+    EXPECT_NE(Pixel(shot, 30, 95), 0xFF0000u) << "an unstretched piece keeps its own size";
+}
+
 TEST_F(QtWindowViewTest, WindowFollowsTheModel) {
     QtWindowView& view = View();
     EXPECT_TRUE(view.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -544,6 +620,54 @@ TEST_F(QtWindowViewTest, ToolWindowsAreSeeThroughAndOffTheTaskBar) {
     EXPECT_TRUE(view.windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(view.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(view.isVisible());
+}
+
+TEST_F(QtWindowViewTest, AShapedWindowIsMaskedToItsRectanglesAndNeverTakesTheFocus) {
+    // A bubble-like shape: a body of two rows and a run touching the right edge.
+    const std::vector<ShapeRect> shape = {{2, 0, 196, 1}, {0, 1, 200, 1}, {150, 2, 50, 1}, {10, 3, 30, 100}};
+    model_.SetShape(shape);
+    model_.SetTakesFocus(false);
+    QtWindowView& view = View();
+    QRegion expected;
+    for (const ShapeRect& r : shape) expected += QRect(r.left, r.top, r.width, r.height);
+    EXPECT_EQ(view.mask(), expected);
+    EXPECT_TRUE(view.mask().contains(QPoint(199, 2))) << "the last column of a run at the right edge";
+    EXPECT_FALSE(view.mask().contains(QPoint(1, 0)));
+    EXPECT_TRUE(view.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(view.testAttribute(Qt::WA_ShowWithoutActivating));
+
+    // A shape with nothing in it shows nothing (an empty mask would show everything).
+    model_.SetShape({});
+    View();
+    EXPECT_FALSE(view.mask().isEmpty());
+    EXPECT_FALSE(view.mask().intersects(view.rect()));
+
+    model_.ClearShape();
+    View();
+    EXPECT_TRUE(view.mask().isEmpty());
+}
+
+TEST_F(QtWindowViewTest, ATextBoxRefusesTypingPastItsLimitAndTakesTheFocusWhenAsked) {
+    Control& input = model_.Add("Chat", ControlKind::TextBox);
+    input.SetGeometry({0, 120, 200, 24});
+    input.SetMaxLength(3);
+    Control& other = model_.Add("Other", ControlKind::TextBox);
+    other.SetGeometry({0, 0, 200, 24});
+    auto* edit = WidgetOf<QLineEdit>("Chat");
+    auto* otherEdit = WidgetOf<QLineEdit>("Other");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->maxLength(), 3);
+    edit->setFocus();
+    for (const char* key : {"a", "b", "c", "d"}) SendKey(edit, Qt::Key_A, Qt::NoModifier, key);
+    EXPECT_EQ(input.Text(), "abc");
+
+    View().activateWindow();
+    otherEdit->setFocus();
+    input.SetText("\xE4\xBD\xA0\xE5\xA5\xBD");  // 你好
+    input.RequestFocus();
+    View();
+    EXPECT_EQ(View().focusWidget(), edit);
+    EXPECT_EQ(edit->cursorPosition(), 2) << "the caret after the last character";
 }
 
 TEST_F(QtWindowViewTest, TheWindowFollowsADragTheGameAskedFor) {

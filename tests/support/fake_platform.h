@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,12 +136,36 @@ public:
     std::vector<std::string> opened;
 };
 
+// The one sound buffer, as the game leaves it: what it holds, whether it plays, its gain.
 class FakeSound final : public platform::Sound {
 public:
-    bool Play(const std::string& path, bool loop) override { played.emplace_back(path, loop); return true; }
-    void StopAll() override { ++stops; }
-    std::vector<std::pair<std::string, bool>> played;
+    struct Buffer {
+        std::string path;
+        bool loop = false;
+        bool playing = false;
+        double gain = 1.0;
+    };
+    void Open() override { ++opens; }
+    void Play(const std::string& path, bool loop) override {
+        played.emplace_back(path, loop);
+        buffer = Buffer{path, loop, true, 1.0};
+    }
+    void Stop() override {
+        ++stops;
+        if (buffer) buffer->playing = false;
+    }
+    void SetGain(double gain) override {
+        gains.push_back(gain);
+        if (buffer) buffer->gain = gain;
+    }
+    // The file that plays now, empty when nothing does.
+    std::string Playing() const { return buffer && buffer->playing ? buffer->path : std::string(); }
+
+    std::optional<Buffer> buffer;
+    std::vector<std::pair<std::string, bool>> played;  // every Play, in order
+    std::vector<double> gains;                         // every SetGain, in order
     int stops = 0;
+    int opens = 0;
 };
 
 class FakeWebViews final : public platform::WebViews {

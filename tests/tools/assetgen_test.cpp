@@ -26,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -237,6 +238,45 @@ TEST_F(GeneratorOutput, PicturesThatMeanDifferentThingsLookDifferent) {
     unique(m::TilePic(m::kTileBackSlot), Decode(Gif(m::TilePic(m::kTileBackSlot))));
     for (int i = 0; i < 20; ++i) unique(m::PortraitPic(i), Decode(Gif(m::PortraitPic(i))));
     for (int i = 0; i < 20; ++i) unique(m::ButtonPic(i, 1.0), Decode(Gif(m::ButtonPic(i, 1.0))));
+    // The exit dialog says what leaving means now; the title buttons show their state.
+    for (int id : {m::kExitDialog, m::kExitDialogInHand, m::kExitDialogShuffle, m::kCloseButton, m::kCloseButtonHover,
+                   m::kCloseButtonPressed, m::kMinimiseButton, m::kMinimiseButtonHover, m::kMinimiseButtonPressed}) {
+        unique(id, Decode(Gif(id)));
+    }
+}
+
+// The frame is drawn from eight pieces of the skin (in pixels: corners and edges 8 wide,
+// the top 20 high, the bottom 8); the edges are stretched, so each must look the same
+// all along the way it stretches, and the corners carry what only corners have.
+TEST_F(GeneratorOutput, TheFrameSkinHasItsPiecesWhereTheFrameTakesThem) {
+    const QImage skin = Decode(Gif(zindle::media::kFrameSkin));
+    ASSERT_EQ(skin.size(), QSize(46, 220));
+    auto column = [&](int x, int top, int bottom) {
+        std::vector<QRgb> c;
+        for (int y = top; y < bottom; ++y) c.push_back(skin.pixel(x, y));
+        return c;
+    };
+    auto row = [&](int y, int left, int right) {
+        std::vector<QRgb> r;
+        for (int x = left; x < right; ++x) r.push_back(skin.pixel(x, y));
+        return r;
+    };
+    for (int x = 8; x < 16; ++x) {
+        EXPECT_EQ(column(x, 0, 20), column(8, 0, 20)) << "top edge column " << x;
+        EXPECT_EQ(column(x, 212, 220), column(8, 212, 220)) << "bottom edge column " << x;
+    }
+    for (int y = 20; y < 212; ++y) {
+        EXPECT_EQ(row(y, 0, 8), row(20, 0, 8)) << "left edge row " << y;
+        EXPECT_EQ(row(y, 38, 46), row(20, 38, 46)) << "right edge row " << y;
+    }
+    // Each corner is more than a piece of edge: it has its stud.
+    EXPECT_NE(column(4, 0, 20), column(8, 0, 20));
+    EXPECT_NE(column(42, 0, 20), column(8, 0, 20));
+    EXPECT_NE(column(4, 212, 220), column(8, 212, 220));
+    EXPECT_NE(column(42, 212, 220), column(8, 212, 220));
+    for (const QPoint at : {QPoint(4, 10), QPoint(42, 10), QPoint(4, 100), QPoint(42, 100), QPoint(10, 216)}) {
+        EXPECT_EQ(qAlpha(skin.pixel(at)), 255) << "the frame is opaque at " << at.x() << "," << at.y();
+    }
 }
 
 TEST_F(GeneratorOutput, SpeechBubblesCarryTheirKeyColourOutsideTheShape) {

@@ -7,6 +7,8 @@
 #include "media/background_ids.h"
 
 #include <QLinearGradient>
+#include <QPainterPath>
+#include <QRadialGradient>
 #include <QPainter>
 
 #include <functional>
@@ -45,7 +47,8 @@ void InkText(QPainter& p, const QRectF& box, const QString& text, double px, int
 }
 
 QImage Dialog(int w, int h, const QString& title, const std::function<void(QPainter&)>& inside) {
-    QImage image = Canvas(w, h, QColor(0, 0, 0));
+    // The window is square-cornered: outside the rounded frame is the frame's dark rim.
+    QImage image = Canvas(w, h, QColor(30, 10, 2));
     QPainter p(&image);
     DialogFrame(p, QSizeF(w, h), title, 30);
     inside(p);
@@ -134,9 +137,66 @@ QImage TitleButton(bool close, ButtonState state) {
 
 // ---- dialogs -------------------------------------------------------------------------------
 
-QImage ExitDialog(const QString& message) {
+// What leaving means now, as a sign beside the message: the way out between hands, a
+// warning during a hand, the turning seats during a seat change.
+enum class ExitSign { Door, Warning, Seats };
+
+void DrawExitSign(QPainter& p, ExitSign sign) {
+    const QRectF box(16, 48, 42, 42);
+    const QPointF centre = box.center();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (sign == ExitSign::Warning) {
+        QPainterPath triangle;
+        triangle.moveTo(centre.x(), box.top());
+        triangle.lineTo(box.right(), box.bottom() - 3);
+        triangle.lineTo(box.left(), box.bottom() - 3);
+        triangle.closeSubpath();
+        QLinearGradient fill(0, box.top(), 0, box.bottom());
+        fill.setColorAt(0.0, QColor(255, 196, 60));
+        fill.setColorAt(1.0, QColor(222, 92, 24));
+        p.setPen(QPen(QColor(110, 30, 6), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(fill);
+        p.drawPath(triangle);
+        p.setPen(QPen(QColor(70, 16, 2), 4.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(centre.x(), box.top() + 13), QPointF(centre.x(), box.bottom() - 16));
+        p.drawPoint(QPointF(centre.x(), box.bottom() - 9));
+        p.restore();
+        return;
+    }
+    QRadialGradient disc(centre - QPointF(6, 6), 30);
+    disc.setColorAt(0.0, sign == ExitSign::Door ? QColor(120, 210, 120) : QColor(120, 170, 240));
+    disc.setColorAt(1.0, sign == ExitSign::Door ? QColor(26, 110, 46) : QColor(30, 70, 150));
+    p.setPen(QPen(QColor(30, 20, 10), 1.6));
+    p.setBrush(disc);
+    p.drawEllipse(box);
+    p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (sign == ExitSign::Door) {
+        // A door frame and an arrow leaving through it.
+        p.drawRect(QRectF(centre.x() - 12, centre.y() - 11, 13, 22));
+        p.drawLine(QPointF(centre.x() - 4, centre.y()), QPointF(centre.x() + 13, centre.y()));
+        p.drawLine(QPointF(centre.x() + 7, centre.y() - 6), QPointF(centre.x() + 13, centre.y()));
+        p.drawLine(QPointF(centre.x() + 7, centre.y() + 6), QPointF(centre.x() + 13, centre.y()));
+    } else {
+        // Two arrows chasing each other round the seats.
+        const QRectF ring(centre.x() - 12, centre.y() - 12, 24, 24);
+        p.drawArc(ring, 20 * 16, 140 * 16);
+        p.drawArc(ring, 200 * 16, 140 * 16);
+        const QPointF ends[] = {QPointF(centre.x() - 11.3, centre.y() - 4.1), QPointF(centre.x() + 11.3, centre.y() + 4.1)};
+        for (int i = 0; i < 2; ++i) {
+            const double d = i == 0 ? 1 : -1;
+            p.drawLine(ends[i], ends[i] + QPointF(-4 * d, -5 * d));
+            p.drawLine(ends[i], ends[i] + QPointF(4 * d, -3 * d));
+        }
+    }
+    p.restore();
+}
+
+QImage ExitDialog(ExitSign sign, const QString& message) {
     return Dialog(292, 162, QStringLiteral("退出游戏"), [&](QPainter& p) {
-        InkText(p, QRectF(14, 34, 264, 76), message, 16);
+        DrawExitSign(p, sign);
+        InkText(p, QRectF(64, 36, 218, 76), message, 15, Qt::AlignVCenter | Qt::AlignLeft);
     });
 }
 
@@ -224,12 +284,13 @@ QImage ListWindow(int w, int h, const QColor& frameTop, const QColor& frameBotto
 
 QImage SoundSettings() {
     return Dialog(207, 253, QStringLiteral("音效设置"), [](QPainter& p) {
-        const QString rows[3] = {QStringLiteral("背景音乐"), QStringLiteral("游戏音效"), QStringLiteral("聊天声音")};
+        const QString rows[3] = {QStringLiteral("背景音乐"), QStringLiteral("游戏音效"), QStringLiteral("聊天气泡")};
         for (int i = 0; i < 3; ++i) {
             const QRectF r(24, 56 + 48.0 * i, 91, 30);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(236, 214, 166));
-            p.drawRoundedRect(r.adjusted(-6, 0, 120, 0), 6, 6);
+            // The band runs under the switch (left 135, 65 wide) and stays on the parchment.
+            p.drawRoundedRect(QRectF(18, r.top(), 181, r.height()), 6, 6);
             InkText(p, r, rows[i], 15);
         }
         p.setPen(QPen(QColor(200, 160, 100), 1.0));
@@ -284,11 +345,14 @@ void AddWindows(Catalog& catalog) {
     catalog.Add(kMinimiseButton, "title minimise", TitleButton(false, ButtonState::Normal));
     catalog.Add(kMinimiseButtonHover, "title minimise hover", TitleButton(false, ButtonState::Hover));
     catalog.Add(kMinimiseButtonPressed, "title minimise pressed", TitleButton(false, ButtonState::Pressed));
-    catalog.Add(kExitDialog, "exit dialog", ExitDialog(QStringLiteral("确定要离开游戏吗？")));
+    catalog.Add(kExitDialog, "exit dialog",
+                ExitDialog(ExitSign::Door, QStringLiteral("确定要离开游戏吗？\n离开后将回到游戏大厅。")));
     catalog.Add(kExitDialogInHand, "exit dialog in hand",
-                ExitDialog(QStringLiteral("牌局正在进行中，\n确定要离开游戏吗？")));
+                ExitDialog(ExitSign::Warning,
+                           QStringLiteral("牌局正在进行中！\n现在离开，本局就此作废。\n确定要离开吗？")));
     catalog.Add(kExitDialogShuffle, "exit dialog seat change",
-                ExitDialog(QStringLiteral("正在随机换座，\n确定要离开游戏吗？")));
+                ExitDialog(ExitSign::Seats,
+                           QStringLiteral("正在随机换座中，\n现在离开将放弃新的座位。\n确定要离开吗？")));
     catalog.Add(kNoticeDialog, "notice dialog", NoticeDialog());
     catalog.Add(kScoreBoard, "score board", ScoreBoard());
     catalog.Add(kHallOfFame, "hall of fame", HallOfFame());

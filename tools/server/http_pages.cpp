@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "server/rules.h"
+#include "server/rules_page.h"
 
 namespace zindle::server {
 
@@ -10,21 +10,6 @@ namespace {
 std::string Page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + HtmlEscape(title) +
            "</title></head>\n<body style=\"font-family:sans-serif;margin:8px\">\n" + body + "\n</body></html>\n";
-}
-
-std::string RulesPage() {
-    std::ostringstream b;
-    b << "<h1>zindle 游戏规则</h1>\n"
-      << "<p>桌上有一副十三张的暗牌，它已经听牌。三位玩家轮流猜牌，每轮可以：</p>\n<ul>\n"
-      << "<li><b>猜牌</b>：猜暗牌中有某一种牌。猜中得 " << kPointsPerTile
-      << " 分乘以这种牌的张数；已经被猜过的牌不能再猜。</li>\n"
-      << "<li><b>猜胡</b>：说出暗牌所听的全部牌（最多九种）。全部说对得 " << kWinCallPoints
-      << " 分，本局结束。</li>\n<li><b>放弃</b>：本轮不猜。</li>\n</ul>\n"
-      << "<p>连续 " << kMissesToEnd << " 轮无人猜中，本局结束，暗牌翻开。</p>\n"
-      << "<p>结算：两位玩家之间每差一分，按房间底金的三十分之一转移金币；有财富加倍时再乘以倍数。"
-      << "输家最多输掉自己现有的金币。</p>\n"
-      << "<p>积分决定级别，从第一级到第四十级。</p>\n";
-    return Page("zindle 游戏规则", b.str());
 }
 
 std::string AdPage(bool small) {
@@ -84,7 +69,7 @@ HttpResponse RespondTo(const std::string& requestHead, const std::function<std::
     if (path == "/" || path == "/index.html") return {200, "text/html; charset=utf-8", IndexPage()};
     if (path == "/ad/adddz.php") return {200, "text/html; charset=utf-8", AdPage(false)};
     if (path == "/ad/adddz_86.php") return {200, "text/html; charset=utf-8", AdPage(true)};
-    if (path == "/gameinfo/zindle/index.php") return {200, "text/html; charset=utf-8", RulesPage()};
+    if (path == kRulesPagePath) return {200, "text/html; charset=utf-8", RulesPageHtml()};
     if (path == kNoticePath) return {200, "text/html; charset=utf-8", NoticePage()};
     if (path == "/status")
         return {200, "text/html; charset=utf-8",

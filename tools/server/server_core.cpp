@@ -22,21 +22,10 @@ constexpr Ms kDispatchMs = 400;            // a packet's way through the client'
 constexpr Ms kTileResultMs = 2000;         // the client's pause after a tile call
 constexpr Ms kWinResultMs = 3000;          // and after a win call
 constexpr int kMaxTurns = 100;             // a hand never runs longer than this
-constexpr int kChatBurst = 8;              // lines a player may send ...
-constexpr Ms kChatWindowMs = 10000;        // ... within this time
 constexpr std::int64_t kBotCoins = 1000000;
 constexpr Ms kSweepEveryMs = 10000;        // forgotten login failures are swept this often
 
 std::uint8_t SeatBit(int seat) { return static_cast<std::uint8_t>(1u << seat); }
-
-int SeatOfBit(std::uint8_t bit) {
-    switch (bit) {
-        case 1: return 0;
-        case 2: return 1;
-        case 4: return 2;
-        default: return -1;
-    }
-}
 
 const char* kBotNicks[] = {"清风", "明月", "山居客", "老茶", "竹影", "小桥", "流水", "青松", "白云", "听雨"};
 const char* kBotAreas[] = {"北京", "上海", "杭州", "苏州", "成都", "广州", "西安", "南京"};
@@ -45,14 +34,6 @@ const char* kBotAreas[] = {"北京", "上海", "杭州", "苏州", "成都", "�
 bool ValidLoginName(const std::string& name) {
     if (name.empty() || name.size() > 16) return false;
     return std::all_of(name.begin(), name.end(), [](char c) { return c > 0x20 && c < 0x7F; });
-}
-
-const std::vector<std::string>& BotPhrases() {
-    static const std::vector<std::string> phrases = {
-        "大家好，很高兴见到各位！", "快点吧，我等得花儿都谢了！", "不要走，决战到天亮！",
-        "你的牌打得太好了！",       "和你合作真是太愉快了！",     "猜得真准！",
-        "再来一局！",               "不好意思，我要走了，下次再玩吧！"};
-    return phrases;
 }
 
 ServerCore::ServerCore(ServerConfig config, ServerBackend& backend, Transport& transport, Logger& log)
@@ -134,7 +115,7 @@ void ServerCore::OnPacket(ConnId conn, const pr::Packet& packet, Ms now) {
         case pr::cmd::KeepAlive: break;
         case pr::cmd::ReadyOrLeave: HandleReady(*p, pr::ReadReady(packet), now); break;
         case pr::cmd::PlayerCall: HandleCall(*p, pr::ReadPlayerCall(packet), now); break;
-        case pr::cmd::ChatSend: HandleChat(*p, pr::ReadChatSend(packet), now); break;
+        case pr::cmd::ChatSend: HandleChat(*p, packet, now); break;
         case pr::cmd::Login:
         case pr::cmd::RejoinRequest:
             log_.Limited(LogLevel::Warn, "second-login", "player ", p->account.name,
@@ -757,43 +738,42 @@ void ServerCore::HandleCall(Player& p, const pr::PlayerCallRequest& req, Ms now)
     ApplyCall(*t, p.seat, ValidateCall(req, t->called), now);
 }
 
-void ServerCore::HandleChat(Player& p, const pr::ChatSendRequest& req, Ms now) {
+void ServerCore::HandleChat(Player& p, const pr::Packet& packet, Ms now) {
     Table* t = TableOf(p);
-    if (!t) return;
-    while (!p.chatTimes.empty() && now - p.chatTimes.front() > kChatWindowMs) p.chatTimes.pop_front();
-    if (static_cast<int>(p.chatTimes.size()) >= kChatBurst) {
-        SendTo(p, pr::BuildSystemLine("（发送消息太快！）"));
+    if (!t) {
+        log_.Debug("player " + p.account.name + ": chat from no seat dropped");
         return;
     }
-    p.chatTimes.push_back(now);
-    if (req.text.empty() && req.phraseList == 0) return;
-
-    pr::ChatRelayFields f;
-    f.speakerSeatBit = SeatBit(p.seat);
-    if (req.phraseList == 1 || req.phraseList == 2) {
-        f.phraseList = req.phraseList;
-        f.phraseNumber = req.phraseNumber;
+    bool flood = false;
+    if (!p.chatGate.Admit(now, &flood)) {
+        if (flood) log_.Info("player " + p.account.name + ": more than " + std::to_string(kChatLinesPerSecond) +
+                             " chat lines a second; dropping the rest");
+        return;
     }
-    f.text = req.text;
+    std::array<bool, 3> occupied{};
+    for (int s = 0; s < 3; ++s) occupied[static_cast<std::size_t>(s)] = PlayerAt(*t, s) != nullptr;
+    const ChatRoute route = RouteChat(packet, p.seat, occupied);
     if (log_.Enabled(LogLevel::Debug)) {
         pr::Cp936 cp;
-        log_.Debug("chat at table ", t->id, " from ", p.account.name, ": ", cp.Decode(req.text));
+        log_.Debug("chat at table ", t->id, " from ", p.account.name, ": ", cp.Decode(pr::ReadChatSend(packet).text));
     }
-    if (req.targetSeatBit == 0) {
-        Broadcast(*t, pr::BuildChatRelay(f));
-        return;
+    switch (route.to) {
+        case ChatRoute::To::Table: Broadcast(*t, route.relay); break;
+        case ChatRoute::To::Private:
+            SendTo(p, route.relay);
+            if (Player* to = PlayerAt(*t, route.targetSeat)) SendTo(*to, route.relay);
+            break;
+        case ChatRoute::To::Nobody:
+            // A private line must not reach anyone it was not meant for.
+            if (route.privateToNobody) SendTo(p, pr::BuildSystemLine("对方不在座位上，消息没有送出。"));
+            return;
     }
-    const int target = SeatOfBit(req.targetSeatBit);
-    Player* to = target >= 0 && target != p.seat ? PlayerAt(*t, target) : nullptr;
-    if (!to) {
-        // A private line must not reach anyone it was not meant for.
-        SendTo(p, pr::BuildSystemLine("对方不在座位上，消息没有送出。"));
-        return;
+    if (!route.quickPhrase) return;
+    // The bots at the table answer a quick phrase now and then.
+    for (int s = 0; s < 3; ++s) {
+        Player* bot = PlayerAt(*t, s);
+        if (bot && bot->bot && RandomMs(0, 99) < kBotAnswerPercent) BotChat(*t, *bot, 1);
     }
-    f.targetSeatBit = SeatBit(target);
-    const pr::Packet relay = pr::BuildChatRelay(f);
-    SendTo(p, relay);
-    SendTo(*to, relay);
 }
 
 // ---- Hands ----------------------------------------------------------------------------
@@ -966,6 +946,9 @@ void ServerCore::ApplyCall(Table& t, int seat, const Call& call, Ms now) {
     const int next = (seat + 1) % 3;
     f.nextSeatBit = SeatBit(next);
     Broadcast(t, pr::BuildCallResult(f));
+    if (Player* caller = PlayerAt(t, seat); caller && caller->bot && rightCall && RandomMs(0, 99) < kBotBanterPercent) {
+        BotChat(t, *caller, 2);
+    }
     for (int s = 0; s < 3; ++s) {
         Player* b = PlayerAt(t, s);
         if (!b || !b->bot) continue;
@@ -1025,7 +1008,7 @@ void ServerCore::EndHand(Table& t, bool fiveMisses, Ms now) {
         p->lastHandOverAt = now;
         if (p->bot) {
             p->botReadyAt = now + RandomMs(4000, 8000);
-            if (RandomMs(0, 99) < 20) BotChat(t, *p);
+            if (RandomMs(0, 99) < 20) BotChat(t, *p, 1);
         } else {
             p->awaitingReadySince = now;
         }
@@ -1037,15 +1020,9 @@ void ServerCore::EndHand(Table& t, bool fiveMisses, Ms now) {
     OutOfCoins(t, now);
 }
 
-void ServerCore::BotChat(Table& t, Player& bot) {
-    const auto& phrases = BotPhrases();
-    const std::size_t n = static_cast<std::size_t>(RandomMs(0, static_cast<Ms>(phrases.size()) - 1));
-    pr::ChatRelayFields f;
-    f.speakerSeatBit = SeatBit(bot.seat);
-    f.phraseList = 1;
-    f.phraseNumber = static_cast<std::uint8_t>(n + 1);
-    f.text = pr::Cp936Fitting(bot.account.nick + "说道： " + phrases[n], pr::chat_relay::kTextLength);
-    Broadcast(t, pr::BuildChatRelay(f));
+void ServerCore::BotChat(Table& t, Player& bot, int list, int number) {
+    if (number == 0) number = static_cast<int>(RandomMs(1, BotPhraseCount(list)));
+    if (const auto line = BotPhrase(bot.seat, bot.account.nick, list, number)) Broadcast(t, *line);
 }
 
 // ---- Time -----------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "server/server_backend.h"
 #include "server/logger.h"
 #include "server/rules.h"
+#include "server/table_chat.h"
 #include "server/tiles.h"
 
 namespace zindle::server {
@@ -131,7 +132,7 @@ private:
         bool shuffleRequested = false;
         bool shuffleArmed = false;
         bool seatBitsZeroed = false;
-        std::deque<Ms> chatTimes;
+        ChatFloodGate chatGate;
         BotBrain brain;             // bots
         Ms botReadyAt = -1;
         Ms botCallAt = -1;
@@ -168,7 +169,7 @@ private:
     void Refuse(ConnId conn, const std::string& name, std::uint8_t outcome, const char* why, Ms now);
     void HandleReady(Player& p, bool ready, Ms now);
     void HandleCall(Player& p, const protocol::PlayerCallRequest& req, Ms now);
-    void HandleChat(Player& p, const protocol::ChatSendRequest& req, Ms now);
+    void HandleChat(Player& p, const protocol::Packet& packet, Ms now);
 
     // Seats and tables
     void SeatHuman(Player& p, Ms now);
@@ -187,7 +188,8 @@ private:
     void ScheduleTurn(Table& t, Ms now, Ms clientDelayMs);
     void ApplyCall(Table& t, int seat, const Call& call, Ms now);
     void EndHand(Table& t, bool fiveMisses, Ms now);
-    void BotChat(Table& t, Player& bot);
+    // A bot says quick phrase `number` (0: one at random) of list 1 or 2.
+    void BotChat(Table& t, Player& bot, int list, int number = 0);
 
     // Sending
     void SendTo(const Player& p, const protocol::Packet& packet);
@@ -242,8 +244,5 @@ private:
 
 // A login name the server accepts: 1 to 16 printable ASCII characters without blanks.
 bool ValidLoginName(const std::string& name);
-
-// The quick phrases bots say (list 1 of the client's phrase file, numbered from 1).
-const std::vector<std::string>& BotPhrases();
 
 }  // namespace zindle::server

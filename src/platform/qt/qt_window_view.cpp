@@ -25,6 +25,9 @@ namespace zindle::platform::qt {
 
 namespace {
 
+// QLineEdit's own limit when none is asked for.
+constexpr int kNoTextLimit = 32767;
+
 int Px(double v) { return static_cast<int>(std::lround(v)); }
 
 QRect RectOf(const Geometry& g) { return QRect(Px(g.left), Px(g.top), Px(g.width), Px(g.height)); }
@@ -190,6 +193,8 @@ QtWindowView::QtWindowView(Window& model, const Resources& resources, QWidget* p
     setObjectName(Utf8(model.Name()));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // A control's hint shows under the mouse whether or not the window has the keyboard.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     // The view syncs once after a burst of model changes, and not at all while nothing
     // changes: an idle table costs no wakeups here.
     syncTimer_.setSingleShot(true);
@@ -277,15 +282,20 @@ void QtWindowView::SyncWindow() {
         }
         shownGeom_ = model_.Geom();
     }
-    if (shownTopMost_ != model_.TopMost() || shownInTaskbar_ != model_.InTaskbar()) {
+    if (shownTopMost_ != model_.TopMost() || shownInTaskbar_ != model_.InTaskbar() ||
+        shownTakesFocus_ != model_.TakesFocus()) {
         const bool wasVisible = isVisible();
         setWindowFlag(Qt::WindowStaysOnTopHint, model_.TopMost());
         // A tool window has no task bar entry; it stays frameless like every other.
         setWindowFlag(Qt::Tool, !model_.InTaskbar());
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, !model_.TakesFocus());
+        setAttribute(Qt::WA_ShowWithoutActivating, !model_.TakesFocus());
         shownTopMost_ = model_.TopMost();
         shownInTaskbar_ = model_.InTaskbar();
+        shownTakesFocus_ = model_.TakesFocus();
         if (wasVisible) show();  // changing the flags hides a window
     }
+    SyncShape();
     if (shownOpacity_ != model_.Opacity()) {
         setWindowOpacity(model_.Opacity());
         shownOpacity_ = model_.Opacity();
@@ -314,6 +324,20 @@ void QtWindowView::SyncWindow() {
     } else {
         show();
     }
+}
+
+void QtWindowView::SyncShape() {
+    if (shownShape_ && shownShape_->first == model_.Shaped() && shownShape_->second == model_.Shape()) return;
+    if (!model_.Shaped()) {
+        clearMask();
+    } else {
+        QRegion region;
+        for (const ShapeRect& r : model_.Shape()) region += QRect(r.left, r.top, r.width, r.height);
+        // An empty mask would mean no mask at all: a shape with nothing in it is a region
+        // that misses the window.
+        setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+    }
+    shownShape_ = std::make_pair(model_.Shaped(), model_.Shape());
 }
 
 void QtWindowView::SyncChildren() {
@@ -476,11 +500,21 @@ void QtWindowView::SyncText(Child& child) {
     const Control& c = *child.control;
     Shown& s = child.shown;
     SyncCommon(child);
+    if (!s.valid || s.maxLength != c.MaxLength()) {
+        // Before the text, so that a text the box may hold is not cut to an older limit.
+        edit->setMaxLength(c.MaxLength() > 0 ? c.MaxLength() : kNoTextLimit);
+        s.maxLength = c.MaxLength();
+    }
     if (!s.valid || s.text != c.Text()) {
         const QString text = Utf8(c.Text());
         // Setting the same text again would move the caret to the end under the user.
         if (edit->text() != text) edit->setText(text);
         s.text = c.Text();
+    }
+    if (s.focusRequests != c.FocusRequests()) {
+        s.focusRequests = c.FocusRequests();
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->end(false);
     }
     s.valid = true;
 }
@@ -559,6 +593,18 @@ void QtWindowView::PaintContent(QPainter& painter, const Control& control, const
             }
             const QPixmap& pixmap = PictureFor(control.Picture());
             if (pixmap.isNull()) return;
+            const Geometry& source = control.PictureSource();
+            if (source.width > 0 && source.height > 0) {
+                // One piece of a larger picture (the frame's skin), stretched or as it is.
+                const QRectF from(source.left, source.top, source.width, source.height);
+                if (control.Stretch() && !rect.isEmpty()) {
+                    painter.drawPixmap(QRectF(rect), pixmap, from);
+                } else {
+                    if (!rect.isEmpty()) painter.setClipRect(rect, Qt::IntersectClip);
+                    painter.drawPixmap(QRectF(QPointF(rect.topLeft()), from.size()), pixmap, from);
+                }
+                return;
+            }
             if (control.Stretch() && !rect.isEmpty()) {
                 painter.drawPixmap(rect, pixmap);
             } else if (!rect.isEmpty()) {
@@ -632,11 +678,15 @@ void QtWindowView::Raise(EventKind kind, const Control& control, const QPointF& 
 }
 
 void QtWindowView::Press(Control* control, const QPointF& pos, Qt::MouseButton button, bool doubleClick) {
-    if (control == nullptr) return;
+    if (control == nullptr) {
+        focusPicture_ = nullptr;
+        return;
+    }
     if (pressed_ == nullptr) {
         pressed_ = control;
         pressedByDoubleClick_ = doubleClick;
     }
+    focusPicture_ = FocusPictureOf(*control);
     Raise(doubleClick ? EventKind::DblClick : EventKind::MouseDown, *control, pos, ButtonNumber(button));
     if (model_.MoveRequests() != shownMoveRequests_) {
         shownMoveRequests_ = model_.MoveRequests();
@@ -740,9 +790,21 @@ void QtWindowView::KeyDown(const Control* control, const QKeyEvent& event) {
     model_.Raise(e);
 }
 
+const Control* QtWindowView::FocusPictureOf(const Control& control) {
+    // Pictures placed on a picture box (an animation on the table) take no focus of their
+    // own: the outermost picture box under the press does.
+    const Control* focus = nullptr;
+    int depth = 0;
+    for (const Control* c = &control; c != nullptr && depth < kMaxNesting; c = c->Container(), ++depth) {
+        if (c->Kind() == ControlKind::Picture) focus = c;
+    }
+    return focus;
+}
+
 void QtWindowView::keyPressEvent(QKeyEvent* event) {
-    // A key that a text box let through has been reported for that box already.
-    if (ChildFor(focusWidget()) == nullptr) KeyDown(nullptr, *event);
+    // A key that a text box let through has been reported for that box already. Any
+    // other key belongs to the picture box that took the last click, or to the window.
+    if (ChildFor(focusWidget()) == nullptr) KeyDown(focusPicture_, *event);
     event->accept();
 }
 
@@ -814,10 +876,11 @@ void QtWindowView::changeEvent(QEvent* event) {
 }
 
 void QtWindowView::closeEvent(QCloseEvent* event) {
-    // The model has no way to hear of a close from the desktop; the game closes its
-    // windows through its own buttons, so a desktop close request is refused.
+    // The game closes its windows itself: a close request from the desktop is refused
+    // and handed to the model's owner, which may open its own way out.
     if (event->spontaneous()) {
         event->ignore();
+        model_.CloseRequestedByUser();
         return;
     }
     QWidget::closeEvent(event);

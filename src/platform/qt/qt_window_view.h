@@ -27,8 +27,10 @@ namespace zindle::platform::qt {
 // Input: mouse events go to the topmost visible, enabled control under the mouse (and
 // stay with the pressed control until the buttons are up); Click is a left press and
 // release on the same control. Keys arrive as KeyDown with Windows virtual-key codes,
-// named after the text box that has the focus, or with an empty name for the window.
-// A close request from the desktop is refused: the game closes its windows itself.
+// named after the control that has the focus: the text box being typed in, otherwise the
+// picture box that took the last press (the outermost picture box under it), otherwise
+// nothing (an empty name: the window). A close request from the desktop is
+// refused and reported to the model (Window::CloseRequestedByUser).
 //
 // The model must outlive the view. Input handlers run the model's onEvent directly: an
 // owner that wants to destroy the view from there must use deleteLater().
@@ -84,6 +86,8 @@ private:
         int topIndex = -1;
         int listIndex = -1;
         std::string text;
+        int maxLength = -1;
+        std::uint64_t focusRequests = 0;
     };
     struct Child {
         Control* control = nullptr;
@@ -93,6 +97,7 @@ private:
     };
 
     void SyncWindow();
+    void SyncShape();
     void SyncChildren();
     void SyncList(Child& child);
     void SyncText(Child& child);
@@ -120,6 +125,9 @@ private:
     void Release(const QPointF& pos, Qt::MouseButton button, Qt::MouseButtons stillHeld);
     void Move(Control* control, const QPointF& pos, Qt::MouseButtons held);
     void KeyDown(const Control* control, const QKeyEvent& event);
+    // The picture box a press on `control` gives the focus to: the outermost picture box
+    // among itself and its containers; nullptr when there is none (the window keeps the keys).
+    static const Control* FocusPictureOf(const Control& control);
     void BeginUserMove();
     void Raise(EventKind kind, const Control& control, const QPointF& pos, int button);
 
@@ -138,6 +146,8 @@ private:
     std::optional<bool> shownTopMost_;
     std::optional<bool> shownInTaskbar_;
     std::optional<double> shownOpacity_;
+    std::optional<bool> shownTakesFocus_;
+    std::optional<std::pair<bool, std::vector<ShapeRect>>> shownShape_;
     std::uint64_t shownMoveRequests_ = 0;
     std::uint64_t shownRaiseRequests_ = 0;
     // The user drags the window (asked for by the game on a press of its background).
@@ -160,6 +170,8 @@ private:
     // The control that took the last press keeps the mouse until every button is up.
     Control* pressed_ = nullptr;
     bool pressedByDoubleClick_ = false;
+    // The picture box that has the keyboard focus while no text box has it.
+    const Control* focusPicture_ = nullptr;
 };
 
 }  // namespace zindle::platform::qt

@@ -340,18 +340,6 @@ TEST(ServerChat, QuickPhrasesKeepTheirListAndNumberAndSystemLinesReachEveryone) 
     }
 }
 
-TEST(ServerChat, AFloodIsCutOffWithANotice) {
-    Harness h;
-    Table3 t(h);
-    t.ClearAll();
-    for (int i = 0; i < 20; ++i) h.Send(t.conn[0], Chat(0, "spam"));
-    EXPECT_EQ(h.Take(t.conn[1], cmd::ChatRelay).size(), 8u);
-    h.Advance(11000);
-    t.ClearAll();
-    h.Send(t.conn[0], Chat(0, "later"));
-    EXPECT_EQ(h.Take(t.conn[1], cmd::ChatRelay).size(), 1u);
-}
-
 // ---- Hands --------------------------------------------------------------------------
 
 TEST(ServerHand, AHandOpensWithStatusDrawAndTheFirstTurnOfTheHighestDraw) {

@@ -1,0 +1,56 @@
+#include "chat/phrase_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "media/ini_file.h"
+
+namespace zindle::chat {
+
+namespace {
+
+std::vector<std::string> ReadList(const media::classIniFile& ini, const char* section) {
+    const int count = PhraseCount(ini.GetIniKey(section, "num"));
+    std::vector<std::string> phrases;
+    phrases.reserve(static_cast<std::size_t>(count));
+    for (int i = 1; i <= count; ++i) phrases.push_back(ini.GetIniKey(section, std::to_string(i)));
+    return phrases;
+}
+
+}  // namespace
+
+int PhraseCount(const std::string& value) {
+    // The leading number, as a value reads that carries text behind its digits.
+    std::size_t i = value.find_first_not_of(" \t");
+    if (i == std::string::npos) return 0;
+    bool negative = false;
+    if (value[i] == '+' || value[i] == '-') negative = value[i++] == '-';
+    double number = 0;
+    bool digits = false;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        number = number * 10 + (value[i] - '0');
+        digits = true;
+        if (number > kMaxPhrases * 10.0) number = kMaxPhrases * 10.0;  // far past the cap already
+    }
+    if (i < value.size() && value[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i, scale /= 10) {
+            number += (value[i] - '0') * scale;
+            digits = true;
+        }
+    }
+    if (!digits || negative) return 0;
+    const double rounded = std::nearbyint(number);  // the default rounding: halves to even
+    return static_cast<int>(std::clamp(rounded, 0.0, static_cast<double>(kMaxPhrases)));
+}
+
+PhraseLists ReadPhraseLists(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    media::classIniFile ini;
+    ini.SetINIFileName(path);
+    return {ReadList(ini, "Phrase1"), ReadList(ini, "Phrase2")};
+}
+
+}  // namespace zindle::chat

@@ -1,0 +1,34 @@
+#include "chat/tool_window_place.h"
+
+#include "client/client.h"
+
+namespace zindle::chat {
+
+namespace {
+constexpr double kRiseFactor = 1.45;
+constexpr double kLeftDivisor = 2.3;
+}  // namespace
+
+void PlaceToolWindow(client::Client& c, platform::Window& w, bool topMost) {
+    if (topMost) w.SetTopMost(true);
+    const platform::Geometry& m = c.mainForm.Win().Geom();
+    platform::Geometry g = w.Geom();
+    g.top = m.top + m.height - kRiseFactor * g.height;
+    g.left = m.left + (m.width - g.width) / kLeftDivisor;
+    w.SetGeometry(g);
+}
+
+void SizeToolWindow(client::Client& c, platform::Window& w, int picture, int smallPicture) {
+    const double sx = c.mainForm.scaleX;
+    const double sy = c.mainForm.scaleY;
+    platform::Geometry g = w.Geom();
+    g.width = kToolWindowWidth * sx;
+    g.height = kToolWindowHeight * sy;
+    w.SetGeometry(g);
+    auto& back = w.At("Picture");
+    back.SetGeometry({0, 0, g.width, g.height});
+    back.SetPicture(sx < 1 ? smallPicture : picture);
+    w.SetOpacity(kChatWindowOpacity);
+}
+
+}  // namespace zindle::chat

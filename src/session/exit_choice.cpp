@@ -1,0 +1,49 @@
+#include "session/exit_choice.h"
+
+#include "client/client.h"
+#include "game/hand_reset.h"
+#include "messages/send_leave.h"
+#include "net/lobby_window.h"
+#include "session/leave.h"
+#include "ui/table_unload.h"
+
+namespace zindle::session {
+
+void LeaveAndEnd(client::Client& c) {
+    // Away with the dialog first: a second press while the leave packet goes out (the
+    // waits below process events) would send another.
+    c.frmExit.Win().SetVisible(false);
+    auto& socket = c.plat.socket;
+    if (socket.State() == platform::TcpSocket::kConnected) {
+        c.pump.Disconnect_Flag = false;
+        c.pump.watchTick = 0;
+        messages::SendLeave(c);
+    }
+    c.data.tableCleared = false;
+    LeaveAndReset(c);
+    game::ResetHandState(c);
+    game::ResetTableView(c);
+    // The leave packet went straight to the socket; the program ends only once the socket
+    // has written it and closed, so the server never keeps a player who left.
+    c.plat.waits.WaitUntil(
+        [&] {
+            const int state = socket.State();
+            return c.ended || state == platform::TcpSocket::kClosed || state == platform::TcpSocket::kError;
+        },
+        kCloseWaitMs);
+    client::ThrowIfEnded(c);
+    if (net::LobbyExists(c)) {
+        c.mainForm.Win().SetState(platform::WindowState::Minimised);
+        net::RestoreLobby(c);
+    }
+    ui::UnloadTable(c);
+}
+
+void OnExitDialogEvent(client::Client& c, const platform::ControlEvent& e) {
+    // A click the screen delivers after the dialog was put away is no answer.
+    if (e.kind != platform::EventKind::Click || !c.frmExit.Win().Visible()) return;
+    if (e.control == "pbCloseMe") LeaveAndEnd(c);
+    if (e.control == "pbCancel") c.frmExit.Win().SetVisible(false);
+}
+
+}  // namespace zindle::session

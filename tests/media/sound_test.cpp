@@ -1,0 +1,151 @@
+// Playback through the one sound buffer: the start-up music, effects cutting whatever
+// plays, the countdown's ticks, the minimised table and the volume levels.
+#include "media/sound_effects.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "protocol/server_messages.h"
+#include "session/table_events.h"
+#include "support/table_fixture.h"
+#include "ui/table_layout.h"
+
+namespace zindle::testing {
+namespace {
+
+class Sound : public SeatedTable {
+protected:
+    std::string Common(const char* subfolder, const char* name) const {
+        return (folder / ".." / "common" / subfolder / name).string();
+    }
+    std::string Music() const { return Common("music", "majiang.wav"); }
+    std::string TileSound() const { return Common("zindle", "xuanpai.wav"); }
+    std::string TickSound() const { return Common("music", "tishi.wav"); }
+
+    // The server hands the turn to alice without a call to show (and so without a sound).
+    void OpenTurn() {
+        protocol::CallResultFields f;
+        f.callerSeatBit = kBobBit;
+        f.nextSeatBit = kAliceBit;
+        Deliver(protocol::BuildCallResult(f));
+        ASSERT_TRUE(c().data.canOperate);
+    }
+    void PressTile(int kind) {
+        platform::ControlEvent e;
+        e.kind = platform::EventKind::MouseDown;
+        e.control = "MJ_Oper";
+        e.index = kind;
+        e.button = 1;
+        session::OnTableEvent(c(), e);
+    }
+    void Minimise() {
+        c().mainForm.Win().SetState(platform::WindowState::Minimised);
+        ui::OnTableWindowState(c(), platform::WindowState::Minimised);
+    }
+    void Restore() {
+        c().mainForm.Win().SetState(platform::WindowState::Normal);
+        ui::OnTableWindowState(c(), platform::WindowState::Normal);
+    }
+};
+
+TEST_F(Sound, StartUpLoopsTheMusicFromTheSharedFolderAtFullVolume) {
+    EXPECT_EQ(fake.sound.opens, 1);
+    ASSERT_EQ(fake.sound.played.size(), 1u);
+    EXPECT_EQ(fake.sound.played[0], std::make_pair(Music(), true));
+    EXPECT_EQ(fake.sound.Playing(), Music());
+    EXPECT_DOUBLE_EQ(fake.sound.buffer->gain, 1.0);
+    EXPECT_EQ(c().soundFiles[2], Common("zindle", "caizhong.wav"));
+    EXPECT_EQ(c().soundFiles[8], TickSound());
+}
+
+TEST_F(Sound, ATilePressWhileTheMusicLoopsLeavesOnlyTheTileSound) {
+    OpenTurn();
+    ASSERT_EQ(fake.sound.Playing(), Music()) << "opening the turn plays nothing";
+    PressTile(4);
+    EXPECT_EQ(fake.sound.Playing(), TileSound());
+    EXPECT_FALSE(fake.sound.buffer->loop) << "the effect plays once and the music does not come back";
+    EXPECT_EQ(fake.sound.played.size(), 2u);
+}
+
+TEST_F(Sound, TheTurnsLastFiveSecondsRestartTheTickEachSecond) {
+    OpenTurn();
+    const auto ticks = [&] {
+        int n = 0;
+        for (const auto& [path, loop] : fake.sound.played) n += path == TickSound() && !loop ? 1 : 0;
+        return n;
+    };
+    const auto tickUntil = [&](int shown) {
+        for (int i = 0; i < 400 && c().data.operTimer != shown; ++i) Tick();
+        ASSERT_EQ(c().data.operTimer, shown);
+    };
+    tickUntil(6);  // 15 down to 6
+    EXPECT_EQ(ticks(), 0);
+    for (int shown = 5; shown >= 1; --shown) {
+        tickUntil(shown);
+        EXPECT_EQ(ticks(), 6 - shown) << "at " << shown;
+        EXPECT_EQ(fake.sound.Playing(), TickSound());
+    }
+    EXPECT_EQ(fake.sound.played.size(), 6u) << "the music, then one tick per second";
+}
+
+TEST_F(Sound, TheMinimisedTableStopsTheSoundAndStartsNothing) {
+    Minimise();
+    EXPECT_EQ(fake.sound.stops, 1);
+    EXPECT_EQ(fake.sound.Playing(), "");
+
+    OpenTurn();
+    PressTile(4);
+    media::PlaySoundId(c(), 2);
+    media::StartMusic(c());
+    EXPECT_EQ(c().lastSoundId, 2) << "the effects were asked for";
+    EXPECT_EQ(fake.sound.played.size(), 1u) << "but nothing started";
+    EXPECT_EQ(fake.sound.stops, 1) << "and nothing stopped";
+
+    Restore();
+    EXPECT_EQ(fake.sound.Playing(), "") << "restoring restarts nothing";
+    media::PlaySoundId(c(), 7);
+    EXPECT_EQ(fake.sound.Playing(), TileSound());
+}
+
+TEST_F(Sound, EffectsOffPlayNothingAndLeaveTheMusicOn) {
+    c().soundOn = false;
+    OpenTurn();
+    PressTile(4);
+    EXPECT_EQ(fake.sound.Playing(), Music());
+}
+
+TEST_F(Sound, UnloadingStopsTheSound) {
+    client::RunEvent(c(), [&] { client::EndProgram(c()); });
+    EXPECT_EQ(fake.sound.Playing(), "");
+}
+
+struct VolumeCase {
+    int level;
+    double gain;  // < 0: the level is refused and the gain stays
+};
+
+class Volume : public Sound, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(Volume, LevelsAreHundredthsOfADecibelBelowFull) {
+    const double tenDecibelsDown = std::pow(10.0, -0.5);
+    media::SetSoundVolume(c(), 2000);  // so that a refused level shows
+    ASSERT_NEAR(fake.sound.buffer->gain, tenDecibelsDown, 1e-9);
+    media::SetSoundVolume(c(), GetParam().level);
+    EXPECT_NEAR(fake.sound.buffer->gain, GetParam().gain < 0 ? tenDecibelsDown : GetParam().gain, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Volume,
+                         ::testing::Values(VolumeCase{3000, 1.0}, VolumeCase{0, std::pow(10.0, -1.5)},
+                                           VolumeCase{1000, 0.1}, VolumeCase{3001, -1}, VolumeCase{-1, -1}));
+
+TEST_F(ClientFixture, WithoutABufferTheVolumeAndStopDoNothing) {
+    media::SetSoundVolume(c(), 0);
+    media::StopSound(c());
+    EXPECT_TRUE(fake.sound.gains.empty());
+    EXPECT_EQ(fake.sound.stops, 0);
+}
+
+}  // namespace
+}  // namespace zindle::testing
