@@ -34,6 +34,7 @@ targets=(
     socks5
     launch
     lobby
+    chat
 )
 # libFuzzer options of a target beyond the common ones.
 declare -A target_options=(
@@ -167,6 +168,7 @@ fi
 # A target that crashes this often in one share is not fuzzed further until mended.
 max_crashes=10
 summary="$build/campaign-summary.txt"
+summary_from=$(( $( (cat "$summary" 2>/dev/null || true) | wc -l) + 1 ))
 {
     echo "# scripts/fuzz.sh --campaign $campaign_hours: ${share}s per target, started $(date -u '+%Y-%m-%d %H:%M UTC')"
     echo "# on $(nproc) processors, $(uname -m), load $(cut -d' ' -f1-3 /proc/loadavg) at the start"
@@ -232,8 +234,8 @@ for name in "${targets[@]}"; do
     if [[ $crashes -ne 0 ]]; then crashed+=("$target"); fi
 done
 
-echo "== summary (${summary#"$ZINDLE_ROOT"/}):"
-cat "$summary"
+echo "== summary (added to ${summary#"$ZINDLE_ROOT"/}):"
+tail -n +"$summary_from" "$summary"
 if [[ ${#crashed[@]} -ne 0 ]]; then
     echo "fuzz.sh: ${crashed[*]} crashed; the inputs are regression seeds now (git status fuzz/)" >&2
     exit 1
