@@ -71,7 +71,13 @@ void CheckReading(std::string_view raw, const net::LaunchResult& r) {
     Check(r.error != net::LaunchError::Empty, "a line with text is not empty");
     const auto fields = Fields(line);
     if (fields.size() < kFields) {
-        Check(r.error == net::LaunchError::TooFewFields, "fewer than fifteen `$` is an error");
+        // The reader names the first fault it meets: a bad number before the line ran out.
+        bool badNumber = false;
+        for (const std::size_t number : {3u, 5u, 7u}) {
+            if (number < fields.size() && !net::ParseInt16(fields[number])) badNumber = true;
+        }
+        Check(r.error == (badNumber ? net::LaunchError::BadInteger : net::LaunchError::TooFewFields),
+              "fewer than fifteen `$` is an error");
         return;
     }
     const auto& p = r.params;
