@@ -16,6 +16,7 @@
 #include "media/gif/gif_encoder.h"
 #include "messages/dispatcher.h"
 #include "net/lobby_window.h"
+#include "net/send_packet.h"
 #include "session/startup.h"
 
 namespace zindle::fuzz {
@@ -222,6 +223,9 @@ void ClientRig::TakeAwaySnapshot() {
 
 void ClientRig::RestoreAwaySnapshot() {
     auto& cl = *client_;
+    // A packet queued as the connection went stays in the ring until the next connection
+    // empties it; a fresh client has none.
+    net::ResetRings(cl);
     cl.data = away_.data;
     cl.pump = away_.pump;
     cl.countdowns = away_.countdowns;
