@@ -1,20 +1,23 @@
 // libFuzzer target: the client's message handlers on packets of every server command
 // with arbitrary payloads.
 //
-// Each input builds a client on the fake platform, brings it to a table (from a bare
-// start-up to a dealt hand), then hands it a short sequence of packets, each either
+// A client on the fake platform, built once per process (fuzz/common/client_rig.h), is
+// brought from "away" to the table each input asks for (from a connection still being
+// made to a dealt hand), then hands it a short sequence of packets, each either
 // dispatched at once, the way a pump tick does, or fed to the socket for the pump to
 // find; pump ticks and the fake clock run between them, so the animations, countdowns
-// and waits run too. A client that ends the program is a proper outcome; anything else
-// must be survived without sanitizer reports, uncaught exceptions or endless waits.
+// and waits run too. A client that ends the program is a proper outcome (the next input
+// gets a new one); anything else must be survived without sanitizer reports, uncaught
+// exceptions or endless waits. After each input the lobby's order to leave brings the
+// client back to "away", and the rig checks that nothing of the input is left behind.
 //
 // Besides surviving, the handlers must keep the table consistent (seat bits one-hot or
-// unassigned, at most three players, the tray's count in range), and a packet that
-// carries a seat bit, tile code or count out of range must leave the table and its
-// windows exactly as they were: the handler ignores it rather than guessing. Chat lines
-// reach the chat display with whatever text bytes they carry (invalid code page 936
-// pairs, no terminator before the field's end), and quick-phrase numbers reach the
-// speech bubbles, whose fades run on the same clock.
+// unassigned, at most three players, the tray's count in range), a packet that carries a
+// seat bit, tile code or count out of range must leave the table and its windows exactly
+// as they were (the handler ignores it rather than guessing), and the state dump must
+// stay JSON that tools can read. Chat lines reach the chat display with whatever text
+// bytes they carry (invalid code page 936 pairs, no terminator before the field's end),
+// and quick-phrase numbers reach the speech bubbles, whose fades run on the same clock.
 
 #include <algorithm>
 #include <array>
@@ -22,41 +25,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <stdlib.h>  // mkdtemp
 
 #include "client/client.h"
 #include "client/state_dump.h"
+#include "common/client_rig.h"
+#include "common/json_check.h"
+#include "common/table_steps.h"
 #include "dispatch_input.h"
-#include "media/background_ids.h"
-#include "media/gif/gif_encoder.h"
-#include "messages/dispatcher.h"
-#include "session/startup.h"
 #include "protocol/builders.h"
 #include "protocol/server_messages.h"
-#include "support/fake_platform.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace fz = zindle::fuzz::dispatch;
 namespace protocol = zindle::protocol;
 namespace cmd = zindle::protocol::cmd;
 using zindle::client::Client;
-using zindle::testing::FakePlatform;
-
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "dispatch_fuzzer: check failed: %s\n", what);
-    std::abort();
-}
+using zindle::fuzz::Check;
+using zindle::fuzz::ClientRig;
 
 // ZINDLE_DISPATCH_TRACE=1 writes each packet and the table after it to standard error,
 // for reading what a failing input did.
@@ -67,165 +57,38 @@ bool Tracing() {
 
 constexpr const char* kLine = "alice$secret$127.0.0.1$4000$杭州$0$$0$$$1$Lobby T$My Table$$$";
 constexpr const char* kSpectatorLine = "alice$secret$127.0.0.1$4000$杭州$0$$0$$$1$Lobby T$My Table$$$123456";
-constexpr int kTickMs = 50;
 
-// The animations the handlers load: the deal, the call outcomes, the pass and the turn
-// marker. Two frames each, so that playing them runs a timer on the fake clock.
-constexpr int kAnimations[] = {142, 143, 144, 145, 147, 149, 156};
-
-const std::vector<std::uint8_t>& Animation() {
-    static const std::vector<std::uint8_t> gif = [] {
-        zindle::media::gif::EncodeOptions o;
-        o.loops = 0;
-        std::vector<zindle::media::gif::EncodeFrame> frames(2);
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            frames[i].width = 8;
-            frames[i].height = 6;
-            frames[i].pixels.assign(8 * 6, i == 0 ? 0xFFFF0000u : 0xFF0000FFu);
-            frames[i].delayMs = 100;
-        }
-        return zindle::media::gif::EncodeGif(o, frames);
-    }();
-    return gif;
-}
-
-// The program's folder: the client reads zindle.ini and keeps its results history there.
-// It is emptied before every input, so that no run sees what an earlier one wrote; the
-// folder goes when the process exits normally.
-const std::string& ProgramFolder() {
-    static const std::string dir = [] {
-        static std::string path = (fs::temp_directory_path() / "zindle-dispatch-fuzz-XXXXXX").string();
-        Check(mkdtemp(path.data()) != nullptr, "a scratch folder");
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        });
-        return path;
-    }();
-    return dir;
-}
-
-void EmptyProgramFolder() {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(ProgramFolder(), ec)) fs::remove_all(entry.path(), ec);
-}
-
-// The quick phrases (code page 936), so that phrase numbers in the packets reach the
-// speech bubbles: three phrases in list 1, one in list 2.
-void WriteChatIni() {
-    std::ofstream out(fs::path(ProgramFolder()) / "chat.ini", std::ios::binary);
-    out << "[Phrase1]\r\nnum=3\r\n1=\xC4\xE3\xBA\xC3\r\n2=hi\r\n3=\xD4\xD9\xBC\xFB\r\n"
-           "[Phrase2]\r\nnum=1\r\n1=ok\r\n";
-}
-
-// A bubble picture: a key-coloured corner and a body, so that shaping runs.
-const std::vector<std::uint8_t>& BubblePicture() {
-    static const std::vector<std::uint8_t> gif = [] {
-        zindle::media::gif::EncodeOptions o;
-        o.canvasWidth = 6;
-        o.canvasHeight = 4;
-        std::vector<zindle::media::gif::EncodeFrame> frames(1);
-        frames[0].width = 6;
-        frames[0].height = 4;
-        frames[0].pixels.assign(6 * 4, 0xFFFFFFF0u);
-        frames[0].pixels[0] = 0xFFFF00FFu;
-        frames[0].pixels[5] = 0xFFFF00FFu;
-        return zindle::media::gif::EncodeGif(o, frames);
-    }();
-    return gif;
-}
+// Every this many inputs the rig checks that the reset after the input left nothing behind
+// (every input with ZINDLE_FUZZ_SELF_TEST).
+constexpr unsigned kResetCheckEvery = 256;
+// The checks that read the state dump (a packet out of range changes nothing, the dump is
+// JSON) cost more than the rest of an input; they run on every this many inputs (and on
+// the first input of a process, which is the one input when a failing one is run again).
+constexpr unsigned kDumpCheckEvery = 8;
 
 const std::vector<std::uint8_t>& ServerIds() {
     static const std::vector<std::uint8_t> ids = fz::ServerToClientIds();
     return ids;
 }
 
-struct Run {
-    std::unique_ptr<FakePlatform> fake = std::make_unique<FakePlatform>();
-    std::unique_ptr<Client> client;
+// One client per launch line and screen: those are fixed for a process.
+ClientRig& RigFor(const fz::Setup& s) {
+    static std::array<std::unique_ptr<ClientRig>, 4> rigs;
+    auto& rig = rigs[(s.spectator ? 1u : 0u) + (s.smallScreen ? 2u : 0u)];
+    if (!rig) rig = std::make_unique<ClientRig>(zindle::fuzz::RigOptions{s.spectator ? kSpectatorLine : kLine, s.smallScreen});
+    return *rig;
+}
 
-    Client& c() { return *client; }
-
-    // The pump's 50 ms timer firing (or only time passing when the pump is stopped).
-    void Tick(int n) {
-        for (int i = 0; i < n && !c().ended; ++i) fake->scheduler.Advance(kTickMs);
-    }
-    void Advance(int ms) {
-        if (ms > 0 && !c().ended) fake->scheduler.Advance(ms);
-    }
-    // As a pump tick runs a handler: the pump's timer stopped meanwhile, started again after.
-    void Dispatch(const protocol::Packet& p) {
-        if (c().ended) return;
-        c().TimerBong->Stop();
-        zindle::client::RunEvent(c(), [&] { zindle::messages::DispatchPacket(c(), p); });
-        if (!c().ended) c().TimerBong->Start();
-    }
-    void Feed(const protocol::Packet& p) {
-        if (c().ended) return;
-        fake->socket.Feed(std::vector<std::uint8_t>(p.begin(), p.end()));
-    }
-};
-
-// Brings the client to the table the setup asks for, with the server's own packets.
-void Prepare(Run& r, const fz::Setup& s) {
-    auto& fake = *r.fake;
-    fake.lobby.title = "Lobby T";
-    EmptyProgramFolder();
-    fake.program.folder = ProgramFolder();
-    if (s.smallScreen) fake.screen.size = {800, 600};
-    for (int id : kAnimations) fake.resources.items[{"GIF", id}] = Animation();
-    for (int id : {zindle::media::kSpeechBubbleSeat0, zindle::media::kSpeechBubbleSeat1,
-                   zindle::media::kSpeechBubbleSeat2}) {
-        fake.resources.items[{"GIF", id}] = BubblePicture();
-    }
-    WriteChatIni();
-
-    r.client = std::make_unique<Client>(fake.bundle);
-    Client& c = r.c();
-    c.timeOfDay = [] { return zindle::client::TimeOfDay{12, 34, 56}; };
-    zindle::client::RunEvent(c, [&] { zindle::session::RunStartup(c, s.spectator ? kSpectatorLine : kLine); });
-    Check(!c.ended, "start-up runs");
-    if (s.minimised) c.mainForm.Win().SetState(zindle::platform::WindowState::Minimised);
-    if (s.depth == fz::Depth::Started) return;
-
-    fake.socket.Accept();
-    r.Tick(4);  // the login step runs on every fourth tick
-    Check(c.pump.loginSent, "the login goes out");
-    if (s.depth == fz::Depth::LoggedIn) return;
-
-    r.Dispatch(protocol::BuildLoginReply(protocol::login_reply::kAccepted, 15, ""));
-    Check(c.pump.inTable, "the login is accepted");
-    if (s.depth == fz::Depth::Accepted) return;
-
-    const std::uint8_t own = s.localSeatBit;
-    std::vector<std::uint8_t> others;
-    for (const std::uint8_t bit : std::array<std::uint8_t, 3>{1, 2, 4}) {
-        if (bit != own) others.push_back(bit);
-    }
-    const struct {
-        const char* name;
-        std::uint8_t bit;
-        const char* face;
-        std::uint8_t sex;
-    } players[] = {{"alice", own, "w2", 0}, {"bob", others[0], "m3", 1}, {"carol", others[1], "m10", 1}};
-    for (const auto& pl : players) {
-        protocol::PlayerInfoFields f;
-        f.name = pl.name;
-        f.nick = std::string(pl.name) + "昵称";
-        f.face = pl.face;
-        f.sex = pl.sex;
-        f.seatBit = pl.bit;
-        f.coins = 25000;
-        f.levelText = "新手";
-        f.club = "俱乐部";
-        f.id = 1000 + pl.bit;
-        r.Dispatch(protocol::BuildPlayerInfo(f, own));
-    }
-    Check(c.playerCount == 3, "three players sit down");
-    if (s.depth == fz::Depth::Seated) return;
-
-    r.Dispatch(protocol::BuildHandStart({{{own, 0x23}, {others[0], 0x45}, {others[1], 0x89}}}, 7));
-    Check(c.data.inHand, "the hand is dealt");
+// Brings the client from "away" to the table the setup asks for, with the lobby's order
+// to sit down again and the server's own packets.
+void Prepare(ClientRig& r, const fz::Setup& s) {
+    zindle::fuzz::ConnectAgain(r);
+    if (s.depth != fz::Depth::Started) zindle::fuzz::LogIn(r);
+    if (s.depth != fz::Depth::Started && s.depth != fz::Depth::LoggedIn) zindle::fuzz::AcceptLogin(r);
+    if (s.depth == fz::Depth::Seated || s.depth == fz::Depth::InHand) zindle::fuzz::SeatThreePlayers(r, s.localSeatBit);
+    if (s.depth == fz::Depth::InHand) zindle::fuzz::DealHand(r, s.localSeatBit);
+    // Last, since the third player's arrival brings the table window up.
+    if (s.minimised) r.c().mainForm.Win().SetState(zindle::platform::WindowState::Minimised);
 }
 
 bool OneHot(std::uint8_t b) {
@@ -336,10 +199,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const std::span<const std::uint8_t> input(data, size);
     const fz::Setup setup = fz::ReadSetup(input[0]);
-    Run r;
+    ClientRig& r = RigFor(setup);
     Prepare(r, setup);
     Client& c = r.c();
 
+    static unsigned inputs = 0;
+    const bool deepChecks = ClientRig::CheckEveryReset() || inputs++ % kDumpCheckEvery == 0;
     std::size_t at = 1;
     for (std::size_t n = 0; n < fz::kMaxPackets && at + 2 <= input.size() && !c.ended; ++n) {
         const auto& ids = ServerIds();
@@ -352,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         if (step.throughSocket) {
             r.Feed(p);
-        } else if (OutOfRange(c, p)) {
+        } else if (deepChecks && OutOfRange(c, p)) {
             const std::string before = TableAndWindows(c);
             r.Dispatch(p);
             if (Tracing()) {
@@ -376,7 +241,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          TableAndWindows(c).substr(0, 700).c_str());
         }
     }
-    // The snapshot tools read must come out of any state.
-    Check(!zindle::client::StateDumpJson(c).empty(), "the state dump");
+    // The snapshot tools read must come out of any state, and be JSON they can parse.
+    if (deepChecks) Check(zindle::fuzz::IsJson(zindle::client::StateDumpJson(c)), "the state dump is JSON");
+
+    // Back to "away" for the next input. Now and then the client, reset, must also come to
+    // this input's table in the state a fresh client comes to it, time passing after.
+    const bool check = r.CheckDue(kResetCheckEvery);
+    r.Reset();
+    if (check) {
+        r.CheckSameAsFresh("the table of setup " + std::to_string(input[0]), [&setup](ClientRig& x) {
+            Prepare(x, setup);
+            x.Tick(40);
+            x.Advance(3000);
+        });
+    }
     return 0;
 }

@@ -1,62 +1,55 @@
-// libFuzzer target: the INI reader and writer on arbitrary file contents.
+// libFuzzer target: the INI reader and writer on arbitrary file contents, in memory.
 //
-// The input is the file. Section and key names found in it, and a few fixed ones, are
-// read back; every value read must be clean text (UTF-8, no NUL, no blanks around it, at
-// most 1023 characters). Then a value taken from the input is written into a section the
-// file does not have and into the first section it has, read back and deleted again;
-// every other value read before must read the same after each step.
+// The input is the file's text. Section and key names found in it, and a few fixed ones,
+// are read back; every value read must be clean text (UTF-8, no NUL, no blanks around
+// it, at most 1023 characters). Then a value taken from the input is written into a
+// section the file does not have and into the first section it has, read back and
+// deleted again; every other value read before must read the same after each step.
+// Every step is read back from the text the edit serialises, as the file layer writes
+// it and reads it again, and serialising that text once more must give it unchanged.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
-#include <stdlib.h>  // mkdtemp
-
-#include "media/ini_file.h"
+#include "media/ini_document.h"
 #include "protocol/cp936.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using zindle::media::classIniFile;
+using zindle::media::IniDocument;
 using zindle::protocol::Cp936;
 
 void Check(bool ok) {
     if (!ok) std::abort();
 }
 
+// One converter for the whole process, taught every character of the code page at the
+// start: a converter that learnt characters during an input would look to the fuzzer
+// like memory the input leaked.
 Cp936& Codec() {
     static Cp936 codec;
-    return codec;
-}
-
-// The file the target works on, in a folder of its own under the temporary folder
-// (TMPDIR); the folder goes when the process exits normally.
-const std::string& ScratchFile() {
-    static const std::string path = [] {
-        static std::string dir = (fs::temp_directory_path() / "zindle-ini-fuzz-XXXXXX").string();
-        Check(mkdtemp(dir.data()) != nullptr);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        });
-        return dir + "/zindle.ini";
+    static const bool taught = [] {
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0; trail <= 0xFF; ++trail) {
+                const char code[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                for (const char32_t cp : zindle::protocol::Utf8ToCodePoints(codec.DecodeCode({code, 2}))) {
+                    codec.EncodeChar(cp);
+                }
+            }
+        }
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char code = static_cast<char>(b);
+            for (const char32_t cp : zindle::protocol::Utf8ToCodePoints(codec.DecodeCode({&code, 1}))) codec.EncodeChar(cp);
+        }
+        return true;
     }();
-    return path;
-}
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    Check(static_cast<bool>(in));
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    (void)taught;
+    return codec;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -131,7 +124,7 @@ std::string Lower(std::string_view s) {
 void CheckValue(const std::string& v) {
     std::size_t chars = 0;
     Check(IsUtf8(v, &chars));
-    Check(chars <= classIniFile::kMaxValueBytes);
+    Check(chars <= IniDocument::kMaxValueBytes);
     Check(v.find('\0') == std::string::npos);
     Check(Trim(v).size() == v.size());
 }
@@ -194,14 +187,12 @@ Expected ReadBack(const std::string& value) {
         code = code.substr(1, code.size() - 2);
     }
     Expected e;
-    e.cut = code.size() > classIniFile::kMaxValueBytes;
+    e.cut = code.size() > IniDocument::kMaxValueBytes;
     e.value = Codec().Decode(Trim(code));
     return e;
 }
 
-void CheckWritten(const classIniFile& ini, const std::string& section, const std::string& key,
-                  const std::string& value) {
-    const Expected e = ReadBack(value);
+void CheckWritten(const IniDocument& ini, const std::string& section, const std::string& key, const Expected& e) {
     const std::string got = ini.GetIniKey(section, key);
     CheckValue(got);
     if (!e.cut) {
@@ -217,33 +208,38 @@ struct Entry {
     std::string section;  // UTF-8, as asked
     std::string key;
     std::string value;  // as read before any write
+    std::string sectionCode = Codec().Encode(section);  // in the code page
+    std::string keyCode = Codec().Encode(key);
 };
 
 // Every entry read before reads the same, except those named like `section` (and `key`,
 // when given).
-void CheckOthers(const classIniFile& ini, const std::vector<Entry>& entries, const std::string& section,
+void CheckOthers(const IniDocument& ini, const std::vector<Entry>& entries, const std::string& section,
                  const std::string* key) {
     const std::string s = Codec().Encode(section);
     const std::string k = key != nullptr ? Codec().Encode(*key) : std::string();
     for (const Entry& e : entries) {
-        if (SameName(Codec().Encode(e.section), s) && (key == nullptr || SameName(Codec().Encode(e.key), k))) continue;
+        if (SameName(e.sectionCode, s) && (key == nullptr || SameName(e.keyCode, k))) continue;
         Check(ini.GetIniKey(e.section, e.key) == e.value);
     }
+}
+
+// The text an edit leaves, as the file layer writes it and the next read finds it.
+// Writing that text out again must give the same bytes.
+IniDocument Reread(const IniDocument& edited) {
+    const std::string text = edited.Serialise();
+    IniDocument again(Codec(), text);
+    Check(again.Serialise() == text);
+    return again;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
-    const std::string& path = ScratchFile();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(file.data(), static_cast<std::streamsize>(file.size()));
-        out.close();
-        Check(static_cast<bool>(out));
-    }
-    classIniFile ini;
-    ini.SetINIFileName(path);
+    IniDocument ini(Codec(), file);
+    // What the first rewrite would put in the file reads as the input does.
+    const IniDocument asRead = Reread(ini);
 
     // ---- Reading ----
     std::vector<std::string> rawSections;
@@ -258,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& k : keys) {
             std::string v = ini.GetIniKey(s, k);
             CheckValue(v);
+            Check(asRead.GetIniKey(s, k) == v);
             entries.push_back({s, k, std::move(v)});
         }
     }
@@ -265,6 +262,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // ---- Writing and deleting in a new section ----
     const std::string value = WritableText(file.substr(file.size() > 1100 ? file.size() - 1100 : 0));
     const std::string other = WritableText(file.substr(0, std::min<std::size_t>(file.size(), 40)));
+    const Expected valueBack = ReadBack(value);
+    const Expected otherBack = ReadBack(other);
     std::string key = "Key";
     for (const auto& k : keys) {
         if (WritableName(k, false)) {
@@ -276,37 +275,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string fresh = "zindle fuzz";
     while (lowerFile.find(fresh) != std::string::npos) fresh += 'x';
 
-    Check(ini.WriteIniKey(fresh, key, value));
-    CheckWritten(ini, fresh, key, value);
+    const auto write = [&ini](const std::string& section, const std::string& k, const std::string& v) {
+        Check(ini.WriteIniKeys(section, {{k, v}}) == 1);
+        ini = Reread(ini);
+    };
+    write(fresh, key, value);
+    CheckWritten(ini, fresh, key, valueBack);
     CheckOthers(ini, entries, fresh, nullptr);
     const std::string key2 = SameName(Codec().Encode(key), "second") ? "third" : "second";
-    Check(ini.WriteIniKey(fresh, key2, other));
-    CheckWritten(ini, fresh, key2, other);
-    CheckWritten(ini, fresh, key, value);
-    Check(ini.WriteIniKey(fresh, key, other));  // replaces
-    CheckWritten(ini, fresh, key, other);
+    write(fresh, key2, other);
+    CheckWritten(ini, fresh, key2, otherBack);
+    CheckWritten(ini, fresh, key, valueBack);
+    write(fresh, key, other);  // replaces
+    CheckWritten(ini, fresh, key, otherBack);
     Check(ini.DelIniKey(fresh, key));
+    ini = Reread(ini);
     Check(ini.GetIniKey(fresh, key).empty());
-    CheckWritten(ini, fresh, key2, other);
+    CheckWritten(ini, fresh, key2, otherBack);
     Check(ini.DelIniSec(fresh));
+    ini = Reread(ini);
     Check(ini.GetIniKey(fresh, key2).empty());
     CheckOthers(ini, entries, fresh, nullptr);
-    // Deleting what is not there succeeds and leaves the file as it is.
-    const std::string before = Contents(path);
-    Check(ini.DelIniKey(fresh, key));
-    Check(ini.DelIniSec(fresh));
-    Check(Contents(path) == before);
+    // Deleting what is not there changes nothing (the file layer then leaves the file alone).
+    const std::string before = ini.Serialise();
+    Check(!ini.DelIniKey(fresh, key));
+    Check(!ini.DelIniSec(fresh));
+    Check(ini.Serialise() == before);
 
     // ---- Writing and deleting in the file's first section ----
     if (!rawSections.empty()) {
         const std::string section = Codec().Decode(rawSections.front());
         if (WritableName(section, true) && Codec().Encode(section) == rawSections.front()) {
-            Check(ini.WriteIniKey(section, key, value));
-            CheckWritten(ini, section, key, value);
+            write(section, key, value);
+            CheckWritten(ini, section, key, valueBack);
             CheckOthers(ini, entries, section, &key);
             Check(ini.DelIniKey(section, key));
+            ini = Reread(ini);
             CheckOthers(ini, entries, section, &key);
             Check(ini.DelIniSec(section));
+            ini = Reread(ini);
             CheckOthers(ini, entries, section, nullptr);
         }
     }

@@ -1,31 +1,32 @@
 #pragma once
-// Reading and writing profile (INI) files: [section] headers followed by key=value lines.
-// Section and key names match without regard to letter case, blanks around names and
-// values do not count, and the file's text is code page 936. Lines the reader does not
-// understand (comments, lines without '=') are kept as they are when the file is rewritten.
+// Reading and writing profile (INI) files on disk. The rules of the format (names without
+// regard to letter case, blanks that do not count, code page 936, lines kept as they are)
+// live in IniDocument; this class reads the file into one and writes it back whole.
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "media/ini_document.h"
+
 namespace zindle::media {
 
 class classIniFile {
 public:
-    static constexpr std::size_t kMaxValueBytes = 1023;
+    static constexpr std::size_t kMaxValueBytes = IniDocument::kMaxValueBytes;
 
     void SetINIFileName(std::string path) { path_ = std::move(path); }
     const std::string& INIFileName() const { return path_; }
 
-    // The key's value, "" when the file, the section or the key does not exist. Values
-    // longer than 1023 bytes (in the file's code page) are cut.
+    // The key's value, "" when the file, the section or the key does not exist (or the
+    // file cannot be read). Values longer than 1023 bytes (in the file's code page) are cut.
     std::string GetIniKey(const std::string& strSection, const std::string& strKey) const;
     // Creates the file, the section and the key as needed; replaces an existing value.
     // A write goes to a temporary file that is renamed over the old one, so the file is
     // never left half written. Returns false, changing nothing, when the file could not be
-    // written, or when a name or the value could not come back as written: a line break,
-    // a character code page 936 lacks, a key with '=' or starting with ';' or '[', a
-    // section name with ']'.
+    // read or written, or when a name or the value could not come back as written: a line
+    // break, a character code page 936 lacks, a key with '=' or starting with ';' or '[',
+    // a section name with ']'.
     bool WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue);
     // Several keys of one section in one rewrite of the file. An entry that could not come
     // back as written is left out (the others are written) and the result is false.

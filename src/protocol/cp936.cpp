@@ -31,33 +31,34 @@ bool Convert(void* handle, std::string_view in, std::string& out) {
 }
 }  // namespace
 
+namespace {
+// The code point that starts at s[i], moving i past it; a malformed sequence yields U+FFFD
+// for its first byte.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+        ++i;
+        return kReplacement;
+    }
+    char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
+    for (int k = 1; k <= extra; ++k) {
+        const auto t = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((t & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+}  // namespace
+
 std::u32string Utf8ToCodePoints(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto t = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((t & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
+    for (size_t i = 0; i < s.size();) out.push_back(NextCodePoint(s, i));
     return out;
 }
 
@@ -96,22 +97,41 @@ Cp936::~Cp936() {
 
 std::optional<std::string> Cp936::EncodeChar(char32_t cp) {
     if (cp < 0x80) return std::string(1, static_cast<char>(cp));
+    const auto known = encoded_.find(cp);
+    if (known != encoded_.end()) return known->second;
     std::string out;
-    if (!Convert(toCp_, CodePointToUtf8(cp), out) || out.empty() || out.size() > 2) return std::nullopt;
-    return out;
+    std::optional<std::string> code;
+    if (Convert(toCp_, CodePointToUtf8(cp), out) && !out.empty() && out.size() <= 2) code = out;
+    encoded_.emplace(cp, code);
+    return code;
 }
 
 std::string Cp936::DecodeCode(std::string_view code) {
     if (code.size() == 1 && static_cast<unsigned char>(code[0]) < 0x80) return std::string(code);
+    // Codes of one or two bytes are remembered (the size keeps them apart).
+    const bool remembered = code.size() == 1 || code.size() == 2;
+    std::uint32_t key = 0;
+    if (remembered) {
+        key = static_cast<std::uint32_t>(code.size()) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 8;
+        if (code.size() == 2) key |= static_cast<unsigned char>(code[1]);
+        const auto known = decoded_.find(key);
+        if (known != decoded_.end()) return known->second;
+    }
     std::string out;
-    if (!Convert(fromCp_, code, out) || out.empty()) return CodePointToUtf8(kReplacement);
+    if (!Convert(fromCp_, code, out) || out.empty()) out = CodePointToUtf8(kReplacement);
+    if (remembered) decoded_.emplace(key, out);
     return out;
 }
 
 std::string Cp936::Encode(std::string_view utf8) {
     std::string out;
-    for (char32_t cp : Utf8ToCodePoints(utf8)) {
-        if (auto bytes = EncodeChar(cp)) out += *bytes;
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t cp = NextCodePoint(utf8, i);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (auto bytes = EncodeChar(cp)) {
+            out += *bytes;
+        }
     }
     return out;
 }
@@ -121,7 +141,18 @@ std::string Cp936::Decode(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        size_t len = (b >= 0x81 && b <= 0xFE && i + 1 < bytes.size()) ? 2 : 1;
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // A lead byte pairs only with a byte that can follow it; otherwise it stands alone
+        // (as an unknown character), so a broken pair cannot swallow the '$' or '=' after it.
+        size_t len = 1;
+        if (b >= 0x81 && b <= 0xFE && i + 1 < bytes.size()) {
+            const auto t = static_cast<unsigned char>(bytes[i + 1]);
+            if (t >= 0x40 && t <= 0xFE && t != 0x7F) len = 2;
+        }
         out += DecodeCode(bytes.substr(i, len));
         i += len;
     }

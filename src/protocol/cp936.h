@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace zindle::protocol {
 
@@ -15,7 +16,9 @@ std::u32string Utf8ToCodePoints(std::string_view utf8);
 std::string CodePointsToUtf8(std::u32string_view cps);
 std::string CodePointToUtf8(char32_t cp);
 
-// Converter with its iconv handles open; cheap to reuse for many characters.
+// Converter with its iconv handles open; cheap to reuse for many characters. Each
+// character converted is remembered, so a converter kept for long asks iconv once per
+// character.
 class Cp936 {
 public:
     Cp936();
@@ -36,6 +39,8 @@ public:
 private:
     void* toCp_;
     void* fromCp_;
+    std::unordered_map<char32_t, std::optional<std::string>> encoded_;
+    std::unordered_map<std::uint32_t, std::string> decoded_;  // the code's size, then its bytes
 };
 
 }  // namespace zindle::protocol

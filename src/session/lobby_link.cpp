@@ -9,6 +9,7 @@
 #include "net/socks5_proxy.h"
 #include "protocol/command_ids.h"
 #include "session/leave.h"
+#include "session/reconnection.h"
 
 namespace zindle::session {
 
@@ -56,6 +57,10 @@ void LeaveOnLobbyOrder(client::Client& c) {
         c.pump.watchTick = 0;
         messages::SendLeave(c);
     }
+    // A client told to leave while it tries to get back into its table stops trying, or it
+    // would rejoin the table the lobby took it away from.
+    c.g_bCanRecon = false;
+    StopReconnection(c);
     LeaveAndReset(c);
 }
 }  // namespace

@@ -19,6 +19,12 @@ TEST(JsonWriterTest, EscapesAndSeparates) {
     EXPECT_EQ(j.Str(), "{\"a\":\"x\\\"y\\n\",\"b\":[1,2.5,true],\"c\":\"\\u0001\"}");
 }
 
+TEST(JsonWriterTest, BytesThatAreNoUtf8BecomeReplacementCharacters) {
+    client::JsonWriter j;
+    j.Value("a\x8e" "b\xed\xa0\x80" "c\xe6\x9d\xad\xf0\x9f\x80\x84\xc3");
+    EXPECT_EQ(j.Str(), "\"a\\ufffdb\\ufffd\\ufffd\\ufffdc杭\xf0\x9f\x80\x84\\ufffd\"");
+}
+
 class StateDump : public ClientFixture {};
 
 TEST_F(StateDump, WrittenAfterStartUpAndEveryPacketWithoutTheCredential) {

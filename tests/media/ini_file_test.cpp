@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "media/ini_file.h"
@@ -137,6 +139,55 @@ TEST_F(IniFile, AWriteThatCannotHappenLeavesTheFileAlone) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     EXPECT_FALSE(wrote);
     EXPECT_EQ(ini.GetIniKey("s", "a"), "1");
+}
+
+// Runs `write` where the file cannot be read: as an unprivileged user in a child process
+// when the test runs as root (root reads any file), else with the file's read right taken away.
+bool WriteWhereTheFileCannotBeRead(const std::filesystem::path& dir, const std::string& file,
+                                   const std::function<bool()>& write) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) {
+        fs::permissions(file, fs::perms::none);
+        const bool wrote = write();
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        return wrote;
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir, fs::perms::all);  // the child may put its new file beside the old one
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        const bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        ::_exit(!dropped ? 2 : write() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become an unprivileged user";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+TEST_F(IniFile, AFileThatCannotBeReadIsNotReplacedByAWrite) {
+    const std::string contents = "[s]\r\na=1\r\n[other]\r\nb=2\r\n";
+    Write(contents);
+    EXPECT_FALSE(WriteWhereTheFileCannotBeRead(dir, ini.INIFileName(), [&] { return ini.WriteIniKey("s", "a", "2"); }));
+    EXPECT_EQ(Read(), contents) << "the sections the write could not see are still there";
+}
+
+// The rules without a file: what the reader keeps of any text and how it writes it out.
+TEST(IniDocument, KeepsEveryLineAndEndsEachWithCrLf) {
+    using namespace std::string_literals;
+    protocol::Cp936 cp;
+    IniDocument doc(cp, "; note\n[s]\r\nk = v \r\nodd\0line\r\r\n\n[t]\nx=1"s);
+    EXPECT_EQ(doc.GetIniKey("S", "K"), "v");
+    EXPECT_EQ(doc.Serialise(), "; note\r\n[s]\r\nk = v \r\nodd\0line\r\r\n\r\n[t]\r\nx=1\r\n"s);
+    const std::string before = doc.Serialise();
+    EXPECT_FALSE(doc.DelIniKey("s", "absent"));
+    EXPECT_FALSE(doc.DelIniSec("absent"));
+    EXPECT_EQ(doc.Serialise(), before) << "removing what is not there changes nothing";
+    EXPECT_EQ(doc.WriteIniKeys("t", {{"y", "2"}, {"bad=key", "3"}}), 1u);
+    EXPECT_EQ(IniDocument(cp, doc.Serialise()).GetIniKey("t", "y"), "2");
+    EXPECT_EQ(IniDocument(cp, "").Serialise(), "");
 }
 
 }  // namespace

@@ -99,6 +99,14 @@ TEST(PayloadReaders, TextKindsFollowTheirRules) {
     EXPECT_EQ(PairText(p, 60, 10), "中");
 }
 
+TEST(CodePage936, ABrokenDoubleByteCharacterDoesNotSwallowTheByteAfterIt) {
+    Cp936 cp;
+    const std::string unknown = "\xEF\xBF\xBD";  // U+FFFD
+    // A lead byte before an ASCII byte that cannot follow it, and one at the very end.
+    EXPECT_EQ(cp.Decode("a\xDD$b\xBA\xBC$\xDD"), "a" + unknown + "$b杭$" + unknown);
+    EXPECT_EQ(cp.Decode("\x81\x7F="), unknown + "\x7F=");
+}
+
 TEST(OutgoingBuilders, SetOnlyTheirBytes) {
     const Packet ready = BuildReadyOrLeave(4, true);
     EXPECT_EQ(ready[3], 16); EXPECT_EQ(ready[6], 4); EXPECT_EQ(ready[15], 1);

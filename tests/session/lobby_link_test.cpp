@@ -1,7 +1,10 @@
 // The lobby's orders and the client's answers, seen from the lobby's side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "net/lobby_window.h"
+#include "protocol/server_messages.h"
 #include "session/lobby_link.h"
 #include "support/client_fixture.h"
 
@@ -52,6 +55,56 @@ TEST_F(LobbyLink, LoggedInBetweenHandsLeavesTheTable) {
     EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
     EXPECT_FALSE(c().TimerBong->IsActive());
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{lobbymsg::NoHand});
+}
+
+TEST_F(LobbyLink, AfterLeavingAFullTableTheNextTablesThirdArrivalBringsItUp) {
+    const auto seatThree = [&] {
+        for (const std::uint8_t bit : {1, 2, 4}) {
+            protocol::PlayerInfoFields f;
+            f.name = bit == 1 ? "alice" : bit == 2 ? "bob" : "carol";
+            f.seatBit = bit;
+            Arrive({protocol::BuildPlayerInfo(f, 1)});
+            Tick(2);
+        }
+    };
+    Seat();
+    seatThree();
+    ASSERT_EQ(c().playerCount, 3);
+    fake.lobby.Send(lobbymsg::NoHand);
+    ASSERT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
+
+    fake.lobby.Send(lobbymsg::LoggingIn);
+    fake.socket.Accept();
+    Tick(4);
+    protocol::Packet reply = Make(18);
+    reply[15] = 1;
+    reply[11] = 20;
+    Arrive({reply});
+    Tick(2);
+    ASSERT_TRUE(c().pump.inTable);
+    fake.lobby.posted.clear();
+    seatThree();
+    EXPECT_EQ(c().playerCount, 3);
+    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Normal);
+    EXPECT_NE(std::find(fake.lobby.posted.begin(), fake.lobby.posted.end(), platform::LobbyChannel::kMinimise),
+              fake.lobby.posted.end())
+        << "the lobby makes way for the table";
+}
+
+TEST_F(LobbyLink, LeaveOrderDuringAReconnectionStopsIt) {
+    Seat();
+    ASSERT_TRUE(c().g_bCanRecon);
+    fake.socket.PeerClose();
+    Tick(2);
+    ASSERT_TRUE(c().reconnect.loaded);
+    fake.lobby.Send(lobbymsg::NoHand);
+    const int connects = fake.socket.connects;
+    fake.scheduler.Advance(20000);  // several attempts' worth
+    EXPECT_EQ(fake.socket.connects, connects) << "no attempt to get back into the table";
+    EXPECT_FALSE(c().reconnect.loaded);
+    EXPECT_FALSE(c().TimerReconnect->IsActive());
+    EXPECT_FALSE(c().TimerCount->IsActive());
+    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
 }
 
 TEST_F(LobbyLink, LoggedInDuringAHandIsAnsweredInHand) {

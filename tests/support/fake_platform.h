@@ -50,6 +50,8 @@ public:
     void Advance(std::int64_t ms);
     std::int64_t Now() const { return clock_.now; }
     void Forget(FakeTimer* t);
+    // Every timer alive, in the order they were made.
+    const std::vector<FakeTimer*>& Timers() const { return timers_; }
 
 private:
     FakeClock& clock_;
@@ -71,7 +73,11 @@ private:
 class FakeSocket final : public platform::TcpSocket {
 public:
     void SetRemote(const std::string& h, int p) override { host = h; port = p; }
-    void Connect() override { ++connects; state = stateAfterConnect; unread.clear(); }
+    void Connect() override {
+        ++connects;
+        state = acceptOnConnect ? kConnected : stateAfterConnect;
+        unread.clear();
+    }
     void Close() override { ++closes; state = kClosed; unread.clear(); }
     int State() const override { return state; }
     bool Send(std::span<const std::uint8_t> bytes) override;
@@ -92,6 +98,7 @@ public:
     // What a connection attempt turns into at once: still connecting (the test accepts it
     // later, or it hangs), or refused (kError).
     int stateAfterConnect = kConnecting;
+    bool acceptOnConnect = false;  // a peer that takes every connection at once
     int connects = 0;
     int closes = 0;
     std::vector<std::vector<std::uint8_t>> sent;

@@ -2,14 +2,17 @@
 
 #include "platform/qt/lobby_channel_path.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <span>
 
 namespace zindle::platform::qt {
 
 namespace {
 // The lobby is a local socket: it either accepts at once or is not there.
 constexpr int kConnectWaitMs = 500;
-constexpr qsizetype kMessageSize = 4;
+constexpr auto kMessageSize = static_cast<qint64>(kLobbyMessageSize);
 }  // namespace
 
 QtLobbyChannel::QtLobbyChannel() {
@@ -17,7 +20,7 @@ QtLobbyChannel::QtLobbyChannel() {
     QObject::connect(&socket_, &QLocalSocket::disconnected, &socket_, [this] {
         // Whatever the lobby sent before closing still counts.
         Receive();
-        partial_.clear();
+        reader_.DropPartial();
         if (!dropping_ && onClosed) onClosed();
     });
 }
@@ -31,7 +34,7 @@ void QtLobbyChannel::Drop() {
     dropping_ = true;
     if (socket_.state() != QLocalSocket::UnconnectedState) socket_.abort();
     dropping_ = false;
-    partial_.clear();
+    reader_.DropPartial();
 }
 
 bool QtLobbyChannel::Find(const std::string& title) {
@@ -53,12 +56,8 @@ bool QtLobbyChannel::Find(const std::string& title) {
 }
 
 bool QtLobbyChannel::Post(const std::string& title, std::uint32_t message) {
-    const char bytes[kMessageSize] = {
-        static_cast<char>(message & 0xFFu),
-        static_cast<char>((message >> 8) & 0xFFu),
-        static_cast<char>((message >> 16) & 0xFFu),
-        static_cast<char>((message >> 24) & 0xFFu),
-    };
+    const auto encoded = EncodeLobbyMessage(message);
+    const auto* bytes = reinterpret_cast<const char*>(encoded.data());
     // A lobby that closed since events were last processed still looks connected; the
     // write then fails at once, and one fresh connection (to a restarted lobby) is tried.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -73,22 +72,12 @@ bool QtLobbyChannel::Post(const std::string& title, std::uint32_t message) {
 }
 
 void QtLobbyChannel::Receive() {
-    partial_.append(socket_.readAll());
-    qsizetype used = 0;
-    while (partial_.size() - used >= kMessageSize) {
-        const auto* p = reinterpret_cast<const unsigned char*>(partial_.constData() + used);
-        inbox_.push_back(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
-        used += kMessageSize;
-    }
-    partial_.remove(0, used);
-
+    const QByteArray bytes = socket_.readAll();
+    reader_.Append(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
     // onMessage may open a modal box whose event loop lets more messages in; those join
-    // the same inbox and are handed out by the innermost call, so the order holds.
-    while (!inbox_.empty()) {
-        const std::uint32_t m = inbox_.front();
-        inbox_.pop_front();
-        if (onMessage) onMessage(m);
+    // the same queue and are handed out by the innermost call, so the order holds.
+    while (const auto m = reader_.Next()) {
+        if (onMessage) onMessage(*m);
     }
 }
 

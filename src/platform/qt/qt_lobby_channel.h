@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/lobby_channel.h"
+#include "platform/lobby_message_framing.h"
 
-#include <QByteArray>
 #include <QLocalSocket>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 
 namespace zindle::platform::qt {
@@ -31,8 +30,7 @@ private:
     QLocalSocket socket_;
     std::string title_;  // the lobby the socket is (or was last) connected to
     bool dropping_ = false;  // our own Drop: no news of the lobby
-    QByteArray partial_;
-    std::deque<std::uint32_t> inbox_;
+    LobbyMessageReader reader_;
 };
 
 }  // namespace zindle::platform::qt

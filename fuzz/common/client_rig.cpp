@@ -1,0 +1,384 @@
+#include "common/client_rig.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <stdlib.h>  // mkdtemp
+
+#include "client/state_dump.h"
+#include "media/background_ids.h"
+#include "media/gif/gif_encoder.h"
+#include "messages/dispatcher.h"
+#include "net/lobby_window.h"
+#include "net/send_packet.h"
+#include "session/startup.h"
+
+namespace zindle::fuzz {
+
+namespace fs = std::filesystem;
+
+void Check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+namespace {
+
+constexpr int kTickMs = 50;
+
+// The animations the handlers load: the deal, the call outcomes, the pass and the turn
+// marker. Two frames each, so that playing them runs a timer on the fake clock.
+constexpr int kAnimations[] = {142, 143, 144, 145, 147, 149, 156};
+
+const std::vector<std::uint8_t>& Animation() {
+    static const std::vector<std::uint8_t> gif = [] {
+        media::gif::EncodeOptions o;
+        o.loops = 0;
+        std::vector<media::gif::EncodeFrame> frames(2);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            frames[i].width = 8;
+            frames[i].height = 6;
+            frames[i].pixels.assign(8 * 6, i == 0 ? 0xFFFF0000u : 0xFF0000FFu);
+            frames[i].delayMs = 100;
+        }
+        return media::gif::EncodeGif(o, frames);
+    }();
+    return gif;
+}
+
+// Records a run keeps for the whole process, which a fresh client has not made yet: the
+// count and id of the packets dispatched, the echo pair (never reset), the hand's thread
+// and whether the last login was a rejoin (both replaced by the next hand and login), the
+// last sound played, and the results file's path (the program's folder, one per rig).
+constexpr std::string_view kRunRecords[] = {"dispatchedCount", "lastDispatched", "echoTag", "threadIndex",
+                                            "rejoined",        "lastSoundId",    "resultsFile"};
+
+// `json` without the field `key` (its value a scalar, a string or a flat array).
+std::string Without(std::string json, std::string_view key) {
+    const std::string name = "\"" + std::string(key) + "\":";
+    for (std::size_t at = json.find(name); at != std::string::npos; at = json.find(name, at)) {
+        std::size_t end = at + name.size();
+        if (end < json.size() && json[end] == '"') {
+            for (++end; end < json.size() && json[end] != '"'; ++end) {
+                if (json[end] == '\\') ++end;
+            }
+            ++end;
+        } else if (end < json.size() && json[end] == '[') {
+            end = json.find(']', end) + 1;
+        } else {
+            while (end < json.size() && json[end] != ',' && json[end] != '}') ++end;
+        }
+        if (end < json.size() && json[end] == ',') ++end;
+        json.erase(at, end - at);
+    }
+    return json;
+}
+
+// The fields of a fingerprint, each with the name of the window or control it belongs to.
+std::vector<std::string> Fields(const std::string& fingerprint) {
+    std::vector<std::string> out;
+    std::string owner;
+    std::size_t from = 0;
+    while (from < fingerprint.size()) {
+        std::size_t end = fingerprint.find(",\"", from);
+        if (end == std::string::npos) end = fingerprint.size();
+        const std::string field = fingerprint.substr(from, end - from);
+        const std::size_t name = field.find("\"name\":");
+        if (name != std::string::npos) owner = field.substr(name + 7);
+        out.push_back(owner + "  " + field);
+        from = end + 1;
+    }
+    return out;
+}
+
+void Differ(const std::string& expected, const std::string& got, const std::string& when) {
+    std::fprintf(stderr, "fuzz check failed: the client after %s is not the client a fresh build gives\n",
+                 when.c_str());
+    // The fields apart, as long as both list the same fields; the first ones are enough.
+    const auto a = Fields(expected);
+    const auto b = Fields(got);
+    int shown = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size() && shown < 12; ++i) {
+        if (a[i] == b[i]) continue;
+        std::fprintf(stderr, "  fresh: %.300s\n  reset: %.300s\n", a[i].c_str(), b[i].c_str());
+        ++shown;
+    }
+    if (a.size() != b.size()) std::fprintf(stderr, "  (%zu fields fresh, %zu after the reset)\n", a.size(), b.size());
+    std::abort();
+}
+
+// The quick phrases beside the program (code page 936), so that phrase numbers in relay
+// packets reach the speech bubbles: three phrases in list 1, one in list 2.
+void WriteChatIni(const std::string& folder) {
+    std::ofstream out(fs::path(folder) / "chat.ini", std::ios::binary);
+    out << "[Phrase1]\r\nnum=3\r\n1=\xC4\xE3\xBA\xC3\r\n2=hi\r\n3=\xD4\xD9\xBC\xFB\r\n"
+           "[Phrase2]\r\nnum=1\r\n1=ok\r\n";
+}
+
+// A bubble picture: a key-coloured corner and a body, so that shaping runs.
+const std::vector<std::uint8_t>& BubblePicture() {
+    static const std::vector<std::uint8_t> gif = [] {
+        media::gif::EncodeOptions o;
+        o.canvasWidth = 6;
+        o.canvasHeight = 4;
+        std::vector<media::gif::EncodeFrame> frames(1);
+        frames[0].width = 6;
+        frames[0].height = 4;
+        frames[0].pixels.assign(6 * 4, 0xFFFFFFF0u);
+        frames[0].pixels[0] = 0xFFFF00FFu;
+        frames[0].pixels[5] = 0xFFFF00FFu;
+        return media::gif::EncodeGif(o, frames);
+    }();
+    return gif;
+}
+
+}  // namespace
+
+bool ClientRig::CheckEveryReset() {
+    static const bool on = std::getenv("ZINDLE_FUZZ_SELF_TEST") != nullptr;
+    return on;
+}
+
+bool ClientRig::CheckDue(unsigned every) { return CheckEveryReset() || inputs_++ % every == 0; }
+
+ClientRig::ClientRig(RigOptions options) : options_(std::move(options)) {
+    std::string dir = (fs::temp_directory_path() / "zindle-fuzz-client-XXXXXX").string();
+    Check(mkdtemp(dir.data()) != nullptr, "a scratch folder for the program");
+    folder_ = dir;
+    Build();
+}
+
+ClientRig::~ClientRig() {
+    client_.reset();
+    fake_.reset();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+}
+
+void ClientRig::Build() {
+    client_.reset();  // its timers belong to the old scheduler
+    fake_ = std::make_unique<testing::FakePlatform>();
+    auto& fake = *fake_;
+    fake.lobby.title = kRigLobbyTitle;
+    fake.program.folder = folder_;
+    fake.socket.acceptOnConnect = options_.acceptConnections;
+    if (options_.smallScreen) fake.screen.size = {800, 600};
+    for (int id : kAnimations) fake.resources.items[{"GIF", id}] = Animation();
+    for (int id : {media::kSpeechBubbleSeat0, media::kSpeechBubbleSeat1, media::kSpeechBubbleSeat2}) {
+        fake.resources.items[{"GIF", id}] = BubblePicture();
+    }
+
+    client_ = std::make_unique<client::Client>(fake.bundle);
+    auto& cl = *client_;
+    cl.timeOfDay = [] { return client::TimeOfDay{12, 34, 56}; };
+    client::RunEvent(cl, [&] { session::RunStartup(cl, options_.line); });
+    Check(!cl.ended, "the rig's start-up runs");
+    FromLobby(net::lobbymsg::NoHand);
+    Check(!cl.ended, "the rig's client leaves on the lobby's order");
+    ClearRecords();
+    TakeAwaySnapshot();
+}
+
+void ClientRig::TakeAwaySnapshot() {
+    auto& cl = *client_;
+    away_.data = cl.data;
+    away_.pump = cl.pump;
+    away_.countdowns = cl.countdowns;
+    away_.shell = cl.shell;
+    away_.reconnect = cl.reconnect;
+    away_.talkLoaded = cl.Talk.loaded;
+    away_.phrasesLoaded = cl.huifu.loaded;
+    away_.leftTable = cl.leftTable;
+    away_.playerCount = cl.playerCount;
+    away_.privateTarget = cl.privateTarget;
+    away_.privatePrefix = cl.privatePrefix;
+    away_.buttonLocked = cl.buttonLocked;
+    away_.buttonHover = cl.buttonHover;
+    away_.firstStart = cl.firstStart;
+    away_.turnCallSent = cl.turnCallSent;
+    away_.players.clear();
+    for (media::GifPlayer* g : {&cl.result, &cl.opPlayer}) {
+        away_.players.push_back({g, g->Action(), g->Stretch(), g->MinFrameDelay(), g->Loops(), g->Mirrored(),
+                                 g->DelayAnimation(), g->Enabled()});
+    }
+    away_.windows.clear();
+    for (platform::Window* w : cl.Windows()) {
+        WindowSnapshot ws{w, w->Caption(), w->Visible(), w->TopMost(), w->InTaskbar(), w->State(), w->Geom(),
+                          w->Opacity(), w->Stacking(), {}};
+        for (platform::Control* k : w->Stacking()) {
+            ws.controls.push_back({k, k->Visible(), k->Stretch(), k->FontBold(), k->Enabled(), k->Geom(), k->Picture(),
+                                   k->TopIndex(), k->ListIndex(), k->Caption(), k->ToolTip(), k->Text(), k->ForeColor(),
+                                   k->BackColor(), k->FontSize(), k->Lines(), k->Container()});
+        }
+        away_.windows.push_back(std::move(ws));
+    }
+}
+
+void ClientRig::RestoreAwaySnapshot() {
+    auto& cl = *client_;
+    // A packet queued as the connection went stays in the ring until the next connection
+    // empties it; a fresh client has none.
+    net::ResetRings(cl);
+    cl.data = away_.data;
+    cl.pump = away_.pump;
+    cl.countdowns = away_.countdowns;
+    cl.shell = away_.shell;
+    cl.reconnect = away_.reconnect;
+    // The chat windows are sized and the phrases read at first use, so a client sent away
+    // before any chat has not done either yet.
+    cl.Talk.loaded = away_.talkLoaded;
+    cl.huifu.loaded = away_.phrasesLoaded;
+    for (auto& bubble : cl.speakBoxes) {
+        bubble.FadeTimer().Stop();
+        bubble.open = false;
+        bubble.fadeLevel = 0;
+        bubble.fade = {};
+    }
+    cl.leftTable = away_.leftTable;
+    cl.playerCount = away_.playerCount;
+    cl.privateTarget = away_.privateTarget;
+    cl.privatePrefix = away_.privatePrefix;
+    cl.buttonLocked = away_.buttonLocked;
+    cl.buttonHover = away_.buttonHover;
+    cl.firstStart = away_.firstStart;
+    cl.turnCallSent = away_.turnCallSent;
+    // The animations first: dropping one touches its control, which is put back below.
+    for (const PlayerSnapshot& g : away_.players) {
+        g.player->SetAnimatedGIF({});
+        g.player->SetAction(g.action);
+        g.player->SetStretch(g.stretch);
+        g.player->SetMinFrameDelay(g.minFrameDelay);
+        g.player->SetLoops(g.loops);
+        g.player->SetMirrored(g.mirrored);
+        g.player->SetDelayAnimation(g.delayAnimation);
+        g.player->SetEnabled(g.enabled);
+    }
+    for (const WindowSnapshot& ws : away_.windows) {
+        platform::Window& w = *ws.window;
+        for (const ControlSnapshot& k : ws.controls) {
+            platform::Control& x = *k.control;
+            x.SetVisible(k.visible);
+            x.SetStretch(k.stretch);
+            x.SetFontBold(k.fontBold);
+            x.SetEnabled(k.enabled);
+            x.SetGeometry(k.geom);
+            x.SetPicture(k.picture);
+            x.SetCaption(k.caption);
+            x.SetToolTip(k.toolTip);
+            x.SetText(k.text);
+            x.SetForeColor(k.fore);
+            x.SetBackColor(k.back);
+            x.SetFontSize(k.fontSize);
+            x.SetContainer(k.container);
+            if (x.Lines() != k.lines) x.SetLines(k.lines);
+            x.SetTopIndex(k.topIndex);
+            x.SetListIndex(k.listIndex);
+        }
+        // From the first control out of place on, each brought to the front in turn.
+        const auto& now = w.Stacking();
+        std::size_t same = 0;
+        while (same < now.size() && same < ws.stacking.size() && now[same] == ws.stacking[same]) ++same;
+        for (std::size_t i = same; i < ws.stacking.size(); ++i) w.BringToFront(*ws.stacking[i]);
+        w.SetCaption(ws.caption);
+        w.SetGeometry(ws.geom);
+        w.SetTopMost(ws.topMost);
+        w.SetInTaskbar(ws.inTaskbar);
+        w.SetOpacity(ws.opacity);
+        w.SetState(ws.state);
+        w.SetVisible(ws.visible);
+    }
+}
+
+void ClientRig::ClearRecords() {
+    auto& fake = *fake_;
+    fake.socket.sent.clear();
+    fake.socket.connects = 0;
+    fake.socket.closes = 0;
+    fake.lobby.posted.clear();
+    fake.dialogs.shown.clear();
+    fake.sound.played.clear();
+    fake.sound.stops = 0;
+    fake.shell.opened.clear();
+    // What one input wrote beside the program (the results file) is not the next one's.
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code rm;
+        fs::remove_all(it->path(), rm);
+    }
+    WriteChatIni(folder_);
+}
+
+void ClientRig::Tick(int n) {
+    for (int i = 0; i < n && !c().ended; ++i) fake_->scheduler.Advance(kTickMs);
+}
+
+void ClientRig::Advance(int ms) {
+    if (ms > 0 && !c().ended) fake_->scheduler.Advance(ms);
+}
+
+void ClientRig::Dispatch(const protocol::Packet& p) {
+    auto& cl = c();
+    if (cl.ended) return;
+    cl.TimerBong->Stop();
+    client::RunEvent(cl, [&] { messages::DispatchPacket(cl, p); });
+    if (!cl.ended) cl.TimerBong->Start();
+}
+
+void ClientRig::Feed(std::span<const std::uint8_t> bytes) {
+    if (c().ended) return;
+    if (fake_->socket.onData) fake_->socket.onData(bytes);
+}
+
+void ClientRig::FromLobby(std::uint32_t message) {
+    if (c().ended) return;
+    fake_->lobby.Send(message);
+}
+
+void ClientRig::Reset() {
+    if (c().ended) {
+        Build();
+        return;
+    }
+    FromLobby(net::lobbymsg::NoHand);
+    if (c().ended) {
+        Build();
+        return;
+    }
+    ClearRecords();
+    RestoreAwaySnapshot();
+}
+
+void ClientRig::CheckSameAsFresh(const std::string& key, const std::function<void(ClientRig&)>& steps) {
+    auto it = after_.find(key);
+    if (it == after_.end()) {
+        ClientRig fresh(options_);
+        steps(fresh);
+        it = after_.emplace(key, fresh.Fingerprint()).first;
+    }
+    steps(*this);
+    const std::string now = Fingerprint();
+    if (now != it->second) Differ(it->second, now, key);
+    Reset();
+}
+
+std::string ClientRig::Fingerprint() const {
+    std::string out = client::StateDumpJson(*client_);
+    for (const std::string_view key : kRunRecords) out = Without(std::move(out), key);
+    std::vector<int> running;
+    for (const auto* t : fake_->scheduler.Timers()) {
+        if (t->IsActive()) running.push_back(t->Interval());
+    }
+    std::sort(running.begin(), running.end());
+    out += "\ntimers running (ms):";
+    for (const int ms : running) out += " " + std::to_string(ms);
+    return out;
+}
+
+}  // namespace zindle::fuzz
