@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "dump_json.h"
 #include "peers.h"
 #include "protocol/builders.h"
 #include "protocol/command_ids.h"
@@ -74,8 +75,6 @@ private:
     QTcpSocket socket_;
     QByteArray received_;
 };
-
-QJsonObject Parse(const std::string& dump) { return QJsonDocument::fromJson(QByteArray::fromStdString(dump)).object(); }
 
 int NamedSeats(const QJsonObject& dump) {
     int n = 0;

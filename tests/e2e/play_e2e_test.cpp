@@ -17,36 +17,22 @@
 #include <vector>
 
 #include "media/ini_file.h"
+#include "dump_json.h"
 #include "peers.h"
 
 namespace zindle::e2e {
 namespace {
 
-QJsonObject Parse(const std::string& dump) { return QJsonDocument::fromJson(QByteArray::fromStdString(dump)).object(); }
-QJsonObject Table(const QJsonObject& d) { return d["table"].toObject(); }
-
-QJsonObject Window(const QJsonObject& d, const QString& name) {
-    for (const auto w : d["windows"].toArray()) {
-        if (w.toObject()["name"].toString() == name) return w.toObject();
-    }
-    return {};
-}
-QJsonObject Control(const QJsonObject& d, const QString& name, const QString& window = "MainForm") {
-    for (const auto c : Window(d, window)["controls"].toArray()) {
-        if (c.toObject()["name"].toString() == name) return c.toObject();
-    }
-    return {};
-}
-bool Shown(const QJsonObject& d, const QString& name) { return Control(d, name)["visible"].toBool(); }
+bool Shown(const QJsonObject& d, const QString& name) { return ControlOf(d, name)["visible"].toBool(); }
 
 int NamedSeats(const QJsonObject& d) {
     int n = 0;
-    for (const auto seat : Table(d)["seats"].toArray()) n += seat.toObject()["name"].toString().isEmpty() ? 0 : 1;
+    for (const auto seat : TableOf(d)["seats"].toArray()) n += seat.toObject()["name"].toString().isEmpty() ? 0 : 1;
     return n;
 }
 std::set<int> CalledKinds(const QJsonObject& d) {
     std::set<int> kinds;
-    for (const auto k : Table(d)["calledKinds"].toArray()) kinds.insert(k.toInt());
+    for (const auto k : TableOf(d)["calledKinds"].toArray()) kinds.insert(k.toInt());
     return kinds;
 }
 
@@ -58,8 +44,8 @@ public:
     MousePlayer(ClientProcess& client, const XDisplay& display) : client_(client), display_(display) {}
 
     bool ClickControl(const QJsonObject& d, const QString& name) {
-        const QJsonObject table = Window(d, "MainForm");
-        const QJsonObject c = Control(d, name);
+        const QJsonObject table = WindowOf(d, "MainForm");
+        const QJsonObject c = ControlOf(d, name);
         if (c.isEmpty()) return false;
         const double x = table["left"].toDouble() + c["x"].toDouble() + c["width"].toDouble() / 2;
         const double y = table["top"].toDouble() + c["y"].toDouble() + c["height"].toDouble() / 2;
@@ -71,7 +57,7 @@ public:
     // One look at the client and at most one click. True when it clicked.
     bool Step() {
         const QJsonObject d = Parse(client_.Dump());
-        const QJsonObject t = Table(d);
+        const QJsonObject t = TableOf(d);
         if (!t["canOperate"].toBool() || t["turnCallSent"].toBool() || !Shown(d, "Operation(5)")) return false;
         const bool win = winTurns_.count(turn_) != 0;
         const int wanted = win ? 3 : 1;
@@ -150,7 +136,7 @@ std::string Describe(ClientProcess& c) {
     return out + c.Stderr() + "\n" + c.Dump().substr(0, 2000) + "\n";
 }
 
-int HandsSettled(const ClientProcess& c) { return Table(Parse(c.Dump()))["juNum"].toInt(); }
+int HandsSettled(const ClientProcess& c) { return TableOf(Parse(c.Dump()))["juNum"].toInt(); }
 
 TEST_F(PlayEndToEnd, OnePlayerWithTwoBotsPlaysThreeHandsWithTheMouse) {
     StartServer(2);
@@ -169,14 +155,14 @@ TEST_F(PlayEndToEnd, OnePlayerWithTwoBotsPlaysThreeHandsWithTheMouse) {
     alice.WinCallOnTurn(1);
     // The first hand begins with the start button; the later ones by themselves.
     ASSERT_TRUE(alice.ClickControl(Parse(client.Dump()), "AnNiu(2)"));
-    ASSERT_TRUE(WaitFor([&] { return Table(Parse(client.Dump()))["startButtonLocked"].toBool(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return TableOf(Parse(client.Dump()))["startButtonLocked"].toBool(); }, 5000));
 
     bool boardSeen = false;
     const bool done = WaitFor([&] {
         alice.Step();
         const QJsonObject d = Parse(client.Dump());
-        if (Window(d, "Score")["visible"].toBool()) boardSeen = true;
-        return Table(d)["juNum"].toInt() >= 3;
+        if (WindowOf(d, "Score")["visible"].toBool()) boardSeen = true;
+        return TableOf(d)["juNum"].toInt() >= 3;
     }, 420000);
     ASSERT_TRUE(done) << "hands settled: " << HandsSettled(client) << "\n" << client.Stderr() << server->Log();
     EXPECT_GE(alice.tileCalls, 1);
@@ -194,7 +180,7 @@ TEST_F(PlayEndToEnd, OnePlayerWithTwoBotsPlaysThreeHandsWithTheMouse) {
         EXPECT_EQ(results.GetIniKey(section, "count( 2 ) ForeColor"), "0") << section;
     }
     const QJsonObject d = Parse(client.Dump());
-    EXPECT_EQ(Control(d, "Num", "Hero").value("lines").toArray().size(), 3);
+    EXPECT_EQ(ControlOf(d, "Num", "Hero").value("lines").toArray().size(), 3);
     EXPECT_EQ(client.Proc().state(), QProcess::Running);
 }
 
@@ -248,7 +234,7 @@ TEST_F(ThreeAtATable, ThreeClientsAtOneTableSeeEachOthersCalls) {
         for (std::size_t i = 0; i < 3; ++i) {
             players[i]->Step();
             const QJsonObject d = Parse(clients[i]->Dump());
-            if (Table(d)["juNum"].toInt() >= 1) {
+            if (TableOf(d)["juNum"].toInt() >= 1) {
                 if (seen[i].empty()) seen[i] = CalledKinds(d);  // before the next ready clears them
             } else {
                 all = false;
@@ -274,7 +260,7 @@ TEST_F(ThreeAtATable, ThreeClientsAtOneTableSeeEachOthersCalls) {
 // Lines of a list box of the dump.
 std::vector<std::string> Lines(const QJsonObject& d, const QString& control, const QString& window = "MainForm") {
     std::vector<std::string> out;
-    for (const auto line : Control(d, control, window)["lines"].toArray()) out.push_back(line.toString().toStdString());
+    for (const auto line : ControlOf(d, control, window)["lines"].toArray()) out.push_back(line.toString().toStdString());
     return out;
 }
 bool HistoryHas(const QJsonObject& d, const std::string& line) {
@@ -303,7 +289,7 @@ bool AnyChatLineHas(const QJsonObject& d, const std::string& part) {
 }
 // The view seat at which this client sees the player of that name, -1 when none.
 int ViewSeatOf(const QJsonObject& d, const QString& name) {
-    const QJsonArray seats = Table(d)["seats"].toArray();
+    const QJsonArray seats = TableOf(d)["seats"].toArray();
     for (int v = 0; v < seats.size(); ++v) {
         if (seats[v].toObject()["name"].toString() == name) return v;
     }
@@ -313,7 +299,7 @@ int ViewSeatOf(const QJsonObject& d, const QString& name) {
 bool BubbleShows(const QJsonObject& d, int seat, const std::string& phrase) {
     const QJsonObject b = d["chat"].toObject()["bubbles"].toArray()[seat].toObject();
     return b["open"].toBool() && b["fading"].toBool() && b["phrase"].toString().toStdString() == phrase &&
-           Window(d, QString("speak%1").arg(seat))["visible"].toBool();
+           WindowOf(d, QString("speak%1").arg(seat))["visible"].toBool();
 }
 
 TEST_F(ThreeAtATable, TypedLinesPrivateLinesAndQuickPhrasesReachTheirPeople) {
@@ -354,10 +340,10 @@ TEST_F(ThreeAtATable, TypedLinesPrivateLinesAndQuickPhrasesReachTheirPeople) {
     // phrase; the other two see a bubble at ann's seat.
     d = Parse(ann.Dump());
     ASSERT_TRUE(players[0]->ClickControl(d, "imgword1"));
-    ASSERT_TRUE(WaitFor([&] { return Window(Parse(ann.Dump()), "huifu")["visible"].toBool(); }, 5000)) << Why();
+    ASSERT_TRUE(WaitFor([&] { return WindowOf(Parse(ann.Dump()), "huifu")["visible"].toBool(); }, 5000)) << Why();
     d = Parse(ann.Dump());
-    const QJsonObject phrases = Window(d, "huifu");
-    const QJsonObject list = Control(d, "List1", "huifu");
+    const QJsonObject phrases = WindowOf(d, "huifu");
+    const QJsonObject list = ControlOf(d, "List1", "huifu");
     ASSERT_FALSE(Lines(d, "List1", "huifu").empty()) << "chat.ini beside the client";
     const std::string phrase = Lines(d, "List1", "huifu").front();
     ASSERT_TRUE(screen.DoubleClick(phrases["left"].toDouble() + list["x"].toDouble() + 40,

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "dump_json.h"
 #include "peers.h"
 #include "platform/lobby_channel.h"
 
@@ -30,20 +31,6 @@ namespace {
 constexpr std::uint32_t kRestore = platform::LobbyChannel::kRestore;
 constexpr std::uint32_t kMinimise = platform::LobbyChannel::kMinimise;
 
-QJsonObject Parse(const std::string& dump) { return QJsonDocument::fromJson(QByteArray::fromStdString(dump)).object(); }
-QJsonObject TableOf(const QJsonObject& d) { return d["table"].toObject(); }
-QJsonObject WindowOf(const QJsonObject& d, const QString& name) {
-    for (const auto w : d["windows"].toArray()) {
-        if (w.toObject()["name"].toString() == name) return w.toObject();
-    }
-    return {};
-}
-QJsonObject ControlOf(const QJsonObject& d, const QString& name, const QString& window = "MainForm") {
-    for (const auto c : WindowOf(d, window)["controls"].toArray()) {
-        if (c.toObject()["name"].toString() == name) return c.toObject();
-    }
-    return {};
-}
 int NamedSeats(const QJsonObject& d) {
     int n = 0;
     for (const auto seat : TableOf(d)["seats"].toArray()) n += seat.toObject()["name"].toString().isEmpty() ? 0 : 1;

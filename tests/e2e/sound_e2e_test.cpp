@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "media/wav_file.h"
+#include "dump_json.h"
 #include "peers.h"
 #include "protocol/builders.h"
 #include "protocol/server_messages.h"
@@ -199,21 +200,6 @@ private:
 };
 
 // ---- the client's side ------------------------------------------------------------------
-
-QJsonObject Parse(const std::string& dump) { return QJsonDocument::fromJson(QByteArray::fromStdString(dump)).object(); }
-
-QJsonObject WindowOf(const QJsonObject& d, const QString& name) {
-    for (const auto w : d["windows"].toArray()) {
-        if (w.toObject()["name"].toString() == name) return w.toObject();
-    }
-    return {};
-}
-QJsonObject ControlOf(const QJsonObject& d, const QString& name) {
-    for (const auto c : WindowOf(d, "MainForm")["controls"].toArray()) {
-        if (c.toObject()["name"].toString() == name) return c.toObject();
-    }
-    return {};
-}
 
 protocol::PlayerInfoFields Player(const char* name, std::uint8_t seatBit) {
     protocol::PlayerInfoFields f;

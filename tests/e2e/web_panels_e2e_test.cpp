@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "dump_json.h"
 #include "peers.h"
 
 namespace zindle::e2e {
@@ -22,15 +23,6 @@ namespace {
 
 // Long enough for the engine's first start on a busy machine.
 constexpr int kPageTimeoutMs = 90000;
-
-QJsonObject Parse(const std::string& dump) { return QJsonDocument::fromJson(QByteArray::fromStdString(dump)).object(); }
-
-QJsonObject Control(const QJsonObject& dump, const QString& name) {
-    for (const auto control : dump["windows"].toArray().first().toObject()["controls"].toArray()) {
-        if (control.toObject()["name"].toString() == name) return control.toObject();
-    }
-    return {};
-}
 
 QJsonObject Web(const QJsonObject& dump) { return dump["web"].toObject(); }
 int PagesLoaded(const QJsonObject& dump, int slot) {
@@ -103,8 +95,8 @@ TEST_F(WebPanelsEndToEnd, TheServersPagesShowOverTheBirdAndTheBanner) {
     EXPECT_FALSE(Web(d)["panelFailed2"].toBool()) << Why();
     for (const auto& [panel, picture] : {std::pair{"WebBrowser1", "Bird"}, std::pair{"WebBrowser2", "imgAd2"}}) {
         SCOPED_TRACE(panel);
-        const QJsonObject web = Control(d, panel);
-        const QJsonObject under = Control(d, picture);
+        const QJsonObject web = ControlOf(d, panel);
+        const QJsonObject under = ControlOf(d, picture);
         ASSERT_FALSE(web.isEmpty());
         EXPECT_TRUE(web["visible"].toBool());
         EXPECT_DOUBLE_EQ(web["x"].toDouble(), under["x"].toDouble());
@@ -123,10 +115,10 @@ TEST_F(WebPanelsEndToEnd, WithThePagesPortClosedTheBannersPictureStays) {
         << "the banner's failure never came\n" << Why();
 
     const QJsonObject d = Dump();
-    EXPECT_FALSE(Control(d, "WebBrowser2")["visible"].toBool());
-    EXPECT_TRUE(Control(d, "imgAd2")["visible"].toBool());
+    EXPECT_FALSE(ControlOf(d, "WebBrowser2")["visible"].toBool());
+    EXPECT_TRUE(ControlOf(d, "imgAd2")["visible"].toBool());
     EXPECT_EQ(PagesLoaded(d, 1), 0);
-    EXPECT_FALSE(Control(d, "WebBrowser1")["visible"].toBool()) << "no page named, none loaded";
+    EXPECT_FALSE(ControlOf(d, "WebBrowser1")["visible"].toBool()) << "no page named, none loaded";
 }
 
 }  // namespace
