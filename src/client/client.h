@@ -134,6 +134,9 @@ public:
     bool thirdSwitch = true;
     media::SoundFiles soundFiles{};
     bool soundBuffer = false;  // a sound was started: there is a buffer to stop
+    // The start-up music found the table minimised (it waits there while the client
+    // connects): it starts when the table first comes up.
+    bool startMusicWaiting = false;
     media::SoundSettings VosSet;
 
     // Timers

@@ -24,7 +24,19 @@ void StartSound(client::Client& c) {
     BuildSoundTable(c);
     InitSound(c);
     StopSound(c);
+    // The table starts minimised while the client connects, and nothing plays while it is
+    // minimised: the opening music waits for the table to come up.
+    if (TableMinimised(c)) {
+        c.startMusicWaiting = true;
+        return;
+    }
     StartMusic(c);
+}
+
+void StartWaitingMusic(client::Client& c) {
+    if (!c.startMusicWaiting || TableMinimised(c)) return;
+    c.startMusicWaiting = false;
+    if (c.soundOn && c.musicOn) StartMusic(c);
 }
 
 void InitSound(client::Client& c) { c.plat.sound.Open(); }

@@ -14,6 +14,9 @@ inline constexpr int kFullVolume = 3000;
 
 // The start-up: both switches on, the sound table, the device and the music.
 void StartSound(client::Client& c);
+// The start-up music that found the table minimised, once the table is up (when sound
+// and music are still on); nothing otherwise.
+void StartWaitingMusic(client::Client& c);
 // Gets the sound device ready for the table window.
 void InitSound(client::Client& c);
 // Plays the file in a new buffer, once or looping, unless the table is minimised.

@@ -327,6 +327,7 @@ void OnTableWindowState(client::Client& c, platform::WindowState state) {
     c.countdowns.turnReload = 20;
     c.shell.hideMode = false;
     c.shell.hotKeyHidden = false;
+    media::StartWaitingMusic(c);
 }
 
 }  // namespace zindle::ui

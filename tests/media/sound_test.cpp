@@ -40,14 +40,9 @@ protected:
         e.button = 1;
         session::OnTableEvent(c(), e);
     }
-    void Minimise() {
-        c().mainForm.Win().SetState(platform::WindowState::Minimised);
-        ui::OnTableWindowState(c(), platform::WindowState::Minimised);
-    }
-    void Restore() {
-        c().mainForm.Win().SetState(platform::WindowState::Normal);
-        ui::OnTableWindowState(c(), platform::WindowState::Normal);
-    }
+    // A change of the window's state runs the table's handler, whoever makes it.
+    void Minimise() { c().mainForm.Win().SetState(platform::WindowState::Minimised); }
+    void Restore() { c().mainForm.Win().SetState(platform::WindowState::Normal); }
 };
 
 TEST_F(Sound, StartUpLoopsTheMusicFromTheSharedFolderAtFullVolume) {

@@ -133,16 +133,23 @@ TEST_F(ClientFixture, SmallScreenUsesSmallButtonPicturesAndFonts) {
     EXPECT_FALSE(f.Ctl("Pic1").Stretch());
 }
 
-TEST_F(ClientFixture, RestoringTheTableMinimisesTheLobby) {
+TEST_F(ClientFixture, RestoringTheTableMinimisesTheLobbyAndStartsTheMusicThatWaited) {
     Start();
+    auto& win = c().mainForm.Win();
+    ASSERT_EQ(win.State(), platform::WindowState::Minimised);
+    EXPECT_TRUE(fake.sound.played.empty()) << "nothing plays while the table is minimised";
     fake.lobby.posted.clear();
     c().shell.hideMode = true;
-    ui::OnTableWindowState(c(), platform::WindowState::Normal);
+    win.SetState(platform::WindowState::Normal);
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{platform::LobbyChannel::kMinimise});
     EXPECT_EQ(c().countdowns.turnReload, 20);
     EXPECT_FALSE(c().shell.hideMode);
-    ui::OnTableWindowState(c(), platform::WindowState::Minimised);
+    ASSERT_EQ(fake.sound.played.size(), 1u) << "the start-up music, once the table is up";
+    EXPECT_TRUE(fake.sound.played[0].second) << "looping";
+    win.SetState(platform::WindowState::Minimised);
     EXPECT_EQ(fake.sound.stops, 1);
+    win.SetState(platform::WindowState::Normal);
+    EXPECT_EQ(fake.sound.played.size(), 1u) << "the music does not come back by itself";
 }
 
 // The code's own changes of the window's state (the full table restoring it, a leave
