@@ -299,6 +299,7 @@ void ClientRig::RestoreAwaySnapshot() {
 void ClientRig::ClearRecords() {
     auto& fake = *fake_;
     fake.socket.sent.clear();
+    fake.socket.unread.clear();  // bytes an input left in the socket are not the next one's
     fake.socket.connects = 0;
     fake.socket.closes = 0;
     fake.lobby.posted.clear();
@@ -333,7 +334,8 @@ void ClientRig::Dispatch(const protocol::Packet& p) {
 
 void ClientRig::Feed(std::span<const std::uint8_t> bytes) {
     if (c().ended) return;
-    if (fake_->socket.onData) fake_->socket.onData(bytes);
+    // The bytes wait in the socket; the client takes what its ring has room for.
+    fake_->socket.Feed(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 void ClientRig::FromLobby(std::uint32_t message) {
