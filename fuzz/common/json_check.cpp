@@ -1,5 +1,7 @@
 #include "common/json_check.h"
 
+#include "common/utf8_check.h"
+
 #include <cctype>
 #include <cstddef>
 
@@ -90,30 +92,10 @@ private:
         }
         return false;
     }
-    // Strict UTF-8: shortest forms, no surrogates, nothing past U+10FFFF.
     bool Utf8Character() {
-        const auto c = static_cast<unsigned char>(s_[i_]);
-        std::size_t len = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if ((c & 0xE0) == 0xC0) {
-            len = 2, cp = c & 0x1Fu, min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3, cp = c & 0x0Fu, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4, cp = c & 0x07u, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (i_ + len > s_.size()) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto t = static_cast<unsigned char>(s_[i_ + k]);
-            if ((t & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (t & 0x3Fu);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        const std::size_t len = Utf8MultiByteLength(s_, i_);
         i_ += len;
-        return true;
+        return len != 0;
     }
     bool Number() {
         const std::size_t start = i_;

@@ -3,11 +3,10 @@
 //
 // Usage: dispatch_seeds OUTDIR
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "../common/seed_files.h"
 #include "dispatch_input.h"
 #include "protocol/builders.h"
 #include "protocol/server_messages.h"
@@ -183,19 +182,4 @@ std::vector<Seed> Seeds() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
-        return 2;
-    }
-    for (const Seed& s : Seeds()) {
-        const std::string path = std::string(argv[1]) + "/" + s.name + ".bin";
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(s.bytes.data()), static_cast<std::streamsize>(s.bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return zindle::fuzz::WriteSeedFiles(argc, argv, Seeds()); }

@@ -19,6 +19,8 @@
 #include "media/ini_document.h"
 #include "protocol/cp936.h"
 
+#include "../common/utf8_check.h"
+
 namespace {
 
 using zindle::media::IniDocument;
@@ -60,34 +62,16 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// Strict UTF-8: shortest forms, no surrogates, nothing past U+10FFFF.
+// Strict UTF-8, counting its characters.
 bool IsUtf8(std::string_view s, std::size_t* codePoints) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < s.size(); ++n) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if (c < 0x80) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;
         }
-        if ((c & 0xE0) == 0xC0) {
-            len = 2, cp = c & 0x1Fu, min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3, cp = c & 0x0Fu, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4, cp = c & 0x07u, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + len > s.size()) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (t & 0x3Fu);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        const std::size_t len = zindle::fuzz::Utf8MultiByteLength(s, i);
+        if (len == 0) return false;
         i += len;
     }
     *codePoints = n;

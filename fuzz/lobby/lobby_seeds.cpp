@@ -3,12 +3,11 @@
 //
 // Usage: lobby_seeds OUTDIR
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../common/seed_files.h"
 #include "lobby_input.h"
 
 namespace {
@@ -98,19 +97,4 @@ std::vector<Seed> Seeds() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: lobby_seeds OUTDIR\n");
-        return 2;
-    }
-    for (const Seed& s : Seeds()) {
-        const std::string path = std::string(argv[1]) + "/" + s.name + ".bin";
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(s.bytes.data()), static_cast<std::streamsize>(s.bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return zindle::fuzz::WriteSeedFiles(argc, argv, Seeds()); }

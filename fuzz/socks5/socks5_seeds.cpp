@@ -3,12 +3,11 @@
 //
 // Usage: socks5_seeds OUTDIR
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../common/seed_files.h"
 #include "socks5_input.h"
 
 namespace {
@@ -91,19 +90,4 @@ std::vector<Seed> Seeds() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: socks5_seeds OUTDIR\n");
-        return 2;
-    }
-    for (const Seed& s : Seeds()) {
-        const std::string path = std::string(argv[1]) + "/" + s.name + ".bin";
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(s.bytes.data()), static_cast<std::streamsize>(s.bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return zindle::fuzz::WriteSeedFiles(argc, argv, Seeds()); }
