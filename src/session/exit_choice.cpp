@@ -2,7 +2,6 @@
 
 #include "client/client.h"
 #include "game/hand_reset.h"
-#include "messages/send_leave.h"
 #include "net/lobby_window.h"
 #include "session/leave.h"
 #include "ui/table_unload.h"
@@ -13,16 +12,12 @@ void LeaveAndEnd(client::Client& c) {
     // Away with the dialog first: a second press while the leave packet goes out (the
     // waits below process events) would send another.
     c.frmExit.Win().SetVisible(false);
-    auto& socket = c.plat.socket;
-    if (socket.State() == platform::TcpSocket::kConnected) {
-        c.pump.Disconnect_Flag = false;
-        c.pump.watchTick = 0;
-        messages::SendLeave(c);
-    }
+    SendLeaveIfConnected(c);
     c.data.tableCleared = false;
     LeaveAndReset(c);
     game::ResetHandState(c);
     game::ResetTableView(c);
+    auto& socket = c.plat.socket;
     // The leave packet went straight to the socket; the program ends only once the socket
     // has written it and closed, so the server never keeps a player who left.
     c.plat.waits.WaitUntil(

@@ -4,9 +4,17 @@
 #include "chat/speech_bubble.h"
 #include "client/client.h"
 #include "game/hero_window.h"
+#include "messages/send_leave.h"
 #include "session/reconnection.h"
 
 namespace zindle::session {
+
+void SendLeaveIfConnected(client::Client& c) {
+    if (c.plat.socket.State() != platform::TcpSocket::kConnected) return;
+    c.pump.Disconnect_Flag = false;
+    c.pump.watchTick = 0;
+    messages::SendLeave(c);
+}
 
 void LeaveAndReset(client::Client& c) {
     auto& f = c.mainForm;
@@ -23,7 +31,8 @@ void LeaveAndReset(client::Client& c) {
     c.TimerKeepAlive->Stop();
     c.TimerKeepAlive->SetInterval(5000);
     // A reconnection still running, or failed and waiting for the player, belongs to the
-    // table being left; the next table's drops get a fresh one.
+    // table being left (a client told to leave while it tries to get back must not rejoin
+    // the table it was taken away from); the next table's drops get a fresh one.
     StopReconnection(c);
     c.g_bCanRecon = false;
     c.data.settling = false;

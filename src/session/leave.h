@@ -1,6 +1,6 @@
 #pragma once
 // Leaving a table: resetting the client to its start-up state (minimised, unconnected,
-// waiting for the lobby's next order). The leave packet itself is messages::SendLeave.
+// waiting for the lobby's next order), and the leave packet that tells the server.
 
 namespace zindle::client { class Client; }
 
@@ -8,6 +8,10 @@ namespace zindle::session {
 
 // How long the reset waits for the socket to leave the connected state.
 inline constexpr int kCloseWaitMs = 3000;
+
+// The leave packet, when the connection stands; the pump's idle watch is stopped first so
+// that the closing connection is not taken for a drop.
+void SendLeaveIfConnected(client::Client& c);
 
 // Resets everything of the table and minimises the window.
 void LeaveAndReset(client::Client& c);

@@ -3,7 +3,6 @@
 #include "client/client.h"
 #include "game/hand_reset.h"
 #include "media/picture_ids.h"
-#include "messages/send_leave.h"
 #include "net/lobby_window.h"
 #include "net/send_packet.h"
 #include "net/socks5_proxy.h"
@@ -52,15 +51,7 @@ void SitDownAgain(client::Client& c) {
 
 namespace {
 void LeaveOnLobbyOrder(client::Client& c) {
-    if (c.plat.socket.State() == platform::TcpSocket::kConnected) {
-        c.pump.Disconnect_Flag = false;
-        c.pump.watchTick = 0;
-        messages::SendLeave(c);
-    }
-    // A client told to leave while it tries to get back into its table stops trying, or it
-    // would rejoin the table the lobby took it away from.
-    c.g_bCanRecon = false;
-    StopReconnection(c);
+    SendLeaveIfConnected(c);
     LeaveAndReset(c);
 }
 }  // namespace
@@ -68,11 +59,7 @@ void LeaveOnLobbyOrder(client::Client& c) {
 void LeaveAndExit(client::Client& c) {
     // Nobody is left to hand the player back to. A seat left without a word would be
     // held for the player, and the others would wait for him.
-    if (c.plat.socket.State() == platform::TcpSocket::kConnected) {
-        c.pump.Disconnect_Flag = false;
-        c.pump.watchTick = 0;
-        messages::SendLeave(c);
-    }
+    SendLeaveIfConnected(c);
     client::EndProgram(c);
 }
 
