@@ -38,6 +38,7 @@ targets=(
 )
 # libFuzzer options of a target beyond the common ones.
 declare -A target_options=(
+    [ini]="-dict=$ZINDLE_ROOT/fuzz/ini/ini.dict"
     [launch]="-max_len=8192"
 )
 
@@ -108,6 +109,12 @@ cmake --build "$build" --parallel 2 --target "${targets[@]/%/_fuzzer}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/zindle-fuzz.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+
+# AddressSanitizer keeps freed memory out of use for a while to catch late uses of it;
+# its default of 256 MB makes every target churn through fresh pages, where 16 MB is
+# plenty for inputs of a few kilobytes. Fresh allocations are not filled with a pattern
+# (UBSan and the checks find wrong values; the filling cost a tenth of each run).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16:max_malloc_fill_size=0}"
 
 # A libFuzzer log's final figure: stat <name> from -print_final_stats.
 stat_of() { sed -n "s/^stat::$1: *//p" "$2" | tail -n 1; }

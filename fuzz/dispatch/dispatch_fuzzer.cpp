@@ -64,7 +64,7 @@ constexpr unsigned kResetCheckEvery = 256;
 // The checks that read the state dump (a packet out of range changes nothing, the dump is
 // JSON) cost more than the rest of an input; they run on every this many inputs (and on
 // the first input of a process, which is the one input when a failing one is run again).
-constexpr unsigned kDumpCheckEvery = 8;
+constexpr unsigned kDumpCheckEvery = 32;
 
 const std::vector<std::uint8_t>& ServerIds() {
     static const std::vector<std::uint8_t> ids = fz::ServerToClientIds();

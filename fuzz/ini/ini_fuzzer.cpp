@@ -30,27 +30,9 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-// One converter for the whole process, taught every character of the code page at the
-// start: a converter that learnt characters during an input would look to the fuzzer
-// like memory the input leaked.
+// Converters share the code page's tables, which fill on first use and are never freed.
 Cp936& Codec() {
     static Cp936 codec;
-    static const bool taught = [] {
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0; trail <= 0xFF; ++trail) {
-                const char code[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                for (const char32_t cp : zindle::protocol::Utf8ToCodePoints(codec.DecodeCode({code, 2}))) {
-                    codec.EncodeChar(cp);
-                }
-            }
-        }
-        for (int b = 0x80; b <= 0xFF; ++b) {
-            const char code = static_cast<char>(b);
-            for (const char32_t cp : zindle::protocol::Utf8ToCodePoints(codec.DecodeCode({&code, 1}))) codec.EncodeChar(cp);
-        }
-        return true;
-    }();
-    (void)taught;
     return codec;
 }
 

@@ -1,5 +1,6 @@
 #include "client/json_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -61,6 +62,18 @@ JsonWriter& JsonWriter::Value(std::string_view s) {
     Separate();
     out_ += '"';
     for (std::size_t i = 0; i < s.size(); ++i) {
+        // Plain characters go in as one run.
+        std::size_t plain = i;
+        while (plain < s.size()) {
+            const auto p = static_cast<unsigned char>(s[plain]);
+            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+            ++plain;
+        }
+        if (plain != i) {
+            out_.append(s.substr(i, plain - i));
+            i = plain - 1;
+            continue;
+        }
         const char ch = s[i];
         const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80) {
@@ -100,16 +113,19 @@ JsonWriter& JsonWriter::Value(double d) {
     if (!std::isfinite(d)) {
         out_ += "null";
     } else {
+        // As printf's %.15g writes it.
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.15g", d);
-        out_ += buf;
+        const auto end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15).ptr;
+        out_.append(buf, end);
     }
     return *this;
 }
 
 JsonWriter& JsonWriter::Value(long long i) {
     Separate();
-    out_ += std::to_string(i);
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, i).ptr;
+    out_.append(buf, end);
     return *this;
 }
 

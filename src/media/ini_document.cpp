@@ -50,18 +50,7 @@ std::string_view CutBytes(std::string_view s, std::size_t limit) {
 }
 
 // Text in the file's code page; nothing when a character has no code there.
-std::optional<std::string> Encode(protocol::Cp936& cp, std::string_view utf8) {
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return std::string(utf8);
-    }
-    std::string out;
-    for (char32_t ch : protocol::Utf8ToCodePoints(utf8)) {
-        const auto code = cp.EncodeChar(ch);
-        if (!code) return std::nullopt;
-        out += *code;
-    }
-    return out;
-}
+std::optional<std::string> Encode(protocol::Cp936& cp, std::string_view utf8) { return cp.EncodeAll(utf8); }
 
 // Names and values that a file line could not carry back as they were written.
 bool Writable(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
@@ -76,8 +65,13 @@ namespace {
 using Line = IniDocument::Line;
 
 Line Parse(std::string raw) {
-    Line line{std::move(raw), Line::Other, {}, {}};
-    const std::string_view t = Trim(line.text);
+    Line line{std::move(raw), Line::Other};
+    const std::string_view text = line.text;
+    const auto place = [text](std::string_view part, std::size_t& at, std::size_t& size) {
+        at = static_cast<std::size_t>(part.data() - text.data());
+        size = part.size();
+    };
+    const std::string_view t = Trim(text);
     if (t.empty() || t[0] == ';') return line;
     if (t[0] == '[') {
         // The ']' that closes the name, skipping the second bytes of double-byte characters.
@@ -90,23 +84,23 @@ Line Parse(std::string raw) {
             if (static_cast<unsigned char>(t[i]) >= 0x81) ++i;
         }
         line.kind = Line::Section;
-        line.name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        place(Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1)), line.nameAt, line.nameSize);
         return line;
     }
     const auto eq = t.find('=');
     if (eq == std::string::npos) return line;
     line.kind = Line::Key;
-    line.name = Trim(t.substr(0, eq));
+    place(Trim(t.substr(0, eq)), line.nameAt, line.nameSize);
     std::string_view v = Trim(t.substr(eq + 1));
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
-    line.value = v;
+    place(v, line.valueAt, line.valueSize);
     return line;
 }
 
 // [first, end) line range of the first section with this name; nothing when absent.
 std::optional<std::pair<std::size_t, std::size_t>> FindSection(const std::vector<Line>& lines, const std::string& name) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != Line::Section || !SameName(lines[i].name, name)) continue;
+        if (lines[i].kind != Line::Section || !SameName(lines[i].Name(), name)) continue;
         std::size_t end = i + 1;
         while (end < lines.size() && lines[end].kind != Line::Section) ++end;
         return std::make_pair(i, end);
@@ -117,7 +111,7 @@ std::optional<std::pair<std::size_t, std::size_t>> FindSection(const std::vector
 std::optional<std::size_t> FindKey(const std::vector<Line>& lines, std::pair<std::size_t, std::size_t> section,
                                    const std::string& key) {
     for (std::size_t i = section.first + 1; i < section.second; ++i) {
-        if (lines[i].kind == Line::Key && SameName(lines[i].name, key)) return i;
+        if (lines[i].kind == Line::Key && SameName(lines[i].Name(), key)) return i;
     }
     return std::nullopt;
 }
@@ -155,7 +149,7 @@ std::string IniDocument::GetIniKey(const std::string& strSection, const std::str
     if (!found) return {};
     const auto key = FindKey(lines_, *found, *keyName);
     if (!key) return {};
-    const std::string_view value = CutBytes(lines_[*key].value, kMaxValueBytes);
+    const std::string_view value = CutBytes(lines_[*key].Value(), kMaxValueBytes);
     if (value.find('\0') == std::string_view::npos) return cp_->Decode(Trim(value));
     std::string withoutNul(value);
     std::erase(withoutNul, '\0');
@@ -203,7 +197,7 @@ bool IniDocument::DelIniKey(const std::string& SectionName, const std::string& K
     if (!found) return false;
     bool removed = false;
     for (std::size_t i = found->second; i-- > found->first + 1;) {
-        if (lines_[i].kind == Line::Key && SameName(lines_[i].name, *key)) {
+        if (lines_[i].kind == Line::Key && SameName(lines_[i].Name(), *key)) {
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
             removed = true;
         }

@@ -26,8 +26,14 @@ public:
     struct Line {
         std::string text;
         enum Kind { Other, Section, Key } kind = Other;
-        std::string name;   // section or key name, trimmed
-        std::string value;  // keys only, trimmed, quotes removed
+        // Where the name and the value stand in the text (one allocation per line).
+        std::size_t nameAt = 0, nameSize = 0;
+        std::size_t valueAt = 0, valueSize = 0;
+
+        // Section or key name, trimmed.
+        std::string_view Name() const { return std::string_view(text).substr(nameAt, nameSize); }
+        // Keys only: trimmed, one pair of quotes removed.
+        std::string_view Value() const { return std::string_view(text).substr(valueAt, valueSize); }
     };
 
     // Splits the bytes into lines: LF ends a line, a CR right before it is dropped, and

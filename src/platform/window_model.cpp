@@ -119,18 +119,27 @@ void Window::CentreOn(const Window& other) {
 }
 
 Control& Window::Add(const std::string& base, ControlKind kind, int index) {
+    if (index < -1) throw std::logic_error("control index below -1: " + FullName(base, index));
     if (Find(base, index) != nullptr) throw std::logic_error("duplicate control " + FullName(base, index));
     controls_.push_back(std::make_unique<Control>(*this, base, index, kind));
+    Named& named = byName_[base];
+    if (index < 0) {
+        named.single = controls_.back().get();
+    } else {
+        if (named.byIndex.size() <= static_cast<std::size_t>(index)) named.byIndex.resize(static_cast<std::size_t>(index) + 1);
+        named.byIndex[static_cast<std::size_t>(index)] = controls_.back().get();
+    }
     stacking_.push_back(controls_.back().get());
     Touch();
     return *controls_.back();
 }
 
 Control* Window::Find(const std::string& base, int index) {
-    for (auto& c : controls_) {
-        if (c->Index() == index && c->Base() == base) return c.get();
-    }
-    return nullptr;
+    const auto named = byName_.find(base);
+    if (named == byName_.end()) return nullptr;
+    if (index < 0) return index == -1 ? named->second.single : nullptr;
+    const auto& byIndex = named->second.byIndex;
+    return static_cast<std::size_t>(index) < byIndex.size() ? byIndex[static_cast<std::size_t>(index)] : nullptr;
 }
 
 const Control* Window::Find(const std::string& base, int index) const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zindle::platform {
@@ -255,6 +256,13 @@ private:
     std::uint64_t moveRequests_ = 0;
     std::uint64_t raiseRequests_ = 0;
     std::vector<std::unique_ptr<Control>> controls_;
+    // The controls by name, for Find: a control without an index, and those of an array
+    // by their index (handlers look controls up by name many times a tick).
+    struct Named {
+        Control* single = nullptr;
+        std::vector<Control*> byIndex;
+    };
+    std::unordered_map<std::string, Named> byName_;
     std::vector<Control*> stacking_;
     std::uint64_t revision_ = 0;
 };

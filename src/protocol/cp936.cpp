@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdint>
+#include <mutex>
 #include <stdexcept>
 
 namespace zindle::protocol {
@@ -17,8 +19,7 @@ iconv_t Open(const char* to, const char* from) {
 }
 
 // Runs one conversion; false when iconv rejects any part of the input.
-bool Convert(void* handle, std::string_view in, std::string& out) {
-    auto cd = static_cast<iconv_t>(handle);
+bool Convert(iconv_t cd, std::string_view in, std::string& out) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::array<char, 64> buf{};
     char* src = const_cast<char*>(in.data());
@@ -88,72 +89,201 @@ std::string CodePointsToUtf8(std::u32string_view cps) {
     return out;
 }
 
-Cp936::Cp936() : toCp_(Open("CP936", "UTF-8")), fromCp_(Open("UTF-8", "CP936")) {}
+namespace {
 
-Cp936::~Cp936() {
-    iconv_close(static_cast<iconv_t>(toCp_));
-    iconv_close(static_cast<iconv_t>(fromCp_));
+// The shared tables. A block of 256 codes is filled from iconv once, under its own flag,
+// the first time one of its codes is asked for; after that reading it needs no lock.
+constexpr std::size_t kBlockSize = 256;
+constexpr unsigned kFirstLead = 0x81;
+constexpr unsigned kLastLead = 0xFE;
+// Block 0 holds the single bytes 0x80..0xFF (by their value); block 1 + lead - 0x81 the
+// codes of that lead byte (by their trail byte).
+constexpr std::size_t kDecodeBlocks = 1 + (kLastLead - kFirstLead + 1);
+// Characters of the Basic Multilingual Plane, by their high byte; code page 936 has no
+// code for anything beyond it, and those are converted without being kept.
+constexpr std::size_t kEncodeBlocks = 0x10000 / kBlockSize;
+
+struct Utf8Char {
+    std::uint8_t size;  // 1..4
+    std::array<char, 4> bytes;
+};
+struct Code {
+    std::uint8_t size;  // 0: no code
+    std::array<char, 2> bytes;
+};
+
+struct Tables {
+    std::array<std::once_flag, kDecodeBlocks> decodeFilled;
+    std::array<std::array<Utf8Char, kBlockSize>, kDecodeBlocks> decoded;
+    std::array<std::once_flag, kEncodeBlocks> encodeFilled;
+    std::array<std::array<Code, kBlockSize>, kEncodeBlocks> encoded;
+};
+
+// All zeros until filled, so the pages of blocks never used cost no memory.
+Tables& Shared() {
+    static constinit Tables tables{};
+    return tables;
 }
 
-std::optional<std::string> Cp936::EncodeChar(char32_t cp) {
-    if (cp < 0x80) return std::string(1, static_cast<char>(cp));
-    const auto known = encoded_.find(cp);
-    if (known != encoded_.end()) return known->second;
+struct Handle {
+    explicit Handle(const char* to, const char* from) : cd(Open(to, from)) {}
+    ~Handle() { iconv_close(cd); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    iconv_t cd;
+};
+
+std::string DecodeUncached(std::string_view code) {
+    Handle h("UTF-8", "CP936");
     std::string out;
-    std::optional<std::string> code;
-    if (Convert(toCp_, CodePointToUtf8(cp), out) && !out.empty() && out.size() <= 2) code = out;
-    encoded_.emplace(cp, code);
-    return code;
+    if (!Convert(h.cd, code, out) || out.empty()) out = CodePointToUtf8(kReplacement);
+    return out;
+}
+
+std::optional<std::string> EncodeUncached(char32_t cp) {
+    Handle h("CP936", "UTF-8");
+    std::string out;
+    if (Convert(h.cd, CodePointToUtf8(cp), out) && !out.empty() && out.size() <= 2) return out;
+    return std::nullopt;
+}
+
+const Utf8Char& DecodedBlockEntry(std::size_t block, unsigned char index) {
+    Tables& t = Shared();
+    std::call_once(t.decodeFilled[block], [&t, block] {
+        for (std::size_t i = 0; i < kBlockSize; ++i) {
+            std::string code;
+            if (block == 0) {
+                if (i < 0x80) continue;  // never asked for: ASCII reads as itself
+                code.assign(1, static_cast<char>(i));
+            } else {
+                code = {static_cast<char>(kFirstLead + block - 1), static_cast<char>(i)};
+            }
+            const std::string utf8 = DecodeUncached(code);
+            Utf8Char& entry = t.decoded[block][i];
+            entry.size = static_cast<std::uint8_t>(utf8.size());
+            std::copy(utf8.begin(), utf8.end(), entry.bytes.begin());
+        }
+    });
+    return t.decoded[block][index];
+}
+
+// A code of one byte (0x80..0xFF) or of a lead byte and any second byte, from the table.
+const Utf8Char* Decoded(std::string_view code) {
+    const auto first = static_cast<unsigned char>(code[0]);
+    if (code.size() == 1 && first >= 0x80) return &DecodedBlockEntry(0, first);
+    if (code.size() == 2 && first >= kFirstLead && first <= kLastLead) {
+        return &DecodedBlockEntry(1 + first - kFirstLead, static_cast<unsigned char>(code[1]));
+    }
+    return nullptr;
+}
+
+const Code& EncodedEntry(char32_t cp) {
+    Tables& t = Shared();
+    const std::size_t block = cp / kBlockSize;
+    std::call_once(t.encodeFilled[block], [&t, block] {
+        Handle h("CP936", "UTF-8");
+        for (std::size_t i = 0; i < kBlockSize; ++i) {
+            std::string out;
+            const auto ch = static_cast<char32_t>(block * kBlockSize + i);
+            if (!Convert(h.cd, CodePointToUtf8(ch), out) || out.empty() || out.size() > 2) continue;
+            Code& entry = t.encoded[block][i];
+            entry.size = static_cast<std::uint8_t>(out.size());
+            std::copy(out.begin(), out.end(), entry.bytes.begin());
+        }
+    });
+    return t.encoded[block][cp % kBlockSize];
+}
+
+// Appends the code of `cp`; false when it has none.
+bool AppendCode(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+        return true;
+    }
+    if (cp >= 0x10000) {
+        const auto code = EncodeUncached(cp);
+        if (code) out += *code;
+        return code.has_value();
+    }
+    const Code& code = EncodedEntry(cp);
+    out.append(code.bytes.data(), code.size);
+    return code.size != 0;
+}
+
+}  // namespace
+
+std::optional<std::string> Cp936::EncodeChar(char32_t cp) {
+    std::string out;
+    if (!AppendCode(cp, out)) return std::nullopt;
+    return out;
 }
 
 std::string Cp936::DecodeCode(std::string_view code) {
     if (code.size() == 1 && static_cast<unsigned char>(code[0]) < 0x80) return std::string(code);
-    // Codes of one or two bytes are remembered (the size keeps them apart).
-    const bool remembered = code.size() == 1 || code.size() == 2;
-    std::uint32_t key = 0;
-    if (remembered) {
-        key = static_cast<std::uint32_t>(code.size()) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 8;
-        if (code.size() == 2) key |= static_cast<unsigned char>(code[1]);
-        const auto known = decoded_.find(key);
-        if (known != decoded_.end()) return known->second;
-    }
-    std::string out;
-    if (!Convert(fromCp_, code, out) || out.empty()) out = CodePointToUtf8(kReplacement);
-    if (remembered) decoded_.emplace(key, out);
-    return out;
+    if (code.empty() || code.size() > 2) return DecodeUncached(code);
+    if (const Utf8Char* known = Decoded(code)) return std::string(known->bytes.data(), known->size);
+    return DecodeUncached(code);
 }
+
+namespace {
+// The length of the run of ASCII at the start of `s`.
+size_t AsciiRun(std::string_view s) {
+    size_t n = 0;
+    while (n < s.size() && static_cast<unsigned char>(s[n]) < 0x80) ++n;
+    return n;
+}
+
+// Encodes `utf8` onto `out`; false as soon as a character has no code, unless
+// `skipMissing`.
+bool EncodeOnto(std::string_view utf8, bool skipMissing, std::string& out) {
+    out.reserve(out.size() + utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t ascii = AsciiRun(utf8.substr(i));
+        if (ascii != 0) {
+            out.append(utf8.substr(i, ascii));
+            i += ascii;
+            continue;
+        }
+        if (!AppendCode(NextCodePoint(utf8, i), out) && !skipMissing) return false;
+    }
+    return true;
+}
+}  // namespace
 
 std::string Cp936::Encode(std::string_view utf8) {
     std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, i);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (auto bytes = EncodeChar(cp)) {
-            out += *bytes;
-        }
-    }
+    EncodeOnto(utf8, true, out);
+    return out;
+}
+
+std::optional<std::string> Cp936::EncodeAll(std::string_view utf8) {
+    std::string out;
+    if (!EncodeOnto(utf8, false, out)) return std::nullopt;
     return out;
 }
 
 std::string Cp936::Decode(std::string_view bytes) {
     std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
     size_t i = 0;
     while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
+        // A run of ASCII reads as itself.
+        const size_t ascii = AsciiRun(bytes.substr(i));
+        if (ascii != 0) {
+            out.append(bytes.substr(i, ascii));
+            i += ascii;
             continue;
         }
+        const auto b = static_cast<unsigned char>(bytes[i]);
         // A lead byte pairs only with a byte that can follow it; otherwise it stands alone
         // (as an unknown character), so a broken pair cannot swallow the '$' or '=' after it.
         size_t len = 1;
-        if (b >= 0x81 && b <= 0xFE && i + 1 < bytes.size()) {
+        if (b >= kFirstLead && b <= kLastLead && i + 1 < bytes.size()) {
             const auto t = static_cast<unsigned char>(bytes[i + 1]);
             if (t >= 0x40 && t <= 0xFE && t != 0x7F) len = 2;
         }
-        out += DecodeCode(bytes.substr(i, len));
+        const Utf8Char* known = Decoded(bytes.substr(i, len));
+        out.append(known->bytes.data(), known->size);
         i += len;
     }
     return out;

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace zindle::protocol {
 
@@ -16,15 +15,13 @@ std::u32string Utf8ToCodePoints(std::string_view utf8);
 std::string CodePointsToUtf8(std::u32string_view cps);
 std::string CodePointToUtf8(char32_t cp);
 
-// Converter with its iconv handles open; cheap to reuse for many characters. Each
-// character converted is remembered, so a converter kept for long asks iconv once per
-// character.
+// Converter. The code page's tables are shared by every converter of the process and
+// filled from iconv a block of 256 codes at a time, the first time a character of the
+// block is needed (from any thread); a converter itself holds nothing and costs nothing
+// to make, so a packet reader can make one per field.
 class Cp936 {
 public:
-    Cp936();
-    ~Cp936();
-    Cp936(const Cp936&) = delete;
-    Cp936& operator=(const Cp936&) = delete;
+    Cp936() = default;
 
     // The one or two bytes of a character, or nothing when code page 936 has no code for it.
     std::optional<std::string> EncodeChar(char32_t cp);
@@ -35,12 +32,8 @@ public:
     // Whole strings; characters without a code are skipped when encoding.
     std::string Encode(std::string_view utf8);
     std::string Decode(std::string_view bytes);
-
-private:
-    void* toCp_;
-    void* fromCp_;
-    std::unordered_map<char32_t, std::optional<std::string>> encoded_;
-    std::unordered_map<std::uint32_t, std::string> decoded_;  // the code's size, then its bytes
+    // The whole string, or nothing when any of its characters has no code.
+    std::optional<std::string> EncodeAll(std::string_view utf8);
 };
 
 }  // namespace zindle::protocol

@@ -25,6 +25,21 @@ TEST(JsonWriterTest, BytesThatAreNoUtf8BecomeReplacementCharacters) {
     EXPECT_EQ(j.Str(), "\"a\\ufffdb\\ufffd\\ufffd\\ufffdc杭\xf0\x9f\x80\x84\\ufffd\"");
 }
 
+TEST(JsonWriterTest, NumbersReadAsPrintfWritesThem) {
+    // Readers of the dump compare numbers as text: the shortest of 15 significant digits.
+    const double doubles[] = {0.0, -0.0, 1.0, 0.784313725490196, 1e-7, 123456789012345678.0, 2.5e300, -3.25};
+    for (const double d : doubles) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.15g", d);
+        client::JsonWriter j;
+        j.Value(d);
+        EXPECT_EQ(j.Str(), expected) << d;
+    }
+    client::JsonWriter j;
+    j.BeginArray().Value(-9223372036854775807LL - 1).Value(0).Value(1.0 / 0.0).EndArray();
+    EXPECT_EQ(j.Str(), "[-9223372036854775808,0,null]");
+}
+
 class StateDump : public ClientFixture {};
 
 TEST_F(StateDump, WrittenAfterStartUpAndEveryPacketWithoutTheCredential) {

@@ -1,7 +1,10 @@
 // Builders and bounded readers of the packet layouts.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "protocol/builders.h"
 #include "protocol/command_ids.h"
@@ -105,6 +108,41 @@ TEST(CodePage936, ABrokenDoubleByteCharacterDoesNotSwallowTheByteAfterIt) {
     // A lead byte before an ASCII byte that cannot follow it, and one at the very end.
     EXPECT_EQ(cp.Decode("a\xDD$b\xBA\xBC$\xDD"), "a" + unknown + "$b杭$" + unknown);
     EXPECT_EQ(cp.Decode("\x81\x7F="), unknown + "\x7F=");
+}
+
+TEST(CodePage936, EveryCodeOfTheTableReadsBackTheSameFromAnyThread) {
+    // The tables are shared by all converters and filled on first use: converters on
+    // several threads at once must all read what one converter reads alone.
+    std::string all;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F) continue;
+            all += static_cast<char>(lead);
+            all += static_cast<char>(trail);
+        }
+    }
+    std::vector<std::string> decoded(4);
+    std::vector<std::thread> threads;
+    for (auto& out : decoded) threads.emplace_back([&all, &out] { out = Cp936().Decode(all); });
+    for (auto& t : threads) t.join();
+    for (const auto& out : decoded) EXPECT_EQ(out, decoded.front());
+    // Every character that has a code encodes back to it.
+    Cp936 cp;
+    for (std::size_t i = 0; i < all.size(); i += 2) {
+        const std::string utf8 = cp.DecodeCode(all.substr(i, 2));
+        if (utf8 == "\xEF\xBF\xBD") continue;
+        ASSERT_EQ(cp.Decode(cp.Encode(utf8)), utf8) << std::hex << i;
+    }
+}
+
+TEST(CodePage936, EncodeAllRefusesTextWithACharacterWithoutACode) {
+    Cp936 cp;
+    EXPECT_EQ(cp.EncodeAll("a中b"), cp.Encode("a中b"));
+    EXPECT_EQ(cp.EncodeAll("a\U0001F600b"), std::nullopt);
+    EXPECT_EQ(cp.Encode("a\U0001F600b"), "ab");
+    // Codes outside the table's lead bytes, and of other lengths, still read.
+    EXPECT_EQ(cp.DecodeCode("\xFF\x41"), "\xEF\xBF\xBD");
+    EXPECT_EQ(cp.DecodeCode("\xD6\xD0"), "中");
 }
 
 TEST(OutgoingBuilders, SetOnlyTheirBytes) {

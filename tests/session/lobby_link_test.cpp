@@ -59,7 +59,7 @@ TEST_F(LobbyLink, LoggedInBetweenHandsLeavesTheTable) {
 
 TEST_F(LobbyLink, AfterLeavingAFullTableTheNextTablesThirdArrivalBringsItUp) {
     const auto seatThree = [&] {
-        for (const std::uint8_t bit : {1, 2, 4}) {
+        for (const std::uint8_t bit : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{4}}) {
             protocol::PlayerInfoFields f;
             f.name = bit == 1 ? "alice" : bit == 2 ? "bob" : "carol";
             f.seatBit = bit;
