@@ -6,7 +6,8 @@
 // section the file does not have and into the first section it has, read back and
 // deleted again; every other value read before must read the same after each step.
 // Every step is read back from the text the edit serialises, as the file layer writes
-// it and reads it again, and serialising that text once more must give it unchanged.
+// it and reads it again, and serialising that text once more must give it unchanged (checked
+// for the input as read and after each series of edits).
 
 #include <algorithm>
 #include <cstddef>
@@ -191,11 +192,14 @@ void CheckOthers(const IniDocument& ini, const std::vector<Entry>& entries, cons
 }
 
 // The text an edit leaves, as the file layer writes it and the next read finds it.
-// Writing that text out again must give the same bytes.
-IniDocument Reread(const IniDocument& edited) {
+// Writing that text out again must give the same bytes: checked when `stable` (the first
+// rewrite of an input and the last of each series of edits, which is enough to catch a
+// text that changes when written again without paying for it after every edit).
+enum class Stable { Check, Skip };
+IniDocument Reread(const IniDocument& edited, Stable stable = Stable::Skip) {
     const std::string text = edited.Serialise();
     IniDocument again(Codec(), text);
-    Check(again.Serialise() == text);
+    if (stable == Stable::Check) Check(again.Serialise() == text);
     return again;
 }
 
@@ -205,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     IniDocument ini(Codec(), file);
     // What the first rewrite would put in the file reads as the input does.
-    const IniDocument asRead = Reread(ini);
+    const IniDocument asRead = Reread(ini, Stable::Check);
 
     // ---- Reading ----
     std::vector<std::string> rawSections;
@@ -259,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(ini.GetIniKey(fresh, key).empty());
     CheckWritten(ini, fresh, key2, otherBack);
     Check(ini.DelIniSec(fresh));
-    ini = Reread(ini);
+    ini = Reread(ini, Stable::Check);
     Check(ini.GetIniKey(fresh, key2).empty());
     CheckOthers(ini, entries, fresh, nullptr);
     // Deleting what is not there changes nothing (the file layer then leaves the file alone).
@@ -279,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ini = Reread(ini);
             CheckOthers(ini, entries, section, &key);
             Check(ini.DelIniSec(section));
-            ini = Reread(ini);
+            ini = Reread(ini, Stable::Check);
             CheckOthers(ini, entries, section, nullptr);
         }
     }

@@ -119,7 +119,9 @@ std::optional<std::size_t> FindKey(const std::vector<Line>& lines, std::pair<std
 }  // namespace
 
 IniDocument::IniDocument(protocol::Cp936& codec, std::string_view bytes) : cp_(&codec) {
-    lines_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    std::size_t lineCount = 1;
+    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) ++lineCount;
+    lines_.reserve(lineCount);
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         std::string raw(bytes.substr(0, end));

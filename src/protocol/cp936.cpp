@@ -226,11 +226,10 @@ std::string Cp936::DecodeCode(std::string_view code) {
 }
 
 namespace {
-// The length of the run of ASCII at the start of `s`.
-size_t AsciiRun(std::string_view s) {
-    size_t n = 0;
-    while (n < s.size() && static_cast<unsigned char>(s[n]) < 0x80) ++n;
-    return n;
+// Where the run of ASCII that starts at s[from] ends.
+size_t AsciiRunEnd(std::string_view s, size_t from) {
+    while (from < s.size() && static_cast<unsigned char>(s[from]) < 0x80) ++from;
+    return from;
 }
 
 // Encodes `utf8` onto `out`; false as soon as a character has no code, unless
@@ -238,10 +237,10 @@ size_t AsciiRun(std::string_view s) {
 bool EncodeOnto(std::string_view utf8, bool skipMissing, std::string& out) {
     out.reserve(out.size() + utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        const size_t ascii = AsciiRun(utf8.substr(i));
-        if (ascii != 0) {
-            out.append(utf8.substr(i, ascii));
-            i += ascii;
+        const size_t ascii = AsciiRunEnd(utf8, i);
+        if (ascii != i) {
+            out.append(utf8.data() + i, ascii - i);
+            i = ascii;
             continue;
         }
         if (!AppendCode(NextCodePoint(utf8, i), out) && !skipMissing) return false;
@@ -268,10 +267,10 @@ std::string Cp936::Decode(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
         // A run of ASCII reads as itself.
-        const size_t ascii = AsciiRun(bytes.substr(i));
-        if (ascii != 0) {
-            out.append(bytes.substr(i, ascii));
-            i += ascii;
+        const size_t ascii = AsciiRunEnd(bytes, i);
+        if (ascii != i) {
+            out.append(bytes.data() + i, ascii - i);
+            i = ascii;
             continue;
         }
         const auto b = static_cast<unsigned char>(bytes[i]);
@@ -282,7 +281,7 @@ std::string Cp936::Decode(std::string_view bytes) {
             const auto t = static_cast<unsigned char>(bytes[i + 1]);
             if (t >= 0x40 && t <= 0xFE && t != 0x7F) len = 2;
         }
-        const Utf8Char* known = Decoded(bytes.substr(i, len));
+        const Utf8Char* known = Decoded(std::string_view(bytes.data() + i, len));
         out.append(known->bytes.data(), known->size);
         i += len;
     }
