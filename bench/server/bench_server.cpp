@@ -14,6 +14,7 @@
 #include "server/bot_brain.h"
 #include "server/server_core.h"
 #include "server/store_service.h"
+#include "server/ready_deals.h"
 #include "server/tiles.h"
 
 namespace {

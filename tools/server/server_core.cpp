@@ -10,6 +10,7 @@
 #include "protocol/cp936.h"
 #include "protocol/server_messages.h"
 #include "protocol/tile_codes.h"
+#include "server/ready_deals.h"
 
 namespace zindle::server {
 
@@ -41,6 +42,8 @@ ServerCore::ServerCore(ServerConfig config, ServerBackend& backend, Transport& t
       uidRng_(std::random_device{}()) {
     // Thread indices differ between runs so that a rejoin never lands in another run's hand.
     nextThreadIndex_ = static_cast<std::uint32_t>(rng_() % 1000000) * 100 + 1;
+    // The deal's tables take some milliseconds to build: now, not in the first hand.
+    SharedReadyDeals();
 }
 
 Ms ServerCore::RandomMs(Ms low, Ms high) {

@@ -12,8 +12,8 @@ constexpr int kSuitKinds = 9;
 constexpr int kSuits = kKinds / kSuitKinds;
 constexpr int kMaxPerKind = 4;
 constexpr int kSuitStates = 1953125;  // 5^9: every count 0..4 of the nine kinds of a suit
-constexpr std::uint8_t kMelds = 1;    // the suit splits into runs and triplets
-constexpr std::uint8_t kMeldsPair = 2;  // ... and exactly one pair
+constexpr std::uint8_t kMelds = kSuitMelds;
+constexpr std::uint8_t kMeldsPair = kSuitMeldsAndPair;
 
 constexpr std::array<int, kSuitKinds> kPow5 = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
 
@@ -116,6 +116,8 @@ int CountWinning(const Counts& hand, std::vector<int>* out) {
 }
 }  // namespace
 
+std::uint8_t SuitShape(int key) { return Shapes().Of(key); }
+
 bool IsComplete(const Counts& counts) {
     const int total = std::accumulate(counts.begin(), counts.end(), 0);
     if (total % 3 != 2) return false;
@@ -146,88 +148,6 @@ HiddenHand MakeHand(const std::vector<int>& kinds) {
     }
     h.winning = WinningSet(h.counts);
     return h;
-}
-
-namespace {
-// A uniform number below n from 32 random bits (Lemire's multiply-and-shift, with the
-// rare rejection that keeps it exact).
-class Draws {
-public:
-    explicit Draws(Rng& rng) : rng_(rng) {}
-    std::uint32_t Below(std::uint32_t n) {
-        std::uint64_t m = std::uint64_t{Next()} * n;
-        auto low = static_cast<std::uint32_t>(m);
-        if (low < n) {
-            const std::uint32_t threshold = static_cast<std::uint32_t>(-n) % n;
-            while (low < threshold) {
-                m = std::uint64_t{Next()} * n;
-                low = static_cast<std::uint32_t>(m);
-            }
-        }
-        return static_cast<std::uint32_t>(m >> 32);
-    }
-
-private:
-    std::uint32_t Next() {
-        if (spare_) {
-            spare_ = false;
-            return static_cast<std::uint32_t>(bits_ >> 32);
-        }
-        bits_ = rng_();
-        spare_ = true;
-        return static_cast<std::uint32_t>(bits_);
-    }
-    Rng& rng_;
-    std::uint64_t bits_ = 0;
-    bool spare_ = false;
-};
-
-// Whether thirteen tiles wait on one to nine kinds. Most deals fail on the suits that the
-// winning tile cannot reach, which takes a lookup or two.
-bool ReadyWithFewWaits(const Counts& counts, const std::array<int, kSuits>& keys, const std::array<int, kSuits>& sizes) {
-    const SuitShapes& shapes = Shapes();
-    // Suit sizes mod 3 must be {1, 0, 0} (the tile makes the pair suit) or {2, 2, 0}.
-    int ones = 0, twos = 0;
-    for (int s = 0; s < kSuits; ++s) {
-        const int r = sizes[s] % 3;
-        ones += r == 1;
-        twos += r == 2;
-        if (r == 0 && !(shapes.Of(keys[s]) & kMelds)) return false;
-    }
-    if (!((ones == 1 && twos == 0) || (ones == 0 && twos == 2))) return false;
-    if (twos == 2) {
-        // One of the two must already be melds and a pair.
-        bool any = false;
-        for (int s = 0; s < kSuits; ++s)
-            if (sizes[s] % 3 == 2 && (shapes.Of(keys[s]) & kMeldsPair)) any = true;
-        if (!any) return false;
-    }
-    const int waits = CountWinning(counts, nullptr);
-    return waits >= 1 && waits <= kMaxWinningKinds;
-}
-}  // namespace
-
-HiddenHand DealReadyHand(Rng& rng) {
-    std::array<int, kKinds * kCopies> wall;
-    for (int i = 0; i < kKinds * kCopies; ++i) wall[i] = i / kCopies;
-    Draws draws(rng);
-    Counts counts{};
-    std::array<int, kSuits> keys{}, sizes{};
-    for (;;) {
-        // A partial Fisher-Yates shuffle is enough for the first thirteen places.
-        counts.fill(0);
-        keys.fill(0);
-        sizes.fill(0);
-        for (int i = 0; i < kHandSize; ++i) {
-            const int j = i + static_cast<int>(draws.Below(static_cast<std::uint32_t>(kKinds * kCopies - i)));
-            std::swap(wall[i], wall[j]);
-            const int k = wall[i];
-            ++counts[k];
-            keys[k / kSuitKinds] += kPow5[k % kSuitKinds];
-            ++sizes[k / kSuitKinds];
-        }
-        if (ReadyWithFewWaits(counts, keys, sizes)) return MakeHand(std::vector<int>(wall.begin(), wall.begin() + kHandSize));
-    }
 }
 
 }  // namespace zindle::server

@@ -1,6 +1,6 @@
 #pragma once
 // The hidden hand: thirteen of the 108 tiles (four copies of each of the 27 suited kinds),
-// its winning set, and fair deals of hands that wait on something.
+// its winning set.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +16,13 @@ inline constexpr int kMaxWinningKinds = 9;  // a win call names at most nine kin
 
 using Counts = std::array<std::uint8_t, kKinds>;
 using Rng = std::mt19937_64;
+
+// What the tiles of one suit (the counts 0..4 of its nine kinds as a number in base 5,
+// the first kind the lowest digit) split into: runs and triplets, and runs and triplets
+// and exactly one pair, as these bits.
+inline constexpr std::uint8_t kSuitMelds = 1;
+inline constexpr std::uint8_t kSuitMeldsAndPair = 2;
+std::uint8_t SuitShape(int key);
 
 // Fourteen tiles (or any multiple of three plus two) split into runs or triplets within
 // a suit and exactly one pair.
@@ -35,10 +42,5 @@ struct HiddenHand {
 };
 
 HiddenHand MakeHand(const std::vector<int>& kinds);  // kinds as given, any order
-
-// A random hand that waits on one to nine kinds: deals thirteen tiles from a shuffled
-// set of 108 until one qualifies, so every qualifying deal is as likely as it is at a
-// real table.
-HiddenHand DealReadyHand(Rng& rng);
 
 }  // namespace zindle::server

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 #include <numeric>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "server/ready_deals.h"
 #include "server/tiles.h"
 
 namespace zindle::server {
@@ -89,6 +95,71 @@ TEST(HiddenHand, EveryDealtHandIsReadyWithAtMostNineWaits) {
     }
     // Fair deals use every kind; none is starved.
     for (int k = 0; k < kKinds; ++k) EXPECT_GT(seen[k], 300 * 13 / 27 / 3) << "kind " << k;
+}
+
+// The definition the deals must follow: thirteen of the 108 tiles dealt at random,
+// dealt again until they wait on one to nine kinds.
+struct DealtByHand {
+    Counts counts;
+    int tries;
+};
+DealtByHand DealByRejection(Rng& rng) {
+    std::vector<int> wall(kKinds * kCopies);
+    for (std::size_t i = 0; i < wall.size(); ++i) wall[i] = static_cast<int>(i) / kCopies;
+    for (int tries = 1;; ++tries) {
+        std::shuffle(wall.begin(), wall.end(), rng);
+        Counts c{};
+        for (int i = 0; i < kHandSize; ++i) ++c[static_cast<std::size_t>(wall[static_cast<std::size_t>(i)])];
+        const std::size_t waits = WinningSet(c).size();
+        if (waits >= 1 && waits <= static_cast<std::size_t>(kMaxWinningKinds)) return {c, tries};
+    }
+}
+
+// What tells deals apart: how many kinds the hand waits on, and how its tiles spread over
+// the suits (sizes in descending order).
+std::pair<int, std::array<int, 3>> Shape(const Counts& c) {
+    std::array<int, 3> sizes{};
+    for (int k = 0; k < kKinds; ++k) sizes[static_cast<std::size_t>(k / 9)] += c[static_cast<std::size_t>(k)];
+    std::sort(sizes.rbegin(), sizes.rend());
+    return {static_cast<int>(WinningSet(c).size()), sizes};
+}
+
+TEST(HiddenHand, DealsComeAsOftenAsDealingUntilAHandQualifies) {
+    // The share of deals that qualify, counted exactly, against the share found by dealing.
+    const double exact = static_cast<double>(SharedReadyDeals().QualifyingDeals()) / 20592957740312160.0;  // C(108, 13)
+    Rng byHand(11), drawn(12);
+    constexpr int kSamples = 4000;
+    std::map<std::pair<int, std::array<int, 3>>, std::array<int, 2>> seen;
+    long tries = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        const DealtByHand d = DealByRejection(byHand);
+        tries += d.tries;
+        ++seen[Shape(d.counts)][0];
+        ++seen[Shape(SharedReadyDeals().Deal(drawn))][1];
+    }
+    const double found = static_cast<double>(kSamples) / static_cast<double>(tries);
+    const double sigma = std::sqrt(exact * (1 - exact) / static_cast<double>(tries));
+    EXPECT_NEAR(found, exact, 5 * sigma) << "qualifying share " << exact;
+
+    // The two samples come from one distribution: a chi-square test over the shapes seen
+    // at least ten times in all (the seeds are fixed, so the outcome is too).
+    double chi = 0;
+    int cells = 0;
+    for (const auto& [shape, n] : seen) {
+        if (n[0] + n[1] < 10) continue;
+        const double d = n[0] - n[1];
+        chi += d * d / (n[0] + n[1]);
+        ++cells;
+    }
+    ASSERT_GT(cells, 20);
+    // Far beyond the 99.99th percentile of chi-square with `cells` degrees of freedom.
+    EXPECT_LT(chi, cells + 6 * std::sqrt(2.0 * cells)) << cells << " shapes";
+}
+
+TEST(HiddenHand, QualifyingDealsAreAShareOfAllDeals) {
+    const std::uint64_t n = SharedReadyDeals().QualifyingDeals();
+    EXPECT_GT(n, 0u);
+    EXPECT_LT(n, 20592957740312160ull);
 }
 
 TEST(HiddenHand, TheSameSeedDealsTheSameHands) {
