@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -38,6 +39,41 @@ public:
     void Close(ConnId) override {}
     long sent = 0;
 };
+void LogIn(ServerCore& core, int i, Ms now) {
+    core.OnConnect(static_cast<ConnId>(i + 1), now);
+    zindle::protocol::Packet login{};
+    login[3] = 18;
+    const std::string name = "p" + std::to_string(i);
+    for (std::size_t c = 0; c < name.size(); ++c) login[16 + c] = static_cast<std::uint8_t>(name[c]);
+    login[32] = 'x';
+    core.OnPacket(static_cast<ConnId>(i + 1), login, now);
+    core.CompleteLogins(now);
+}
+
+// The processor time of one tick of the server with `tables` tables of a person and two
+// bots in play: the sweep over every connection and table that runs ten times a second.
+void TimeTicks(StoreService& store, Logger& log, int tables) {
+    NullTransport net;
+    ServerConfig config;
+    config.openRegistration = true;
+    config.botDelayMs = 0;
+    ServerCore core(config, store, net, log);
+    for (int i = 0; i < tables; ++i) LogIn(core, 100000 + i, 0);
+    const auto cpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+    };
+    Ms now = 0;
+    for (; now < 60 * 1000; now += 100) core.Tick(now);  // hands under way
+    constexpr int kTicks = 600;
+    const double start = cpu();
+    for (int i = 0; i < kTicks; ++i, now += 100) core.Tick(now);
+    const double us = (cpu() - start) / kTicks;
+    char what[64];
+    std::snprintf(what, sizeof what, "a tick at %d tables (processor time)", tables);
+    std::printf("%-40s %8d ticks %12.2f us/tick %10.1f x a shuffle\n", what, kTicks, us, us / referenceUs);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +113,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "account file: %s\n", error.c_str());
         return 1;
     }
+    TimeTicks(store, log, 1000);
     NullTransport net;
     ServerConfig config;
     config.openRegistration = true;

@@ -32,7 +32,9 @@ std::string RelayText(const protocol::Packet& p) {
     std::string out;
     std::size_t i = cr::kText;
     while (i < kTextEnd && p[i] != 0) {
-        const std::size_t len = p[i] >= 0x80 ? 2 : 1;
+        // A zero ends the text even where a trail byte should stand: read as a pair it
+        // could put a NUL into the line.
+        const std::size_t len = p[i] >= 0x80 && p[i + 1] != 0 ? 2 : 1;
         out += cp.DecodeCode(std::string_view(reinterpret_cast<const char*>(p.data() + i), len));
         i += len;
     }

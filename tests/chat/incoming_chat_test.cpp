@@ -106,6 +106,19 @@ TEST_F(IncomingChat, TextRunsToTheFirstZeroOrTheEndOfItsFieldWhateverTheBytes) {
     broken[19] = 'k';
     Deliver(broken);
     EXPECT_EQ(History().back(), "\xEF\xBF\xBDok");
+
+    // A zero after a lead byte ends the text; it never reaches the line as a NUL.
+    for (const std::uint8_t lead : {std::uint8_t{0x80}, std::uint8_t{0x81}, std::uint8_t{0xFF}}) {
+        protocol::Packet cut = Relay(kBobBit, "");
+        cut[16] = 'a';
+        cut[17] = lead;
+        cut[18] = 0;
+        cut[19] = 'x';
+        Deliver(cut);
+        EXPECT_EQ(History().back().find('\0'), std::string::npos) << int{lead};
+        EXPECT_EQ(History().back().find('x'), std::string::npos) << int{lead};
+        EXPECT_EQ(Strip(1).find('\0'), std::string::npos) << int{lead};
+    }
 }
 
 TEST(WordFilter, EveryEntryGoesWholeWithTheLongerOnesFirstAndCaseCounts) {
