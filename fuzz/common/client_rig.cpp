@@ -60,25 +60,63 @@ const std::vector<std::uint8_t>& Animation() {
 constexpr std::string_view kRunRecords[] = {"dispatchedCount", "lastDispatched", "echoTag", "threadIndex",
                                             "rejoined",        "lastSoundId",    "resultsFile"};
 
-// `json` without the field `key` (its value a scalar, a string or a flat array).
-std::string Without(std::string json, std::string_view key) {
-    const std::string name = "\"" + std::string(key) + "\":";
-    for (std::size_t at = json.find(name); at != std::string::npos; at = json.find(name, at)) {
-        std::size_t end = at + name.size();
-        if (end < json.size() && json[end] == '"') {
-            for (++end; end < json.size() && json[end] != '"'; ++end) {
-                if (json[end] == '\\') ++end;
-            }
-            ++end;
-        } else if (end < json.size() && json[end] == '[') {
-            end = json.find(']', end) + 1;
-        } else {
-            while (end < json.size() && json[end] != ',' && json[end] != '}') ++end;
-        }
-        if (end < json.size() && json[end] == ',') ++end;
-        json.erase(at, end - at);
+// The length of `"key":` when `json` has it at `at` for one of the run records, else 0
+// (compared a character at a time: library comparisons would be traced by the fuzzer's
+// memcmp hook on every dump).
+std::size_t RunRecordAt(const std::string& json, std::size_t at) {
+    for (const std::string_view key : kRunRecords) {
+        const std::size_t colon = at + key.size() + 2;  // after the quotes around the name
+        if (colon >= json.size() || json[colon - 1] != '"' || json[colon] != ':') continue;
+        std::size_t i = 0;
+        while (i < key.size() && json[at + 1 + i] == key[i]) ++i;
+        if (i == key.size()) return colon + 1 - at;
     }
-    return json;
+    return 0;
+}
+
+// Where the value that starts at `at` ends: a string, a flat array or a scalar.
+std::size_t ValueEnd(const std::string& json, std::size_t at) {
+    if (at < json.size() && json[at] == '"') {
+        for (++at; at < json.size() && json[at] != '"'; ++at) {
+            if (json[at] == '\\') ++at;
+        }
+        return std::min(at + 1, json.size());
+    }
+    if (at < json.size() && json[at] == '[') {
+        while (at < json.size() && json[at] != ']') ++at;
+        return std::min(at + 1, json.size());
+    }
+    while (at < json.size() && json[at] != ',' && json[at] != '}') ++at;
+    return at;
+}
+
+// `json` without the run records' fields (and the comma after each), in one pass.
+std::string WithoutRunRecords(const std::string& json) {
+    std::string out;
+    out.reserve(json.size());
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char ch = json[i];
+        if (inString) {
+            out += ch;
+            if (ch == '\\' && i + 1 < json.size()) {
+                out += json[++i];
+            } else if (ch == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        const std::size_t name = ch == '"' ? RunRecordAt(json, i) : 0;
+        if (name != 0) {
+            std::size_t end = ValueEnd(json, i + name);
+            if (end < json.size() && json[end] == ',') ++end;
+            i = end - 1;
+            continue;
+        }
+        if (ch == '"') inString = true;
+        out += ch;
+    }
+    return out;
 }
 
 // The fields of a fingerprint, each with the name of the window or control it belongs to.
@@ -371,8 +409,7 @@ void ClientRig::CheckSameAsFresh(const std::string& key, const std::function<voi
 }
 
 std::string ClientRig::Fingerprint() const {
-    std::string out = client::StateDumpJson(*client_);
-    for (const std::string_view key : kRunRecords) out = Without(std::move(out), key);
+    std::string out = WithoutRunRecords(client::StateDumpJson(*client_));
     std::vector<int> running;
     for (const auto* t : fake_->scheduler.Timers()) {
         if (t->IsActive()) running.push_back(t->Interval());

@@ -10,6 +10,7 @@
 // for the input as read and after each series of edits).
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -119,14 +120,26 @@ void ScanNames(std::string_view file, std::size_t limit, std::vector<std::string
 
 // Text a value can carry through the file: the characters of `bytes` (read in the code
 // page) that have a code of their own, without line ends and NULs.
+bool RoundTrips(char32_t cp) {
+    if (cp == U'\0' || cp == U'\r' || cp == U'\n') return false;
+    const auto code = Codec().EncodeChar(cp);
+    return code && Codec().DecodeCode(*code) == zindle::protocol::CodePointToUtf8(cp);
+}
+
 std::string WritableText(std::string_view bytes) {
+    // What each character of the Basic Multilingual Plane does, worked out once: 0 not yet,
+    // 1 it comes back, 2 it does not.
+    static std::array<std::uint8_t, 0x10000> known{};
     std::string out;
     for (const char32_t cp : zindle::protocol::Utf8ToCodePoints(Codec().Decode(bytes))) {
-        if (cp == U'\0' || cp == U'\r' || cp == U'\n') continue;
-        const auto code = Codec().EncodeChar(cp);
-        if (!code) continue;
-        const std::string utf8 = zindle::protocol::CodePointToUtf8(cp);
-        if (Codec().DecodeCode(*code) == utf8) out += utf8;
+        bool keep = false;
+        if (cp < known.size()) {
+            if (known[cp] == 0) known[cp] = RoundTrips(cp) ? 1 : 2;
+            keep = known[cp] == 1;
+        } else {
+            keep = RoundTrips(cp);
+        }
+        if (keep) out += zindle::protocol::CodePointToUtf8(cp);
     }
     return out;
 }
