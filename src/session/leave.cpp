@@ -6,6 +6,7 @@
 #include "game/hero_window.h"
 #include "messages/send_leave.h"
 #include "session/reconnection.h"
+#include "ui/shuffle_display.h"
 
 namespace zindle::session {
 
@@ -66,6 +67,8 @@ void LeaveAndReset(client::Client& c) {
     c.data.inHand = false;
     c.firstStart = true;
 
+    // A seat change under way belongs to the table being left.
+    ui::HideShuffleDisplay(c);
     f.Ctl("backCai").SetVisible(false);
     for (int i = 0; i < 13; ++i) f.Ctl("MJ_Cai", i).SetVisible(false);
     chat::CloseBubbles(c);

@@ -11,6 +11,9 @@ void HideShuffleDisplay(client::Client& c) {
     // tile buttons of the next hand.
     c.mainForm.Ctl("WebBrowser3").SetVisible(false);
     c.countdowns.shuffleShowing = false;
+    // The dots only move while the display shows; left running, the timer would wake the
+    // program three times a second for good.
+    c.TimerShuffle->Stop();
 }
 
 void ShuffleTick(client::Client& c) {

@@ -37,6 +37,20 @@ TEST_F(LobbyLink, StateQueryIsAnsweredByHandState) {
     EXPECT_EQ(fake.lobby.posted, (std::vector<std::uint32_t>{lobbymsg::NoHand, lobbymsg::InHand}));
 }
 
+TEST_F(LobbyLink, LeavingDuringASeatChangeTakesItsDisplayDownAndStopsItsTimer) {
+    Seat();
+    auto& shuffle = *c().TimerShuffle;
+    c().mainForm.Ctl("LblShuffle").SetVisible(true);
+    c().mainForm.Ctl("ImgShuffle").SetVisible(true);
+    c().countdowns.shuffleShowing = true;
+    shuffle.Start();
+    fake.lobby.Send(lobbymsg::NoHand);
+    EXPECT_FALSE(c().mainForm.Ctl("LblShuffle").Visible());
+    EXPECT_FALSE(c().mainForm.Ctl("ImgShuffle").Visible());
+    EXPECT_FALSE(c().countdowns.shuffleShowing);
+    EXPECT_FALSE(shuffle.IsActive()) << "the dots of a display no longer shown";
+}
+
 TEST_F(LobbyLink, LoggedInQueryDuringLoginIsAnsweredAndTheClientStays) {
     StartLoggedIn();
     fake.lobby.Send(lobbymsg::LoggedIn);
