@@ -133,23 +133,29 @@ struct Handle {
     iconv_t cd;
 };
 
-std::string DecodeUncached(std::string_view code) {
-    Handle h("UTF-8", "CP936");
+// The character of one code through an open handle, as UTF-8; U+FFFD when the code page
+// does not define it.
+std::string DecodeWith(iconv_t cd, std::string_view code) {
     std::string out;
-    if (!Convert(h.cd, code, out) || out.empty()) out = CodePointToUtf8(kReplacement);
+    if (!Convert(cd, code, out) || out.empty()) out = CodePointToUtf8(kReplacement);
     return out;
 }
 
-std::optional<std::string> EncodeUncached(char32_t cp) {
-    Handle h("CP936", "UTF-8");
+// The one or two bytes of a character through an open handle; nothing without a code.
+std::optional<std::string> EncodeWith(iconv_t cd, char32_t cp) {
     std::string out;
-    if (Convert(h.cd, CodePointToUtf8(cp), out) && !out.empty() && out.size() <= 2) return out;
+    if (Convert(cd, CodePointToUtf8(cp), out) && !out.empty() && out.size() <= 2) return out;
     return std::nullopt;
 }
+
+std::string DecodeUncached(std::string_view code) { return DecodeWith(Handle("UTF-8", "CP936").cd, code); }
+
+std::optional<std::string> EncodeUncached(char32_t cp) { return EncodeWith(Handle("CP936", "UTF-8").cd, cp); }
 
 const Utf8Char& DecodedBlockEntry(std::size_t block, unsigned char index) {
     Tables& t = Shared();
     std::call_once(t.decodeFilled[block], [&t, block] {
+        Handle h("UTF-8", "CP936");
         for (std::size_t i = 0; i < kBlockSize; ++i) {
             std::string code;
             if (block == 0) {
@@ -158,7 +164,9 @@ const Utf8Char& DecodedBlockEntry(std::size_t block, unsigned char index) {
             } else {
                 code = {static_cast<char>(kFirstLead + block - 1), static_cast<char>(i)};
             }
-            const std::string utf8 = DecodeUncached(code);
+            std::string utf8 = DecodeWith(h.cd, code);
+            // One code is one character; anything longer is no character of the code page.
+            if (utf8.size() > 4) utf8 = CodePointToUtf8(kReplacement);
             Utf8Char& entry = t.decoded[block][i];
             entry.size = static_cast<std::uint8_t>(utf8.size());
             std::copy(utf8.begin(), utf8.end(), entry.bytes.begin());
@@ -183,12 +191,11 @@ const Code& EncodedEntry(char32_t cp) {
     std::call_once(t.encodeFilled[block], [&t, block] {
         Handle h("CP936", "UTF-8");
         for (std::size_t i = 0; i < kBlockSize; ++i) {
-            std::string out;
-            const auto ch = static_cast<char32_t>(block * kBlockSize + i);
-            if (!Convert(h.cd, CodePointToUtf8(ch), out) || out.empty() || out.size() > 2) continue;
+            const auto code = EncodeWith(h.cd, static_cast<char32_t>(block * kBlockSize + i));
+            if (!code) continue;
             Code& entry = t.encoded[block][i];
-            entry.size = static_cast<std::uint8_t>(out.size());
-            std::copy(out.begin(), out.end(), entry.bytes.begin());
+            entry.size = static_cast<std::uint8_t>(code->size());
+            std::copy(code->begin(), code->end(), entry.bytes.begin());
         }
     });
     return t.encoded[block][cp % kBlockSize];
