@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "protocol/builders.h"
 #include "server/account_store.h"
 #include "server/bot_brain.h"
 #include "server/server_core.h"
@@ -39,14 +40,11 @@ public:
     void Close(ConnId) override {}
     long sent = 0;
 };
+// Player number i connects and logs in (the accounts are open), and takes a seat.
 void LogIn(ServerCore& core, int i, Ms now) {
-    core.OnConnect(static_cast<ConnId>(i + 1), now);
-    zindle::protocol::Packet login{};
-    login[3] = 18;
-    const std::string name = "p" + std::to_string(i);
-    for (std::size_t c = 0; c < name.size(); ++c) login[16 + c] = static_cast<std::uint8_t>(name[c]);
-    login[32] = 'x';
-    core.OnPacket(static_cast<ConnId>(i + 1), login, now);
+    const auto conn = static_cast<ConnId>(i + 1);
+    core.OnConnect(conn, now);
+    core.OnPacket(conn, *zindle::protocol::BuildLogin("p" + std::to_string(i), "x"), now);
     core.CompleteLogins(now);
 }
 
@@ -120,16 +118,7 @@ int main(int argc, char** argv) {
     config.botDelayMs = 0;
     ServerCore core(config, store, net, log);
     // Forty tables of one person and two bots, played for an hour of simulated time.
-    for (int i = 0; i < 40; ++i) {
-        core.OnConnect(static_cast<ConnId>(i + 1), 0);
-        zindle::protocol::Packet login{};
-        login[3] = 18;
-        const std::string name = "p" + std::to_string(i);
-        for (std::size_t c = 0; c < name.size(); ++c) login[16 + c] = static_cast<std::uint8_t>(name[c]);
-        login[32] = 'x';
-        core.OnPacket(static_cast<ConnId>(i + 1), login, 0);
-        core.CompleteLogins(0);
-    }
+    for (int i = 0; i < 40; ++i) LogIn(core, i, 0);
     Ms now = 0;
     const auto start = Clock::now();
     for (; now < 3600 * 1000; now += 100) {
