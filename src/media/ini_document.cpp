@@ -49,9 +49,6 @@ std::string_view CutBytes(std::string_view s, std::size_t limit) {
     return s.substr(0, i);
 }
 
-// Text in the file's code page; nothing when a character has no code there.
-std::optional<std::string> Encode(protocol::Cp936& cp, std::string_view utf8) { return cp.EncodeAll(utf8); }
-
 // Names and values that a file line could not carry back as they were written.
 bool Writable(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
 bool WritableName(std::string_view name) {
@@ -144,8 +141,8 @@ std::string IniDocument::Serialise() const {
 }
 
 std::string IniDocument::GetIniKey(const std::string& strSection, const std::string& strKey) const {
-    const auto section = Encode(*cp_, Trim(strSection));
-    const auto keyName = Encode(*cp_, Trim(strKey));
+    const auto section = cp_->EncodeAll(Trim(strSection));
+    const auto keyName = cp_->EncodeAll(Trim(strKey));
     if (!section || !keyName) return {};
     const auto found = FindSection(lines_, *section);
     if (!found) return {};
@@ -162,15 +159,15 @@ std::size_t IniDocument::WriteIniKeys(const std::string& strSection,
                                       const std::vector<std::pair<std::string, std::string>>& entries) {
     const std::string_view sectionName = Trim(strSection);
     if (!Writable(sectionName) || sectionName.find(']') != std::string::npos) return 0;
-    const auto section = Encode(*cp_, sectionName);
+    const auto section = cp_->EncodeAll(sectionName);
     if (!section) return 0;
 
     std::size_t written = 0;
     for (const auto& [strKey, strValue] : entries) {
         const std::string_view keyName = Trim(strKey);
         // A line break or a character the code page lacks would change what the file says.
-        const auto key = WritableName(keyName) ? Encode(*cp_, keyName) : std::nullopt;
-        const auto value = Writable(strValue) ? Encode(*cp_, strValue) : std::nullopt;
+        const auto key = WritableName(keyName) ? cp_->EncodeAll(keyName) : std::nullopt;
+        const auto value = Writable(strValue) ? cp_->EncodeAll(strValue) : std::nullopt;
         if (!key || !value) continue;
         ++written;
         Line entry = Parse(*key + "=" + *value);
@@ -192,8 +189,8 @@ std::size_t IniDocument::WriteIniKeys(const std::string& strSection,
 }
 
 bool IniDocument::DelIniKey(const std::string& SectionName, const std::string& KeyWord) {
-    const auto section = Encode(*cp_, Trim(SectionName));
-    const auto key = Encode(*cp_, Trim(KeyWord));
+    const auto section = cp_->EncodeAll(Trim(SectionName));
+    const auto key = cp_->EncodeAll(Trim(KeyWord));
     if (!section || !key) return false;
     const auto found = FindSection(lines_, *section);
     if (!found) return false;
@@ -208,7 +205,7 @@ bool IniDocument::DelIniKey(const std::string& SectionName, const std::string& K
 }
 
 bool IniDocument::DelIniSec(const std::string& SectionName) {
-    const auto section = Encode(*cp_, Trim(SectionName));
+    const auto section = cp_->EncodeAll(Trim(SectionName));
     if (!section) return false;
     bool removed = false;
     while (const auto found = FindSection(lines_, *section)) {
