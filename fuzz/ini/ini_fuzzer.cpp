@@ -210,9 +210,10 @@ void CheckOthers(const IniDocument& ini, const std::vector<Entry>& entries, cons
 // text that changes when written again without paying for it after every edit).
 enum class Stable { Check, Skip };
 IniDocument Reread(const IniDocument& edited, Stable stable = Stable::Skip) {
-    const std::string text = edited.Serialise();
+    std::string text = edited.Serialise();
+    if (stable == Stable::Skip) return IniDocument(Codec(), std::move(text));
     IniDocument again(Codec(), text);
-    if (stable == Stable::Check) Check(again.Serialise() == text);
+    Check(again.Serialise() == text);
     return again;
 }
 
@@ -220,7 +221,7 @@ IniDocument Reread(const IniDocument& edited, Stable stable = Stable::Skip) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
-    IniDocument ini(Codec(), file);
+    IniDocument ini(Codec(), std::string(file));
     // What the first rewrite would put in the file reads as the input does.
     const IniDocument asRead = Reread(ini, Stable::Check);
 

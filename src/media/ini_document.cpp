@@ -1,7 +1,6 @@
 #include "media/ini_document.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "protocol/cp936.h"
 
@@ -57,18 +56,13 @@ bool WritableName(std::string_view name) {
 
 }  // namespace
 
-namespace {
-
-using Line = IniDocument::Line;
-
-Line Parse(std::string raw) {
-    Line line{std::move(raw), Line::Other};
-    const std::string_view text = line.text;
-    const auto place = [text](std::string_view part, std::size_t& at, std::size_t& size) {
-        at = static_cast<std::size_t>(part.data() - text.data());
-        size = part.size();
+IniDocument::Line IniDocument::Parse(std::string_view bytes, std::size_t at, std::size_t size) {
+    Line line{at, size, Line::Other};
+    const auto place = [bytes](std::string_view part, std::size_t& partAt, std::size_t& partSize) {
+        partAt = static_cast<std::size_t>(part.data() - bytes.data());
+        partSize = part.size();
     };
-    const std::string_view t = Trim(text);
+    const std::string_view t = Trim(bytes.substr(at, size));
     if (t.empty() || t[0] == ';') return line;
     if (t[0] == '[') {
         // The ']' that closes the name, skipping the second bytes of double-byte characters.
@@ -94,47 +88,52 @@ Line Parse(std::string raw) {
     return line;
 }
 
-// [first, end) line range of the first section with this name; nothing when absent.
-std::optional<std::pair<std::size_t, std::size_t>> FindSection(const std::vector<Line>& lines, const std::string& name) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != Line::Section || !SameName(lines[i].Name(), name)) continue;
+IniDocument::Line IniDocument::Append(std::initializer_list<std::string_view> parts) {
+    const std::size_t at = bytes_.size();
+    for (const std::string_view part : parts) bytes_ += part;
+    return Parse(bytes_, at, bytes_.size() - at);
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> IniDocument::FindSection(std::string_view name) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind != Line::Section || !SameName(NameOf(lines_[i]), name)) continue;
         std::size_t end = i + 1;
-        while (end < lines.size() && lines[end].kind != Line::Section) ++end;
+        while (end < lines_.size() && lines_[end].kind != Line::Section) ++end;
         return std::make_pair(i, end);
     }
     return std::nullopt;
 }
 
-std::optional<std::size_t> FindKey(const std::vector<Line>& lines, std::pair<std::size_t, std::size_t> section,
-                                   const std::string& key) {
+std::optional<std::size_t> IniDocument::FindKey(std::pair<std::size_t, std::size_t> section,
+                                                std::string_view key) const {
     for (std::size_t i = section.first + 1; i < section.second; ++i) {
-        if (lines[i].kind == Line::Key && SameName(lines[i].Name(), key)) return i;
+        if (lines_[i].kind == Line::Key && SameName(NameOf(lines_[i]), key)) return i;
     }
     return std::nullopt;
 }
 
-}  // namespace
-
-IniDocument::IniDocument(protocol::Cp936& codec, std::string_view bytes) : cp_(&codec) {
+IniDocument::IniDocument(protocol::Cp936& codec, std::string bytes) : cp_(&codec), bytes_(std::move(bytes)) {
+    const std::string_view all = bytes_;
     std::size_t lineCount = 1;
-    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) ++lineCount;
+    for (std::size_t at = all.find('\n'); at != std::string_view::npos; at = all.find('\n', at + 1)) ++lineCount;
     lines_.reserve(lineCount);
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string raw(bytes.substr(0, end));
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        lines_.push_back(Parse(std::move(raw)));
+    for (std::size_t at = 0; at < all.size();) {
+        std::size_t end = all.find('\n', at);
+        const std::size_t next = end == std::string_view::npos ? all.size() : end + 1;
+        if (end == std::string_view::npos) end = all.size();
+        if (end > at && all[end - 1] == '\r') --end;
+        lines_.push_back(Parse(all, at, end - at));
+        at = next;
     }
 }
 
 std::string IniDocument::Serialise() const {
     std::size_t size = 0;
-    for (const auto& l : lines_) size += l.text.size() + 2;
+    for (const auto& l : lines_) size += l.size + 2;
     std::string out;
     out.reserve(size);
     for (const auto& l : lines_) {
-        out += l.text;
+        out += TextOf(l);
         out += "\r\n";
     }
     return out;
@@ -144,11 +143,11 @@ std::string IniDocument::GetIniKey(const std::string& strSection, const std::str
     const auto section = cp_->EncodeAll(Trim(strSection));
     const auto keyName = cp_->EncodeAll(Trim(strKey));
     if (!section || !keyName) return {};
-    const auto found = FindSection(lines_, *section);
+    const auto found = FindSection(*section);
     if (!found) return {};
-    const auto key = FindKey(lines_, *found, *keyName);
+    const auto key = FindKey(*found, *keyName);
     if (!key) return {};
-    const std::string_view value = CutBytes(lines_[*key].Value(), kMaxValueBytes);
+    const std::string_view value = CutBytes(ValueOf(lines_[*key]), kMaxValueBytes);
     if (value.find('\0') == std::string_view::npos) return cp_->Decode(Trim(value));
     std::string withoutNul(value);
     std::erase(withoutNul, '\0');
@@ -170,19 +169,19 @@ std::size_t IniDocument::WriteIniKeys(const std::string& strSection,
         const auto value = Writable(strValue) ? cp_->EncodeAll(strValue) : std::nullopt;
         if (!key || !value) continue;
         ++written;
-        Line entry = Parse(*key + "=" + *value);
-        const auto found = FindSection(lines_, *section);
+        const Line entry = Append({*key, "=", *value});
+        const auto found = FindSection(*section);
         if (!found) {
-            if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back(Parse({}));
-            lines_.push_back(Parse("[" + *section + "]"));
-            lines_.push_back(std::move(entry));
-        } else if (const auto at = FindKey(lines_, *found, *key)) {
-            lines_[*at] = std::move(entry);
+            if (!lines_.empty() && !Trim(TextOf(lines_.back())).empty()) lines_.push_back(Append({}));
+            lines_.push_back(Append({"[", *section, "]"}));
+            lines_.push_back(entry);
+        } else if (const auto at = FindKey(*found, *key)) {
+            lines_[*at] = entry;
         } else {
             // After the section's last non-blank line, so blank lines keep separating sections.
             std::size_t pos = found->second;
-            while (pos > found->first + 1 && Trim(lines_[pos - 1].text).empty()) --pos;
-            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
+            while (pos > found->first + 1 && Trim(TextOf(lines_[pos - 1])).empty()) --pos;
+            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(pos), entry);
         }
     }
     return written;
@@ -192,11 +191,11 @@ bool IniDocument::DelIniKey(const std::string& SectionName, const std::string& K
     const auto section = cp_->EncodeAll(Trim(SectionName));
     const auto key = cp_->EncodeAll(Trim(KeyWord));
     if (!section || !key) return false;
-    const auto found = FindSection(lines_, *section);
+    const auto found = FindSection(*section);
     if (!found) return false;
     bool removed = false;
     for (std::size_t i = found->second; i-- > found->first + 1;) {
-        if (lines_[i].kind == Line::Key && SameName(lines_[i].Name(), *key)) {
+        if (lines_[i].kind == Line::Key && SameName(NameOf(lines_[i]), *key)) {
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
             removed = true;
         }
@@ -208,7 +207,7 @@ bool IniDocument::DelIniSec(const std::string& SectionName) {
     const auto section = cp_->EncodeAll(Trim(SectionName));
     if (!section) return false;
     bool removed = false;
-    while (const auto found = FindSection(lines_, *section)) {
+    while (const auto found = FindSection(*section)) {
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->first),
                      lines_.begin() + static_cast<std::ptrdiff_t>(found->second));
         removed = true;

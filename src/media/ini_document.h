@@ -9,6 +9,8 @@
 // (classIniFile reads and writes the file around it).
 
 #include <cstddef>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,23 +24,9 @@ class IniDocument {
 public:
     static constexpr std::size_t kMaxValueBytes = 1023;
 
-    // One line of the text, as read (without its line end).
-    struct Line {
-        std::string text;
-        enum Kind { Other, Section, Key } kind = Other;
-        // Where the name and the value stand in the text (one allocation per line).
-        std::size_t nameAt = 0, nameSize = 0;
-        std::size_t valueAt = 0, valueSize = 0;
-
-        // Section or key name, trimmed.
-        std::string_view Name() const { return std::string_view(text).substr(nameAt, nameSize); }
-        // Keys only: trimmed, one pair of quotes removed.
-        std::string_view Value() const { return std::string_view(text).substr(valueAt, valueSize); }
-    };
-
     // Splits the bytes into lines: LF ends a line, a CR right before it is dropped, and
     // a last line without LF still counts. The codec must outlive the document.
-    IniDocument(protocol::Cp936& codec, std::string_view bytes);
+    IniDocument(protocol::Cp936& codec, std::string bytes);
 
     // Every line ended with CR LF.
     std::string Serialise() const;
@@ -61,7 +49,33 @@ public:
     bool DelIniSec(const std::string& section);
 
 private:
+    // One line of the text (without its line end), by where it stands in the document's
+    // bytes: a document of any size costs two allocations, not one per line.
+    struct Line {
+        std::size_t at = 0, size = 0;
+        enum Kind { Other, Section, Key } kind = Other;
+        // Section or key name, trimmed; keys only: the value, trimmed, one pair of quotes
+        // removed.
+        std::size_t nameAt = 0, nameSize = 0;
+        std::size_t valueAt = 0, valueSize = 0;
+    };
+    // Reads the line that stands at [at, at + size) of `bytes`.
+    static Line Parse(std::string_view bytes, std::size_t at, std::size_t size);
+
+    std::string_view TextOf(const Line& line) const { return std::string_view(bytes_).substr(line.at, line.size); }
+    std::string_view NameOf(const Line& line) const { return std::string_view(bytes_).substr(line.nameAt, line.nameSize); }
+    std::string_view ValueOf(const Line& line) const { return std::string_view(bytes_).substr(line.valueAt, line.valueSize); }
+    // Appends a line's text, given in parts, to the bytes and parses it.
+    Line Append(std::initializer_list<std::string_view> parts);
+    // The first line of the section with this name, and the line after its last; nothing
+    // when absent.
+    std::optional<std::pair<std::size_t, std::size_t>> FindSection(std::string_view name) const;
+    std::optional<std::size_t> FindKey(std::pair<std::size_t, std::size_t> section, std::string_view key) const;
+
     protocol::Cp936* cp_;
+    // The text as read, followed by the lines written since (a replaced or removed line
+    // leaves its bytes behind, unused, for as long as the document lives).
+    std::string bytes_;
     std::vector<Line> lines_;
 };
 

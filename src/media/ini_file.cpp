@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "protocol/cp936.h"
 
@@ -56,10 +57,10 @@ bool Save(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 std::string classIniFile::GetIniKey(const std::string& strSection, const std::string& strKey) const {
-    const FileBytes file = ReadFile(path_);
+    FileBytes file = ReadFile(path_);
     if (file.state != FileBytes::Read) return {};
     protocol::Cp936 cp;
-    return IniDocument(cp, file.bytes).GetIniKey(strSection, strKey);
+    return IniDocument(cp, std::move(file.bytes)).GetIniKey(strSection, strKey);
 }
 
 bool classIniFile::WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue) {
@@ -69,10 +70,10 @@ bool classIniFile::WriteIniKey(const std::string& strSection, const std::string&
 bool classIniFile::WriteIniKeys(const std::string& strSection,
                                 const std::vector<std::pair<std::string, std::string>>& entries) {
     // A file that is there but cannot be read would be replaced by the new keys alone.
-    const FileBytes file = ReadFile(path_);
+    FileBytes file = ReadFile(path_);
     if (file.state == FileBytes::Unreadable) return false;
     protocol::Cp936 cp;
-    IniDocument doc(cp, file.bytes);
+    IniDocument doc(cp, std::move(file.bytes));
     const std::size_t written = doc.WriteIniKeys(strSection, entries);
     // Nothing that can be written leaves the file as it was.
     if (written == 0) return false;
@@ -80,18 +81,18 @@ bool classIniFile::WriteIniKeys(const std::string& strSection,
 }
 
 bool classIniFile::DelIniKey(const std::string& SectionName, const std::string& KeyWord) {
-    const FileBytes file = ReadFile(path_);
+    FileBytes file = ReadFile(path_);
     if (file.state != FileBytes::Read) return true;
     protocol::Cp936 cp;
-    IniDocument doc(cp, file.bytes);
+    IniDocument doc(cp, std::move(file.bytes));
     return !doc.DelIniKey(SectionName, KeyWord) || Save(path_, doc.Serialise());
 }
 
 bool classIniFile::DelIniSec(const std::string& SectionName) {
-    const FileBytes file = ReadFile(path_);
+    FileBytes file = ReadFile(path_);
     if (file.state != FileBytes::Read) return true;
     protocol::Cp936 cp;
-    IniDocument doc(cp, file.bytes);
+    IniDocument doc(cp, std::move(file.bytes));
     return !doc.DelIniSec(SectionName) || Save(path_, doc.Serialise());
 }
 

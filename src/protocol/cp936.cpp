@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
@@ -112,10 +113,25 @@ struct Code {
     std::array<char, 2> bytes;
 };
 
+// A block fills once; `ready` spares every later look-up the once-flag's own call.
+struct Once {
+    std::once_flag flag;
+    std::atomic<bool> ready;
+};
+
+template <class Fill>
+void FillOnce(Once& once, Fill fill) {
+    if (once.ready.load(std::memory_order_acquire)) return;
+    std::call_once(once.flag, [&once, &fill] {
+        fill();
+        once.ready.store(true, std::memory_order_release);
+    });
+}
+
 struct Tables {
-    std::array<std::once_flag, kDecodeBlocks> decodeFilled;
+    std::array<Once, kDecodeBlocks> decodeFilled;
     std::array<std::array<Utf8Char, kBlockSize>, kDecodeBlocks> decoded;
-    std::array<std::once_flag, kEncodeBlocks> encodeFilled;
+    std::array<Once, kEncodeBlocks> encodeFilled;
     std::array<std::array<Code, kBlockSize>, kEncodeBlocks> encoded;
 };
 
@@ -154,7 +170,7 @@ std::optional<std::string> EncodeUncached(char32_t cp) { return EncodeWith(Handl
 
 const Utf8Char& DecodedBlockEntry(std::size_t block, unsigned char index) {
     Tables& t = Shared();
-    std::call_once(t.decodeFilled[block], [&t, block] {
+    FillOnce(t.decodeFilled[block], [&t, block] {
         Handle h("UTF-8", "CP936");
         for (std::size_t i = 0; i < kBlockSize; ++i) {
             std::string code;
@@ -188,7 +204,7 @@ const Utf8Char* Decoded(std::string_view code) {
 const Code& EncodedEntry(char32_t cp) {
     Tables& t = Shared();
     const std::size_t block = cp / kBlockSize;
-    std::call_once(t.encodeFilled[block], [&t, block] {
+    FillOnce(t.encodeFilled[block], [&t, block] {
         Handle h("CP936", "UTF-8");
         for (std::size_t i = 0; i < kBlockSize; ++i) {
             const auto code = EncodeWith(h.cd, static_cast<char32_t>(block * kBlockSize + i));
