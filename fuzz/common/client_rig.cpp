@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -154,10 +155,34 @@ void Differ(const std::string& expected, const std::string& got, const std::stri
 
 // The quick phrases beside the program (code page 936), so that phrase numbers in relay
 // packets reach the speech bubbles: three phrases in list 1, one in list 2.
-void WriteChatIni(const std::string& folder) {
-    std::ofstream out(fs::path(folder) / "chat.ini", std::ios::binary);
-    out << "[Phrase1]\r\nnum=3\r\n1=\xC4\xE3\xBA\xC3\r\n2=hi\r\n3=\xD4\xD9\xBC\xFB\r\n"
-           "[Phrase2]\r\nnum=1\r\n1=ok\r\n";
+constexpr const char* kChatIniName = "chat.ini";
+constexpr std::string_view kChatIni =
+    "[Phrase1]\r\nnum=3\r\n1=\xC4\xE3\xBA\xC3\r\n2=hi\r\n3=\xD4\xD9\xBC\xFB\r\n"
+    "[Phrase2]\r\nnum=1\r\n1=ok\r\n";
+
+// Whether the file holds exactly `text` (one byte more is read to see that it ends there).
+bool Holds(const fs::path& file, std::string_view text) {
+    std::ifstream in(file, std::ios::binary);
+    std::string got(text.size() + 1, '\0');
+    in.read(got.data(), static_cast<std::streamsize>(got.size()));
+    return static_cast<std::size_t>(in.gcount()) == text.size() && std::string_view(got).starts_with(text);
+}
+
+// Everything one input wrote beside the program (the results file) goes, and the quick
+// phrases are as the rig wrote them. Left alone when they are, since creating a file costs
+// far more than reading one, and this runs after every input.
+void ClearFolder(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename() == kChatIniName && it->is_regular_file()) continue;
+        std::error_code rm;
+        fs::remove_all(it->path(), rm);
+    }
+    const fs::path chatIni = fs::path(folder) / kChatIniName;
+    if (Holds(chatIni, kChatIni)) return;
+    std::ofstream out(chatIni, std::ios::binary | std::ios::trunc);
+    out << kChatIni;
+    Check(static_cast<bool>(out.flush()), "the quick phrases beside the program are written");
 }
 
 // A bubble picture: a key-coloured corner and a body, so that shaping runs.
@@ -345,13 +370,8 @@ void ClientRig::ClearRecords() {
     fake.sound.played.clear();
     fake.sound.stops = 0;
     fake.shell.opened.clear();
-    // What one input wrote beside the program (the results file) is not the next one's.
-    std::error_code ec;
-    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code rm;
-        fs::remove_all(it->path(), rm);
-    }
-    WriteChatIni(folder_);
+    // What one input wrote beside the program is not the next one's.
+    ClearFolder(folder_);
 }
 
 void ClientRig::Tick(int n) {

@@ -1,6 +1,6 @@
 #include "session/pump.h"
 
-#include <tuple>
+#include <cstdint>
 
 #include "client/client.h"
 #include "game/hand_reset.h"
@@ -232,11 +232,19 @@ namespace {
 
 // What the countdowns of a tick can change without a packet: a turn opening after a
 // result pause, the automatic pass, the automatic ready. The state dump follows them.
-auto CountdownState(const Client& c) {
+struct CountdownView {
+    bool canOperate, myTurn, turnCallSent;
+    int operTimer;
+    bool tableCleared, turnCountdownOn, nextHandCountdownOn, resultPause, awardShowing;
+    std::uint32_t waitingToSend;
+    bool operator==(const CountdownView&) const = default;
+};
+
+CountdownView CountdownState(const Client& c) {
     const auto& t = c.data;
     const auto& cd = c.countdowns;
-    return std::make_tuple(t.canOperate, t.myTurn, c.turnCallSent, t.operTimer, t.tableCleared, cd.turnCountdownOn,
-                           cd.nextHandCountdownOn, cd.resultPause, cd.awardShowing, c.sendRing.Waiting());
+    return {t.canOperate, t.myTurn, c.turnCallSent, t.operTimer, t.tableCleared, cd.turnCountdownOn,
+            cd.nextHandCountdownOn, cd.resultPause, cd.awardShowing, c.sendRing.Waiting()};
 }
 
 }  // namespace

@@ -12,25 +12,45 @@ void FakeTimer::SetInterval(int ms) {
 }
 
 void FakeTimer::Start() {
+    if (!listed_) sched_.List(this);
+    listed_ = true;
     active_ = true;
     due = sched_.Now() + interval_;
 }
 
 std::unique_ptr<platform::Timer> FakeScheduler::CreateTimer() {
-    auto t = std::make_unique<FakeTimer>(*this);
+    auto t = std::make_unique<FakeTimer>(*this, made_++);
     timers_.push_back(t.get());
     return t;
 }
 
-void FakeScheduler::Forget(FakeTimer* t) { std::erase(timers_, t); }
+void FakeScheduler::Forget(FakeTimer* t) {
+    std::erase(timers_, t);
+    std::erase(started_, t);
+}
+
+void FakeScheduler::List(FakeTimer* t) {
+    const auto at = std::upper_bound(started_.begin(), started_.end(), t->made,
+                                     [](std::uint64_t made, const FakeTimer* x) { return made < x->made; });
+    started_.insert(at, t);
+}
 
 void FakeScheduler::Advance(std::int64_t ms) {
     const std::int64_t end = clock_.now + ms;
     for (;;) {
+        // The next one due (the one made first among those due at once); timers found
+        // stopped leave the list until they start again.
         FakeTimer* next = nullptr;
-        for (FakeTimer* t : timers_) {
-            if (t->IsActive() && t->due <= end && (next == nullptr || t->due < next->due)) next = t;
+        std::size_t kept = 0;
+        for (FakeTimer* t : started_) {
+            if (!t->IsActive()) {
+                t->listed_ = false;
+                continue;
+            }
+            started_[kept++] = t;
+            if (t->due <= end && (next == nullptr || t->due < next->due)) next = t;
         }
+        started_.resize(kept);
         if (next == nullptr) break;
         clock_.now = std::max(clock_.now, next->due);
         next->due = clock_.now + std::max(1, next->Interval());

@@ -25,7 +25,7 @@ public:
 
 class FakeTimer final : public platform::Timer {
 public:
-    explicit FakeTimer(FakeScheduler& s) : sched_(s) {}
+    FakeTimer(FakeScheduler& s, std::uint64_t order) : made(order), sched_(s) {}
     ~FakeTimer() override;
     void SetInterval(int ms) override;
     int Interval() const override { return interval_; }
@@ -35,11 +35,15 @@ public:
 
     std::int64_t due = 0;
     int fired = 0;
+    // Timers made earlier fire first when due at the same time.
+    const std::uint64_t made;
 
 private:
+    friend class FakeScheduler;
     FakeScheduler& sched_;
     int interval_ = 0;
     bool active_ = false;
+    bool listed_ = false;  // in the scheduler's list of started timers
 };
 
 // Owns time: advancing it fires every timer that comes due, in time order.
@@ -54,8 +58,16 @@ public:
     const std::vector<FakeTimer*>& Timers() const { return timers_; }
 
 private:
+    friend class FakeTimer;
+    void List(FakeTimer* t);
+
     FakeClock& clock_;
     std::vector<FakeTimer*> timers_;
+    // The timers started since the scheduler last found them stopped, in the order they
+    // were made: a client makes dozens of timers and runs a few, and advancing time looks
+    // for the next one due after every firing.
+    std::vector<FakeTimer*> started_;
+    std::uint64_t made_ = 0;
 };
 
 class FakeWaits final : public platform::Waits {
