@@ -273,12 +273,12 @@ void ClientRig::TakeAwaySnapshot() {
     }
     away_.windows.clear();
     for (platform::Window* w : cl.Windows()) {
-        WindowSnapshot ws{w, w->Caption(), w->Visible(), w->TopMost(), w->InTaskbar(), w->State(), w->Geom(),
-                          w->Opacity(), w->Stacking(), {}};
+        WindowSnapshot ws{w,           w->Caption(), w->Visible(), w->TopMost(), w->InTaskbar(), w->State(),
+                          w->Geom(),   w->Opacity(), w->Stacking(), {},          w->Revision()};
         for (platform::Control* k : w->Stacking()) {
             ws.controls.push_back({k, k->Visible(), k->Stretch(), k->FontBold(), k->Enabled(), k->Geom(), k->Picture(),
                                    k->TopIndex(), k->ListIndex(), k->Caption(), k->ToolTip(), k->Text(), k->ForeColor(),
-                                   k->BackColor(), k->FontSize(), k->Lines(), k->Container()});
+                                   k->BackColor(), k->FontSize(), k->Lines(), k->Container(), k->Revision()});
         }
         away_.windows.push_back(std::move(ws));
     }
@@ -323,10 +323,15 @@ void ClientRig::RestoreAwaySnapshot() {
         g.player->SetDelayAnimation(g.delayAnimation);
         g.player->SetEnabled(g.enabled);
     }
-    for (const WindowSnapshot& ws : away_.windows) {
+    // Every change of a window or a control bumps its revision: what has not changed since it
+    // was last put back is left alone (an input touches a few windows and few of their
+    // controls). The checks against a fresh client would find a change that did not count.
+    for (WindowSnapshot& ws : away_.windows) {
         platform::Window& w = *ws.window;
-        for (const ControlSnapshot& k : ws.controls) {
+        if (w.Revision() == ws.revision) continue;
+        for (ControlSnapshot& k : ws.controls) {
             platform::Control& x = *k.control;
+            if (x.Revision() == k.revision) continue;
             x.SetVisible(k.visible);
             x.SetStretch(k.stretch);
             x.SetFontBold(k.fontBold);
@@ -343,6 +348,7 @@ void ClientRig::RestoreAwaySnapshot() {
             if (x.Lines() != k.lines) x.SetLines(k.lines);
             x.SetTopIndex(k.topIndex);
             x.SetListIndex(k.listIndex);
+            k.revision = x.Revision();
         }
         // From the first control out of place on, each brought to the front in turn.
         const auto& now = w.Stacking();
@@ -356,6 +362,9 @@ void ClientRig::RestoreAwaySnapshot() {
         w.SetOpacity(ws.opacity);
         w.SetState(ws.state);
         w.SetVisible(ws.visible);
+        // Bringing a control to the front bumps its revision too.
+        for (ControlSnapshot& k : ws.controls) k.revision = k.control->Revision();
+        ws.revision = w.Revision();
     }
 }
 

@@ -102,6 +102,7 @@ private:
         double fontSize;
         std::vector<std::string> lines;
         const platform::Control* container;
+        std::uint64_t revision;  // the control's, when it last stood as above
     };
     struct WindowSnapshot {
         platform::Window* window;
@@ -112,6 +113,7 @@ private:
         double opacity;
         std::vector<platform::Control*> stacking;
         std::vector<ControlSnapshot> controls;
+        std::uint64_t revision;  // the window's, when it and its controls last stood as above
     };
     struct PlayerSnapshot {
         media::GifPlayer* player;
