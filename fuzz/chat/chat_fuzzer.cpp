@@ -32,6 +32,7 @@
 #include "client/state_dump.h"
 #include "common/client_rig.h"
 #include "common/json_check.h"
+#include "common/table_mark.h"
 #include "common/table_steps.h"
 #include "protocol/command_ids.h"
 #include "protocol/cp936.h"
@@ -60,8 +61,8 @@ constexpr int kWidthSlack = 4;
 const std::vector<std::string> kPhrases1{"你好！", "快点吧，等得花儿都谢了", "", "Good game"};
 const std::vector<std::string> kPhrases2{"再见", "不要走，决战到天亮"};
 
-// Hundreds of checks per input read the same few lines; the dump compare is the costly
-// one and runs now and then (and on the first input of a process).
+// Hundreds of checks per input read the same few lines; reading the whole dump as JSON is
+// the costly one and runs now and then (and on the first input of a process).
 constexpr unsigned kDeepCheckEvery = 8;
 constexpr unsigned kResetCheckEvery = 256;
 
@@ -105,11 +106,6 @@ std::array<std::string, 2> Strip(Client& c) {
         if (!lines.empty()) out[static_cast<std::size_t>(i)] = lines.front();
     }
     return out;
-}
-
-std::string TableAndWindows(const Client& c) {
-    const std::string all = zindle::client::StateDumpJson(c);
-    return all.substr(all.find("\"table\""));
 }
 
 struct Setup {
@@ -196,12 +192,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto stripBefore = Strip(c);
         std::array<bool, 3> bubblesBefore{};
         for (std::size_t v = 0; v < 3; ++v) bubblesBefore[v] = c.speakBoxes[v].open && c.speakBoxes[v].Win().Visible();
-        const std::string before = deep && (dropped || !valid) ? TableAndWindows(c) : std::string();
+        const zindle::fuzz::TableMark before = dropped || !valid ? zindle::fuzz::MarkOf(c) : zindle::fuzz::TableMark{};
 
         r.Dispatch(p);
         Check(!c.ended, "a chat line never ends the program");
         if (dropped || !valid) {
-            if (deep) Check(TableAndWindows(c) == before, "a chat code, a dropped length or a seat out of range changes nothing");
+            Check(zindle::fuzz::MarkOf(c) == before, "a chat code, a dropped length or a seat out of range changes nothing");
             continue;
         }
 

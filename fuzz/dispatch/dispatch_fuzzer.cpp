@@ -34,6 +34,7 @@
 #include "client/state_dump.h"
 #include "common/client_rig.h"
 #include "common/json_check.h"
+#include "common/table_mark.h"
 #include "common/table_steps.h"
 #include "dispatch_input.h"
 #include "protocol/builders.h"
@@ -47,6 +48,7 @@ namespace cmd = zindle::protocol::cmd;
 using zindle::client::Client;
 using zindle::fuzz::Check;
 using zindle::fuzz::ClientRig;
+using zindle::fuzz::TableAndWindows;
 
 // ZINDLE_DISPATCH_TRACE=1 writes each packet and the table after it to standard error,
 // for reading what a failing input did.
@@ -61,10 +63,10 @@ constexpr const char* kSpectatorLine = "alice$secret$127.0.0.1$4000$杭州$0$$0$
 // Every this many inputs the rig checks that the reset after the input left nothing behind
 // (every input with ZINDLE_FUZZ_SELF_TEST).
 constexpr unsigned kResetCheckEvery = 256;
-// The checks that read the state dump (a packet out of range changes nothing, the dump is
-// JSON) cost more than the rest of an input; they run on every this many inputs (and on
-// the first input of a process, which is the one input when a failing one is run again).
-constexpr unsigned kDumpCheckEvery = 32;
+// Reading the whole state dump as JSON costs more than the rest of an input; it is checked
+// on every this many inputs (and on the first input of a process, which is the one input
+// when a failing one is run again).
+constexpr unsigned kJsonCheckEvery = 32;
 
 const std::vector<std::uint8_t>& ServerIds() {
     static const std::vector<std::uint8_t> ids = fz::ServerToClientIds();
@@ -172,12 +174,6 @@ bool OutOfRange(const Client& c, const protocol::Packet& p) {
     }
 }
 
-// The table and the windows: everything of the dump but the network and launch records.
-std::string TableAndWindows(const Client& c) {
-    const std::string all = zindle::client::StateDumpJson(c);
-    return all.substr(all.find("\"table\""));
-}
-
 void CheckConsistent(const Client& c) {
     Check(c.Talk.Win().Find("Text1")->Lines().size() <= 4096, "the chat history stays bounded per input");
     for (const auto& b : c.speakBoxes) {
@@ -204,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Client& c = r.c();
 
     static unsigned inputs = 0;
-    const bool deepChecks = ClientRig::CheckEveryReset() || inputs++ % kDumpCheckEvery == 0;
+    const bool jsonCheck = ClientRig::CheckEveryReset() || inputs++ % kJsonCheckEvery == 0;
     std::size_t at = 1;
     for (std::size_t n = 0; n < fz::kMaxPackets && at + 2 <= input.size() && !c.ended; ++n) {
         const auto& ids = ServerIds();
@@ -217,16 +213,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         if (step.throughSocket) {
             r.Feed(p);
-        } else if (deepChecks && OutOfRange(c, p)) {
-            const std::string before = TableAndWindows(c);
+        } else if (OutOfRange(c, p)) {
+            const zindle::fuzz::TableMark before = zindle::fuzz::MarkOf(c);
+            const std::string beforeText = Tracing() ? TableAndWindows(c) : std::string();
             r.Dispatch(p);
             if (Tracing()) {
                 std::fprintf(stderr, "packet %zu: %s (%d) out of range\nbefore: %s\nafter:  %s\n", n,
                              std::string(cmd::NameOf(command, cmd::Direction::ToClient)).c_str(), command,
-                             before.c_str(), TableAndWindows(c).c_str());
+                             beforeText.c_str(), TableAndWindows(c).c_str());
             }
             Check(!c.ended, "a packet out of range does not end the program");
-            Check(TableAndWindows(c) == before, "a packet out of range leaves the table as it was");
+            const zindle::fuzz::TableMark after = zindle::fuzz::MarkOf(c);
+            Check(after.table == before.table, "a packet out of range leaves the table as it was");
+            Check(after.windows == before.windows, "a packet out of range touches no window");
         } else {
             r.Dispatch(p);
         }
@@ -242,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // The snapshot tools read must come out of any state, and be JSON they can parse.
-    if (deepChecks) Check(zindle::fuzz::IsJson(zindle::client::StateDumpJson(c)), "the state dump is JSON");
+    if (jsonCheck) Check(zindle::fuzz::IsJson(zindle::client::StateDumpJson(c)), "the state dump is JSON");
 
     // Back to "away" for the next input. Now and then the client, reset, must also come to
     // this input's table in the state a fresh client comes to it, time passing after.

@@ -64,7 +64,7 @@ void DumpSeats(JsonWriter& j, const game::TableState& t) {
 
 }  // namespace
 
-std::string StateDumpJson(const Client& c) {
+std::string StateDumpJson(const Client& c, DumpPart part) {
     JsonWriter j;
     j.BeginObject();
     j.Field("ended", c.ended).Field("exitCode", c.exitCode);
@@ -162,9 +162,11 @@ std::string StateDumpJson(const Client& c) {
     j.EndArray();
     j.EndObject();
 
-    j.Key("windows").BeginArray();
-    for (const platform::Window* w : c.Windows()) DumpWindow(j, *w);
-    j.EndArray();
+    if (part == DumpPart::Whole) {
+        j.Key("windows").BeginArray();
+        for (const platform::Window* w : c.Windows()) DumpWindow(j, *w);
+        j.EndArray();
+    }
 
     j.EndObject();
     return j.Str();

@@ -81,5 +81,16 @@ TEST_F(StateDump, FollowsTheCountdownsBetweenPackets) {
     EXPECT_NE(ss.str().find("\"canOperate\":false"), std::string::npos);
 }
 
+TEST_F(StateDump, WithoutWindowsIsTheWholeDumpUpToItsWindows) {
+    StartLoggedIn();
+    Arrive({Make(44)});
+    const std::string whole = client::StateDumpJson(c());
+    const std::string part = client::StateDumpJson(c(), client::DumpPart::WithoutWindows);
+    const auto windows = whole.find(",\"windows\":[");
+    ASSERT_NE(windows, std::string::npos);
+    EXPECT_EQ(part, whole.substr(0, windows) + "}");
+    EXPECT_EQ(part.find("\"controls\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zindle::testing
