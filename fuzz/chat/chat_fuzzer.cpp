@@ -61,8 +61,8 @@ constexpr int kWidthSlack = 4;
 const std::vector<std::string> kPhrases1{"你好！", "快点吧，等得花儿都谢了", "", "Good game"};
 const std::vector<std::string> kPhrases2{"再见", "不要走，决战到天亮"};
 
-// Hundreds of checks per input read the same few lines; reading the whole dump as JSON is
-// the costly one and runs now and then (and on the first input of a process).
+// Hundreds of checks per input read the same few lines; those that read the state dump are
+// the costly ones and run now and then (and on the first input of a process).
 constexpr unsigned kDeepCheckEvery = 8;
 constexpr unsigned kResetCheckEvery = 256;
 
@@ -192,12 +192,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto stripBefore = Strip(c);
         std::array<bool, 3> bubblesBefore{};
         for (std::size_t v = 0; v < 3; ++v) bubblesBefore[v] = c.speakBoxes[v].open && c.speakBoxes[v].Win().Visible();
-        const zindle::fuzz::TableMark before = dropped || !valid ? zindle::fuzz::MarkOf(c) : zindle::fuzz::TableMark{};
+        const bool unchanged = deep && (dropped || !valid);
+        const zindle::fuzz::TableMark before = unchanged ? zindle::fuzz::MarkOf(c) : zindle::fuzz::TableMark{};
 
         r.Dispatch(p);
         Check(!c.ended, "a chat line never ends the program");
         if (dropped || !valid) {
-            Check(zindle::fuzz::MarkOf(c) == before, "a chat code, a dropped length or a seat out of range changes nothing");
+            if (unchanged) Check(zindle::fuzz::MarkOf(c) == before, "a chat code, a dropped length or a seat out of range changes nothing");
             continue;
         }
 

@@ -63,9 +63,12 @@ constexpr const char* kSpectatorLine = "alice$secret$127.0.0.1$4000$杭州$0$$0$
 // Every this many inputs the rig checks that the reset after the input left nothing behind
 // (every input with ZINDLE_FUZZ_SELF_TEST).
 constexpr unsigned kResetCheckEvery = 256;
-// Reading the whole state dump as JSON costs more than the rest of an input; it is checked
-// on every this many inputs (and on the first input of a process, which is the one input
-// when a failing one is run again).
+// Checks that read the state dump cost a good part of an input: that a packet out of range
+// changes nothing (the table part of the dump, twice a packet) runs on every
+// kIgnoredCheckEvery inputs, and reading the whole dump as JSON on every kJsonCheckEvery
+// inputs (both on the first input of a process, which is the one input when a failing
+// one is run again).
+constexpr unsigned kIgnoredCheckEvery = 4;
 constexpr unsigned kJsonCheckEvery = 32;
 
 const std::vector<std::uint8_t>& ServerIds() {
@@ -200,7 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Client& c = r.c();
 
     static unsigned inputs = 0;
-    const bool jsonCheck = ClientRig::CheckEveryReset() || inputs++ % kJsonCheckEvery == 0;
+    const bool ignoredCheck = ClientRig::CheckEveryReset() || inputs % kIgnoredCheckEvery == 0;
+    const bool jsonCheck = ClientRig::CheckEveryReset() || inputs % kJsonCheckEvery == 0;
+    ++inputs;
     std::size_t at = 1;
     for (std::size_t n = 0; n < fz::kMaxPackets && at + 2 <= input.size() && !c.ended; ++n) {
         const auto& ids = ServerIds();
@@ -213,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         if (step.throughSocket) {
             r.Feed(p);
-        } else if (OutOfRange(c, p)) {
+        } else if (ignoredCheck && OutOfRange(c, p)) {
             const zindle::fuzz::TableMark before = zindle::fuzz::MarkOf(c);
             const std::string beforeText = Tracing() ? TableAndWindows(c) : std::string();
             r.Dispatch(p);

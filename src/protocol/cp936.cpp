@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -164,9 +165,17 @@ std::optional<std::string> EncodeWith(iconv_t cd, char32_t cp) {
     return std::nullopt;
 }
 
-std::string DecodeUncached(std::string_view code) { return DecodeWith(Handle("UTF-8", "CP936").cd, code); }
+// What the tables do not hold goes through a handle of the thread's own (opening one costs
+// far more than a conversion; a conversion starts from a reset state).
+std::string DecodeUncached(std::string_view code) {
+    thread_local const Handle h("UTF-8", "CP936");
+    return DecodeWith(h.cd, code);
+}
 
-std::optional<std::string> EncodeUncached(char32_t cp) { return EncodeWith(Handle("CP936", "UTF-8").cd, cp); }
+std::optional<std::string> EncodeUncached(char32_t cp) {
+    thread_local const Handle h("CP936", "UTF-8");
+    return EncodeWith(h.cd, cp);
+}
 
 const Utf8Char& DecodedBlockEntry(std::size_t block, unsigned char index) {
     Tables& t = Shared();
@@ -242,7 +251,10 @@ std::optional<std::string> Cp936::EncodeChar(char32_t cp) {
 }
 
 std::string Cp936::DecodeCode(std::string_view code) {
-    if (code.size() == 1 && static_cast<unsigned char>(code[0]) < 0x80) return std::string(code);
+    // ASCII reads as itself.
+    if (!code.empty() && std::all_of(code.begin(), code.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(code);
+    }
     if (code.empty() || code.size() > 2) return DecodeUncached(code);
     if (const Utf8Char* known = Decoded(code)) return std::string(known->bytes.data(), known->size);
     return DecodeUncached(code);

@@ -1,5 +1,6 @@
 // Builders and bounded readers of the packet layouts.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <optional>
 #include <set>
@@ -143,6 +144,52 @@ TEST(CodePage936, EncodeAllRefusesTextWithACharacterWithoutACode) {
     // Codes outside the table's lead bytes, and of other lengths, still read.
     EXPECT_EQ(cp.DecodeCode("\xFF\x41"), "\xEF\xBF\xBD");
     EXPECT_EQ(cp.DecodeCode("\xD6\xD0"), "中");
+}
+
+// One code through a conversion of its own, as the code page defines it: U+FFFD when iconv
+// refuses any of it.
+std::string FreshConversion(const std::string& code) {
+    iconv_t cd = iconv_open("UTF-8", "CP936");
+    std::string out(64, '\0');
+    char* src = const_cast<char*>(code.data());
+    std::size_t srcLeft = code.size();
+    char* dst = out.data();
+    std::size_t dstLeft = out.size();
+    const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) && srcLeft == 0;
+    iconv_close(cd);
+    out.resize(out.size() - dstLeft);
+    return ok && !out.empty() ? out : "\xEF\xBF\xBD";
+}
+
+TEST(CodePage936, CodesBesideTheTablesReadAsTheCodePageDefinesThemFromAnyThread) {
+    // Two bytes that are no double-byte code (ASCII pairs in a field of double-byte
+    // characters, a broken pair) are converted without the tables, from any thread.
+    std::vector<std::string> codes;
+    for (int first = 0; first <= 0xFF; ++first) {
+        if (first >= 0x81 && first <= 0xFE) continue;
+        for (int second = 0; second <= 0xFF; ++second) codes.push_back({static_cast<char>(first), static_cast<char>(second)});
+    }
+    codes.push_back("abc");
+    codes.push_back("a\xD6\xD0");
+    std::vector<std::string> expected;
+    for (const auto& code : codes) expected.push_back(FreshConversion(code));
+    std::vector<std::vector<std::string>> read(3);
+    std::vector<std::thread> threads;
+    for (auto& out : read) {
+        threads.emplace_back([&codes, &out] {
+            Cp936 cp;
+            for (const auto& code : codes) out.push_back(cp.DecodeCode(code));
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (const auto& out : read) {
+        ASSERT_EQ(out.size(), codes.size());
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            ASSERT_EQ(out[i], expected[i]) << std::hex << static_cast<int>(static_cast<unsigned char>(codes[i][0])) << " "
+                                           << static_cast<int>(static_cast<unsigned char>(codes[i][1]));
+        }
+    }
+    EXPECT_EQ(Cp936().DecodeCode("ab"), "ab");
 }
 
 TEST(OutgoingBuilders, SetOnlyTheirBytes) {
