@@ -36,10 +36,20 @@ targets=(
     lobby
     chat
 )
-# libFuzzer options of a target beyond the common ones.
+# libFuzzer options of a target beyond the common ones. The targets that keep one client
+# for the whole process (fuzz/common/client_rig.h) leave memory to later inputs by design
+# (a new client when a program ends, containers that grow and are freed by the next
+# reset), so libFuzzer's check after every input, which runs an input again whenever it
+# allocated more than it freed, would run one input in six twice for nothing; leaks are
+# still looked for when the process ends.
+rig_options="-detect_leaks=0"
 declare -A target_options=(
     [ini]="-dict=$ZINDLE_ROOT/fuzz/ini/ini.dict"
     [launch]="-max_len=8192"
+    [dispatch]="$rig_options"
+    [socks5]="$rig_options"
+    [lobby]="$rig_options"
+    [chat]="$rig_options"
 )
 
 usage() {

@@ -1,6 +1,7 @@
 #include "common/table_steps.h"
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,13 @@ void AcceptLogin(ClientRig& r) {
     Check(r.c().pump.inTable, "the login is accepted");
 }
 
-void SeatThreePlayers(ClientRig& r, std::uint8_t own) {
+namespace {
+
+// The server's introductions of the three players, the local one at `own`: the same for
+// every input, so built once for each local seat.
+const std::array<protocol::Packet, 3>& Introductions(std::uint8_t own) {
+    static std::map<std::uint8_t, std::array<protocol::Packet, 3>> built;
+    if (const auto it = built.find(own); it != built.end()) return it->second;
     const auto others = OtherSeats(own);
     const struct {
         const char* name;
@@ -48,7 +55,9 @@ void SeatThreePlayers(ClientRig& r, std::uint8_t own) {
         const char* face;
         std::uint8_t sex;
     } players[] = {{"alice", own, "w2", 0}, {"bob", others[0], "m3", 1}, {"carol", others[1], "m10", 1}};
-    for (const auto& pl : players) {
+    std::array<protocol::Packet, 3> packets{};
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        const auto& pl = players[i];
         protocol::PlayerInfoFields f;
         f.name = pl.name;
         f.nick = std::string(pl.name) + "昵称";
@@ -59,8 +68,15 @@ void SeatThreePlayers(ClientRig& r, std::uint8_t own) {
         f.levelText = "新手";
         f.club = "俱乐部";
         f.id = 1000 + pl.bit;
-        r.Dispatch(protocol::BuildPlayerInfo(f, own));
+        packets[i] = protocol::BuildPlayerInfo(f, own);
     }
+    return built.emplace(own, packets).first->second;
+}
+
+}  // namespace
+
+void SeatThreePlayers(ClientRig& r, std::uint8_t own) {
+    for (const protocol::Packet& p : Introductions(own)) r.Dispatch(p);
     Check(r.c().playerCount == 3, "three players sit down");
 }
 
