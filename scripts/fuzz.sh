@@ -40,8 +40,9 @@ targets=(
 # for the whole process (fuzz/common/client_rig.h) leave memory to later inputs by design
 # (a new client when a program ends, containers that grow and are freed by the next
 # reset), so libFuzzer's check after every input, which runs an input again whenever it
-# allocated more than it freed, would run one input in six twice for nothing; leaks are
-# still looked for when the process ends.
+# allocated more than it freed, would run one input in six twice for nothing. A leak
+# still fails the run when the process ends (LeakSanitizer names where the memory was
+# allocated; there is no single input to keep for it).
 rig_options="-detect_leaks=0"
 declare -A target_options=(
     [ini]="-dict=$ZINDLE_ROOT/fuzz/ini/ini.dict"
