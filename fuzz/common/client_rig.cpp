@@ -350,11 +350,7 @@ void ClientRig::RestoreAwaySnapshot() {
             x.SetListIndex(k.listIndex);
             k.revision = x.Revision();
         }
-        // From the first control out of place on, each brought to the front in turn.
-        const auto& now = w.Stacking();
-        std::size_t same = 0;
-        while (same < now.size() && same < ws.stacking.size() && now[same] == ws.stacking[same]) ++same;
-        for (std::size_t i = same; i < ws.stacking.size(); ++i) w.BringToFront(*ws.stacking[i]);
+        if (w.Stacking() != ws.stacking) Check(w.Restack(ws.stacking), "the controls go back to their places");
         w.SetCaption(ws.caption);
         w.SetGeometry(ws.geom);
         w.SetTopMost(ws.topMost);
@@ -362,7 +358,7 @@ void ClientRig::RestoreAwaySnapshot() {
         w.SetOpacity(ws.opacity);
         w.SetState(ws.state);
         w.SetVisible(ws.visible);
-        // Bringing a control to the front bumps its revision too.
+        // Moving a control in the stacking order bumps its revision too.
         for (ControlSnapshot& k : ws.controls) k.revision = k.control->Revision();
         ws.revision = w.Revision();
     }

@@ -1,6 +1,7 @@
 #include "platform/window_model.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace zindle::platform {
@@ -169,6 +170,21 @@ void Window::SendToBack(Control& c) {
     std::erase(stacking_, &c);
     stacking_.insert(stacking_.begin(), &c);
     c.Changed();
+}
+
+bool Window::Restack(const std::vector<Control*>& order) {
+    if (order.size() != stacking_.size()) return false;
+    std::vector<Control*> sorted = order;
+    std::vector<Control*> mine = stacking_;
+    std::sort(sorted.begin(), sorted.end(), std::less<>());
+    std::sort(mine.begin(), mine.end(), std::less<>());
+    if (sorted != mine) return false;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (stacking_[i] == order[i]) continue;
+        stacking_[i] = order[i];
+        order[i]->Changed();
+    }
+    return true;
 }
 
 void Window::StateChangedByUser(WindowState s) { SetState(s); }

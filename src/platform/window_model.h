@@ -218,6 +218,10 @@ public:
     int StackIndex(const Control& c) const;
     void BringToFront(Control& c);
     void SendToBack(Control& c);
+    // Puts the controls in this order, back to front, in one go: each control whose place
+    // changes counts as changed. Refused (false, nothing changes) unless `order` holds
+    // every control of the window once.
+    bool Restack(const std::vector<Control*>& order);
 
     // Events from the renderer (or a test) go to the window's owner.
     std::function<void(const ControlEvent&)> onEvent;
