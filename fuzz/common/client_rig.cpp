@@ -348,7 +348,6 @@ void ClientRig::RestoreAwaySnapshot() {
             if (x.Lines() != k.lines) x.SetLines(k.lines);
             x.SetTopIndex(k.topIndex);
             x.SetListIndex(k.listIndex);
-            k.revision = x.Revision();
         }
         if (w.Stacking() != ws.stacking) Check(w.Restack(ws.stacking), "the controls go back to their places");
         w.SetCaption(ws.caption);
