@@ -44,13 +44,27 @@ targets=(
 # still fails the run when the process ends (LeakSanitizer names where the memory was
 # allocated; there is no single input to keep for it).
 rig_options="-detect_leaks=0"
+# The dispatch target runs the client's whole way to a table on every input, thousands of
+# coverage features an input; libFuzzer's entropic schedule looks each one up among the
+# rarest features as long as its count is under the threshold (255 hits by default), a
+# fifth of a run at the default. At 32 the bookkeeping costs little and the run reaches as
+# much coverage in as many inputs.
 declare -A target_options=(
     [ini]="-dict=$ZINDLE_ROOT/fuzz/ini/ini.dict"
     [launch]="-max_len=8192"
-    [dispatch]="$rig_options"
+    [dispatch]="$rig_options -entropic_feature_frequency_threshold=32"
     [socks5]="$rig_options"
     [lobby]="$rig_options"
     [chat]="$rig_options"
+)
+# AddressSanitizer options of a target beyond the common ones (below). The INI target
+# allocates a hundred strings an input; recording where each was allocated costs a
+# twentieth of its run. Its inputs are checked for leaks one by one, so a report names the
+# input, and running that input again (the command fuzz.sh prints) shows the allocations'
+# stacks. The targets that keep one client keep the stacks: their leaks are reported only
+# when the process ends, with nothing else to go by.
+declare -A target_asan_options=(
+    [ini]="malloc_context_size=0"
 )
 
 usage() {
@@ -122,10 +136,13 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/zindle-fuzz.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 # AddressSanitizer keeps freed memory out of use for a while to catch late uses of it;
-# its default of 256 MB makes every target churn through fresh pages, where 16 MB is
-# plenty for inputs of a few kilobytes. Fresh allocations are not filled with a pattern
-# (UBSan and the checks find wrong values; the filling cost a tenth of each run).
-export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16:max_malloc_fill_size=0}"
+# its default of 256 MB makes every target churn through memory the processor no longer
+# holds in its caches, where 4 MB still spans the frees of many inputs of a few kilobytes
+# (each run is a tenth faster than with 16 MB). Fresh allocations are not filled with a
+# pattern (UBSan and the checks find wrong values; the filling cost a tenth of each run).
+# An ASAN_OPTIONS of the caller's own replaces all of these.
+asan_options="${ASAN_OPTIONS:-quarantine_size_mb=4:max_malloc_fill_size=0}"
+own_asan_options="${ASAN_OPTIONS:+yes}"
 
 # A libFuzzer log's final figure: stat <name> from -print_final_stats.
 stat_of() { sed -n "s/^stat::$1: *//p" "$2" | tail -n 1; }
@@ -138,8 +155,12 @@ run_target() {
     mkdir -p "$corpus" "$artifacts" "$work/$name/tmp"
     local -a extra
     read -r -a extra <<<"${target_options[$name]:-}"
+    local asan="$asan_options"
+    if [[ -z "$own_asan_options" && -n "${target_asan_options[$name]:-}" ]]; then
+        asan="$asan:${target_asan_options[$name]}"
+    fi
     # -timeout makes an input that runs for 10 s a failure; `timeout` bounds the whole run.
-    (cd "$work/$name" && TMPDIR="$work/$name/tmp" timeout --kill-after=10 $((secs + 300)) \
+    (cd "$work/$name" && ASAN_OPTIONS="$asan" TMPDIR="$work/$name/tmp" timeout --kill-after=10 $((secs + 300)) \
         "$build/fuzz/$name/${name}_fuzzer" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$artifacts/" "${extra[@]}" \
         "$corpus" "$ZINDLE_ROOT/fuzz/$name/corpus") >"$log" 2>&1
@@ -235,7 +256,7 @@ for name in "${targets[@]}"; do
     rm -rf "$merged"
     mkdir -p "$merged"
     read -r -a extra <<<"${target_options[$name]:-}"
-    if (cd "$work/$name" && "$build/fuzz/$name/$target" -merge=1 -timeout=10 -rss_limit_mb=2048 "${extra[@]}" \
+    if (cd "$work/$name" && ASAN_OPTIONS="$asan_options" "$build/fuzz/$name/$target" -merge=1 -timeout=10 -rss_limit_mb=2048 "${extra[@]}" \
         "$merged" "$corpus" "$ZINDLE_ROOT/fuzz/$name/corpus") >"$work/$name.merge.log" 2>&1; then
         rm -rf "$corpus"
         mv "$merged" "$corpus"

@@ -101,6 +101,8 @@ void CheckValue(const std::string& v) {
 // `limit` of each, first seen first.
 void ScanNames(std::string_view file, std::size_t limit, std::vector<std::string>& sections,
                std::vector<std::string>& keys) {
+    sections.reserve(limit);
+    keys.reserve(limit);
     const auto add = [limit](std::vector<std::string>& to, std::string_view name) {
         if (to.size() < limit && std::find(to.begin(), to.end(), name) == to.end()) to.emplace_back(name);
     };
@@ -234,6 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& s : rawSections) sections.push_back(Codec().Decode(s));
     for (const auto& k : rawKeys) keys.push_back(Codec().Decode(k));
     std::vector<Entry> entries;
+    entries.reserve(sections.size() * keys.size());
     for (const auto& s : sections) {
         for (const auto& k : keys) {
             std::string v = ini.GetIniKey(s, k);

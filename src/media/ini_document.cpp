@@ -49,7 +49,10 @@ std::string_view CutBytes(std::string_view s, std::size_t limit) {
 }
 
 // Names and values that a file line could not carry back as they were written.
-bool Writable(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+// (A plain scan: find_first_of looks each byte up in the set with a call of its own.)
+bool Writable(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+}
 bool WritableName(std::string_view name) {
     return Writable(name) && name.find('=') == std::string::npos && (name.empty() || (name[0] != ';' && name[0] != '['));
 }
@@ -130,11 +133,12 @@ IniDocument::IniDocument(protocol::Cp936& codec, std::string bytes) : cp_(&codec
 std::string IniDocument::Serialise() const {
     std::size_t size = 0;
     for (const auto& l : lines_) size += l.size + 2;
-    std::string out;
-    out.reserve(size);
+    std::string out(size, '\0');
+    char* to = out.data();
     for (const auto& l : lines_) {
-        out += TextOf(l);
-        out += "\r\n";
+        to = std::copy_n(bytes_.data() + l.at, l.size, to);
+        *to++ = '\r';
+        *to++ = '\n';
     }
     return out;
 }
@@ -162,6 +166,9 @@ std::size_t IniDocument::WriteIniKeys(const std::string& strSection,
     if (!section) return 0;
 
     std::size_t written = 0;
+    // The section's lines, looked up once and kept up to date as keys go in (a list of many
+    // keys would otherwise look for its section once a key).
+    auto found = FindSection(*section);
     for (const auto& [strKey, strValue] : entries) {
         const std::string_view keyName = Trim(strKey);
         // A line break or a character the code page lacks would change what the file says.
@@ -170,11 +177,11 @@ std::size_t IniDocument::WriteIniKeys(const std::string& strSection,
         if (!key || !value) continue;
         ++written;
         const Line entry = Append({*key, "=", *value});
-        const auto found = FindSection(*section);
         if (!found) {
             if (!lines_.empty() && !Trim(TextOf(lines_.back())).empty()) lines_.push_back(Append({}));
             lines_.push_back(Append({"[", *section, "]"}));
             lines_.push_back(entry);
+            found = std::make_pair(lines_.size() - 2, lines_.size());
         } else if (const auto at = FindKey(*found, *key)) {
             lines_[*at] = entry;
         } else {
@@ -182,6 +189,7 @@ std::size_t IniDocument::WriteIniKeys(const std::string& strSection,
             std::size_t pos = found->second;
             while (pos > found->first + 1 && Trim(TextOf(lines_[pos - 1])).empty()) --pos;
             lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(pos), entry);
+            ++found->second;
         }
     }
     return written;

@@ -32,6 +32,37 @@ bool Convert(iconv_t cd, std::string_view in, std::string& out) {
     out.assign(buf.data(), buf.size() - dstLeft);
     return true;
 }
+
+// Gathers text a character at a time in a buffer of its own and hands it to the string in
+// pieces: appending a character of one to four bytes to a string costs a call and a copy
+// of its own each time, which made up most of converting a line.
+class ByteSink {
+public:
+    explicit ByteSink(std::string& out) : out_(out) {}
+    ByteSink(const ByteSink&) = delete;
+    ByteSink& operator=(const ByteSink&) = delete;
+    ~ByteSink() { Flush(); }
+
+    // A character: at most four bytes.
+    void PutChar(const char* bytes, std::size_t n) {
+        if (used_ + n > buf_.size()) Flush();
+        for (std::size_t k = 0; k < n; ++k) buf_[used_++] = bytes[k];
+    }
+    // A run of any length.
+    void PutRun(const char* bytes, std::size_t n) {
+        Flush();
+        out_.append(bytes, n);
+    }
+    void Flush() {
+        out_.append(buf_.data(), used_);
+        used_ = 0;
+    }
+
+private:
+    std::string& out_;
+    std::array<char, 256> buf_;
+    std::size_t used_ = 0;
+};
 }  // namespace
 
 namespace {
@@ -121,12 +152,17 @@ struct Once {
 };
 
 template <class Fill>
-void FillOnce(Once& once, Fill fill) {
-    if (once.ready.load(std::memory_order_acquire)) return;
+[[gnu::noinline]] void FillNow(Once& once, Fill& fill) {
     std::call_once(once.flag, [&once, &fill] {
         fill();
         once.ready.store(true, std::memory_order_release);
     });
+}
+
+// Every lookup passes here: the test of a block already filled stays in the caller.
+template <typename Fill>
+inline void FillOnce(Once& once, Fill fill) {
+    if (!once.ready.load(std::memory_order_acquire)) [[unlikely]] FillNow(once, fill);
 }
 
 struct Tables {
@@ -226,19 +262,20 @@ const Code& EncodedEntry(char32_t cp) {
     return t.encoded[block][cp % kBlockSize];
 }
 
-// Appends the code of `cp`; false when it has none.
-bool AppendCode(char32_t cp, std::string& out) {
+// Puts the code of `cp`; false when it has none.
+bool AppendCode(char32_t cp, ByteSink& out) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
+        const char c = static_cast<char>(cp);
+        out.PutChar(&c, 1);
         return true;
     }
     if (cp >= 0x10000) {
         const auto code = EncodeUncached(cp);
-        if (code) out += *code;
+        if (code) out.PutChar(code->data(), code->size());
         return code.has_value();
     }
     const Code& code = EncodedEntry(cp);
-    out.append(code.bytes.data(), code.size);
+    out.PutChar(code.bytes.data(), code.size);
     return code.size != 0;
 }
 
@@ -246,7 +283,10 @@ bool AppendCode(char32_t cp, std::string& out) {
 
 std::optional<std::string> Cp936::EncodeChar(char32_t cp) {
     std::string out;
-    if (!AppendCode(cp, out)) return std::nullopt;
+    {
+        ByteSink sink(out);
+        if (!AppendCode(cp, sink)) return std::nullopt;
+    }
     return out;
 }
 
@@ -271,14 +311,15 @@ size_t AsciiRunEnd(std::string_view s, size_t from) {
 // `skipMissing`.
 bool EncodeOnto(std::string_view utf8, bool skipMissing, std::string& out) {
     out.reserve(out.size() + utf8.size());
+    ByteSink sink(out);
     for (size_t i = 0; i < utf8.size();) {
         const size_t ascii = AsciiRunEnd(utf8, i);
         if (ascii != i) {
-            out.append(utf8.data() + i, ascii - i);
+            sink.PutRun(utf8.data() + i, ascii - i);
             i = ascii;
             continue;
         }
-        if (!AppendCode(NextCodePoint(utf8, i), out) && !skipMissing) return false;
+        if (!AppendCode(NextCodePoint(utf8, i), sink) && !skipMissing) return false;
     }
     return true;
 }
@@ -298,13 +339,15 @@ std::optional<std::string> Cp936::EncodeAll(std::string_view utf8) {
 
 std::string Cp936::Decode(std::string_view bytes) {
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
+    // Every byte gives at least one: a short text stays in the string's own space.
+    out.reserve(bytes.size());
+    ByteSink sink(out);
     size_t i = 0;
     while (i < bytes.size()) {
         // A run of ASCII reads as itself.
         const size_t ascii = AsciiRunEnd(bytes, i);
         if (ascii != i) {
-            out.append(bytes.data() + i, ascii - i);
+            sink.PutRun(bytes.data() + i, ascii - i);
             i = ascii;
             continue;
         }
@@ -317,9 +360,10 @@ std::string Cp936::Decode(std::string_view bytes) {
             if (t >= 0x40 && t <= 0xFE && t != 0x7F) len = 2;
         }
         const Utf8Char* known = Decoded(std::string_view(bytes.data() + i, len));
-        out.append(known->bytes.data(), known->size);
+        sink.PutChar(known->bytes.data(), known->size);
         i += len;
     }
+    sink.Flush();
     return out;
 }
 

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,6 +191,25 @@ TEST(IniDocument, KeepsEveryLineAndEndsEachWithCrLf) {
     EXPECT_EQ(doc.WriteIniKeys("t", {{"y", "2"}, {"bad=key", "3"}}), 1u);
     EXPECT_EQ(IniDocument(cp, doc.Serialise()).GetIniKey("t", "y"), "2");
     EXPECT_EQ(IniDocument(cp, "").Serialise(), "");
+}
+
+// Many keys in one write, as the results of a hand are saved: each goes where a write of
+// its own would put it, and a key named twice ends with the later value.
+TEST(IniDocument, OneWriteOfManyKeysPlacesEachAsASeparateWriteWould) {
+    protocol::Cp936 cp;
+    const std::vector<std::pair<std::string, std::string>> keys{{"a", "1"}, {"n", "2"}, {"A", "3"}, {"m", "4"}};
+    for (const std::string text : {"[s]\r\na=0\r\n\r\n[t]\r\nx=1\r\n", "[t]\r\nx=1\r\n", ""}) {
+        IniDocument together(cp, text);
+        IniDocument apart(cp, text);
+        EXPECT_EQ(together.WriteIniKeys("s", keys), keys.size());
+        for (const auto& entry : keys) ASSERT_EQ(apart.WriteIniKeys("s", {entry}), 1u);
+        EXPECT_EQ(together.Serialise(), apart.Serialise()) << text;
+        EXPECT_EQ(together.GetIniKey("s", "a"), "3") << text;
+        EXPECT_EQ(together.GetIniKey("t", "x"), text.empty() ? "" : "1") << text;
+    }
+    IniDocument doc(cp, "[s]\r\na=0\r\n\r\n[t]\r\nx=1\r\n");
+    doc.WriteIniKeys("s", keys);
+    EXPECT_EQ(doc.Serialise(), "[s]\r\nA=3\r\nn=2\r\nm=4\r\n\r\n[t]\r\nx=1\r\n");
 }
 
 }  // namespace
