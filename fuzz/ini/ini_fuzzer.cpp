@@ -132,8 +132,21 @@ std::string WritableText(std::string_view bytes) {
     // What each character of the Basic Multilingual Plane does, worked out once: 0 not yet,
     // 1 it comes back, 2 it does not.
     static std::array<std::uint8_t, 0x10000> known{};
+    const std::string text = Codec().Decode(bytes);
     std::string out;
-    for (const char32_t cp : zindle::protocol::Utf8ToCodePoints(Codec().Decode(bytes))) {
+    out.reserve(text.size());
+    std::size_t run = 0;  // where the characters kept as they are, not yet copied, start
+    for (std::size_t i = 0; i < text.size();) {
+        // The character at i and its bytes (a byte that starts none stands for U+FFFD).
+        std::size_t len = zindle::fuzz::Utf8MultiByteLength(text, i);
+        char32_t cp = 0xFFFD;
+        if (len == 0) {
+            if (static_cast<unsigned char>(text[i]) < 0x80) cp = static_cast<unsigned char>(text[i]);
+            len = 1;
+        } else {
+            cp = static_cast<unsigned char>(text[i]) & (0x7Fu >> len);
+            for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        }
         bool keep = false;
         if (cp < known.size()) {
             if (known[cp] == 0) known[cp] = RoundTrips(cp) ? 1 : 2;
@@ -141,8 +154,15 @@ std::string WritableText(std::string_view bytes) {
         } else {
             keep = RoundTrips(cp);
         }
-        if (keep) out += zindle::protocol::CodePointToUtf8(cp);
+        const bool malformed = cp == 0xFFFD && len == 1 && static_cast<unsigned char>(text[i]) >= 0x80;
+        if (!keep || malformed) {
+            out.append(text, run, i - run);
+            if (keep) out += zindle::protocol::CodePointToUtf8(cp);
+            run = i + len;
+        }
+        i += len;
     }
+    out.append(text, run, text.size() - run);
     return out;
 }
 

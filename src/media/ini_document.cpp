@@ -10,12 +10,18 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// s.substr(pos, n) for a pos known to lie in s, without substr's check and throw, which
+// keep the compiler from inlining it where every line is read.
+std::string_view Part(std::string_view s, std::size_t pos, std::size_t n = std::string_view::npos) {
+    return std::string_view(s.data() + pos, std::min(n, s.size() - pos));
+}
+
 std::string_view Trim(std::string_view s) {
     std::size_t b = 0;
     std::size_t e = s.size();
     while (b < e && IsBlank(s[b])) ++b;
     while (e > b && IsBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
+    return Part(s, b, e - b);
 }
 
 // Case-insensitive for ASCII letters only: the bytes of double-byte characters must not
@@ -45,7 +51,7 @@ std::string_view CutBytes(std::string_view s, std::size_t limit) {
         if (lead && i + 2 > limit) break;
         i += lead ? 2 : 1;
     }
-    return s.substr(0, i);
+    return Part(s, 0, i);
 }
 
 // Names and values that a file line could not carry back as they were written.
@@ -65,7 +71,7 @@ IniDocument::Line IniDocument::Parse(std::string_view bytes, std::size_t at, std
         partAt = static_cast<std::size_t>(part.data() - bytes.data());
         partSize = part.size();
     };
-    const std::string_view t = Trim(bytes.substr(at, size));
+    const std::string_view t = Trim(Part(bytes, at, size));
     if (t.empty() || t[0] == ';') return line;
     if (t[0] == '[') {
         // The ']' that closes the name, skipping the second bytes of double-byte characters.
@@ -78,15 +84,15 @@ IniDocument::Line IniDocument::Parse(std::string_view bytes, std::size_t at, std
             if (static_cast<unsigned char>(t[i]) >= 0x81) ++i;
         }
         line.kind = Line::Section;
-        place(Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1)), line.nameAt, line.nameSize);
+        place(Trim(Part(t, 1, close == std::string::npos ? std::string::npos : close - 1)), line.nameAt, line.nameSize);
         return line;
     }
     const auto eq = t.find('=');
     if (eq == std::string::npos) return line;
     line.kind = Line::Key;
-    place(Trim(t.substr(0, eq)), line.nameAt, line.nameSize);
-    std::string_view v = Trim(t.substr(eq + 1));
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    place(Trim(Part(t, 0, eq)), line.nameAt, line.nameSize);
+    std::string_view v = Trim(Part(t, eq + 1));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = Part(v, 1, v.size() - 2);
     place(v, line.valueAt, line.valueSize);
     return line;
 }

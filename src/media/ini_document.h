@@ -62,9 +62,9 @@ private:
     // Reads the line that stands at [at, at + size) of `bytes`.
     static Line Parse(std::string_view bytes, std::size_t at, std::size_t size);
 
-    std::string_view TextOf(const Line& line) const { return std::string_view(bytes_).substr(line.at, line.size); }
-    std::string_view NameOf(const Line& line) const { return std::string_view(bytes_).substr(line.nameAt, line.nameSize); }
-    std::string_view ValueOf(const Line& line) const { return std::string_view(bytes_).substr(line.valueAt, line.valueSize); }
+    std::string_view TextOf(const Line& line) const { return {bytes_.data() + line.at, line.size}; }
+    std::string_view NameOf(const Line& line) const { return {bytes_.data() + line.nameAt, line.nameSize}; }
+    std::string_view ValueOf(const Line& line) const { return {bytes_.data() + line.valueAt, line.valueSize}; }
     // Appends a line's text, given in parts, to the bytes and parses it.
     Line Append(std::initializer_list<std::string_view> parts);
     // The first line of the section with this name, and the line after its last; nothing

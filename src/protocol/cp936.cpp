@@ -43,8 +43,9 @@ public:
     ByteSink& operator=(const ByteSink&) = delete;
     ~ByteSink() { Flush(); }
 
-    // A character: at most four bytes.
-    void PutChar(const char* bytes, std::size_t n) {
+    // A character: at most four bytes. (Inlined by force: the sanitizers' checks make the
+    // compiler leave it a call of its own, once a character.)
+    [[gnu::always_inline]] void PutChar(const char* bytes, std::size_t n) {
         if (used_ + n > buf_.size()) Flush();
         for (std::size_t k = 0; k < n; ++k) buf_[used_++] = bytes[k];
     }
@@ -54,6 +55,7 @@ public:
         out_.append(bytes, n);
     }
     void Flush() {
+        if (used_ == 0) return;
         out_.append(buf_.data(), used_);
         used_ = 0;
     }
