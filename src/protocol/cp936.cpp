@@ -215,7 +215,9 @@ std::optional<std::string> EncodeUncached(char32_t cp) {
     return EncodeWith(h.cd, cp);
 }
 
-const Utf8Char& DecodedBlockEntry(std::size_t block, unsigned char index) {
+// The table look-ups run once a character: inlined by force, as the sanitizers' checks
+// would otherwise leave each a call of its own.
+[[gnu::always_inline]] inline const Utf8Char& DecodedBlockEntry(std::size_t block, unsigned char index) {
     Tables& t = Shared();
     FillOnce(t.decodeFilled[block], [&t, block] {
         Handle h("UTF-8", "CP936");
@@ -239,7 +241,7 @@ const Utf8Char& DecodedBlockEntry(std::size_t block, unsigned char index) {
 }
 
 // A code of one byte (0x80..0xFF) or of a lead byte and any second byte, from the table.
-const Utf8Char* Decoded(std::string_view code) {
+[[gnu::always_inline]] inline const Utf8Char* Decoded(std::string_view code) {
     const auto first = static_cast<unsigned char>(code[0]);
     if (code.size() == 1 && first >= 0x80) return &DecodedBlockEntry(0, first);
     if (code.size() == 2 && first >= kFirstLead && first <= kLastLead) {
@@ -248,7 +250,7 @@ const Utf8Char* Decoded(std::string_view code) {
     return nullptr;
 }
 
-const Code& EncodedEntry(char32_t cp) {
+[[gnu::always_inline]] inline const Code& EncodedEntry(char32_t cp) {
     Tables& t = Shared();
     const std::size_t block = cp / kBlockSize;
     FillOnce(t.encodeFilled[block], [&t, block] {
