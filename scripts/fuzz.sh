@@ -137,10 +137,10 @@ trap 'rm -rf "$work"' EXIT
 
 # AddressSanitizer keeps freed memory out of use for a while to catch late uses of it;
 # its default of 256 MB makes every target churn through memory the processor no longer
-# holds in its caches, where 4 MB still spans the frees of many inputs of a few kilobytes
-# (the INI target runs some 6 % faster than with 16 MB). Fresh allocations are not filled with a
-# pattern (UBSan and the checks find wrong values; the filling cost a tenth of each run).
-# An ASAN_OPTIONS of the caller's own replaces all of these.
+# holds in its caches, where 4 MB still spans the frees of many inputs of a few
+# kilobytes (the INI target runs some 6 % faster than with 16 MB). Fresh allocations are
+# not filled with a pattern (UBSan and the checks find wrong values; the filling cost a
+# tenth of each run). An ASAN_OPTIONS of the caller's own replaces all of these.
 asan_options="${ASAN_OPTIONS:-quarantine_size_mb=4:max_malloc_fill_size=0}"
 own_asan_options="${ASAN_OPTIONS:+yes}"
 
