@@ -127,13 +127,23 @@ TEST(CodePage936, EveryCodeOfTheTableReadsBackTheSameFromAnyThread) {
     for (auto& out : decoded) threads.emplace_back([&all, &out] { out = Cp936().Decode(all); });
     for (auto& t : threads) t.join();
     for (const auto& out : decoded) EXPECT_EQ(out, decoded.front());
-    // Every character that has a code encodes back to it.
+    // Every character that has a code encodes back to it; the whole text, converted in one
+    // go, reads and writes as its characters one by one do.
     Cp936 cp;
+    std::string oneByOne;
+    std::string withCodes;
+    std::string theirCodes;
     for (std::size_t i = 0; i < all.size(); i += 2) {
         const std::string utf8 = cp.DecodeCode(all.substr(i, 2));
+        oneByOne += utf8;
         if (utf8 == "\xEF\xBF\xBD") continue;
         ASSERT_EQ(cp.Decode(cp.Encode(utf8)), utf8) << std::hex << i;
+        withCodes += utf8;
+        theirCodes += cp.Encode(utf8);
     }
+    EXPECT_EQ(decoded.front(), oneByOne);
+    EXPECT_EQ(cp.Encode(withCodes), theirCodes);
+    EXPECT_EQ(cp.EncodeAll("ascii " + withCodes), "ascii " + theirCodes);
 }
 
 TEST(CodePage936, EncodeAllRefusesTextWithACharacterWithoutACode) {
