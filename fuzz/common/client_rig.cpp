@@ -10,7 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#include <errno.h>
 #include <stdlib.h>  // mkdtemp
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "client/state_dump.h"
 #include "media/background_ids.h"
@@ -185,6 +188,37 @@ void ClearFolder(const std::string& folder) {
     Check(static_cast<bool>(out.flush()), "the quick phrases beside the program are written");
 }
 
+// A watch on the program's folder that reports every change of its entries and files, so
+// that after an input that wrote nothing there (nearly all) the folder is not looked
+// through: listing it and reading the quick phrases back was a twentieth of a run.
+int WatchFolder(const std::string& folder) {
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) return -1;
+    constexpr std::uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                       IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+    if (inotify_add_watch(fd, folder.c_str(), kChanges) < 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether anything changed in the folder since the last call (always so without a watch,
+// or when the watch fails or its queue overflowed); takes the changes off the queue.
+bool FolderChanged(int watch) {
+    if (watch < 0) return true;
+    bool changed = false;
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        const ssize_t n = read(watch, events, sizeof events);
+        if (n > 0) {
+            changed = true;
+            continue;
+        }
+        return changed || (n < 0 && errno != EAGAIN);
+    }
+}
+
 // A bubble picture: a key-coloured corner and a body, so that shaping runs.
 const std::vector<std::uint8_t>& BubblePicture() {
     static const std::vector<std::uint8_t> gif = [] {
@@ -215,6 +249,7 @@ ClientRig::ClientRig(RigOptions options) : options_(std::move(options)) {
     std::string dir = (fs::temp_directory_path() / "zindle-fuzz-client-XXXXXX").string();
     Check(mkdtemp(dir.data()) != nullptr, "a scratch folder for the program");
     folder_ = dir;
+    folderWatch_ = WatchFolder(folder_);
     Build();
 }
 
@@ -222,6 +257,7 @@ ClientRig::~ClientRig() {
     client_.reset();
     fake_.reset();
     std::error_code ec;
+    if (folderWatch_ >= 0) close(folderWatch_);
     fs::remove_all(folder_, ec);
 }
 
@@ -375,7 +411,10 @@ void ClientRig::ClearRecords() {
     fake.sound.stops = 0;
     fake.shell.opened.clear();
     // What one input wrote beside the program is not the next one's.
-    ClearFolder(folder_);
+    if (FolderChanged(folderWatch_)) {
+        ClearFolder(folder_);
+        FolderChanged(folderWatch_);  // the clearing's own changes
+    }
 }
 
 void ClientRig::Tick(int n) {

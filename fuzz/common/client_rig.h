@@ -143,6 +143,7 @@ private:
     std::map<std::string, std::string> after_;  // key: a fresh client's fingerprint after the steps
     unsigned inputs_ = 0;
     std::string folder_;                       // the program's folder
+    int folderWatch_ = -1;                     // inotify on it; -1 without
 };
 
 // Aborts with `what` on standard error unless `ok`.
