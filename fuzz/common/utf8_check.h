@@ -7,9 +7,9 @@
 
 namespace zindle::fuzz {
 
-// The length (2..4) of the well-formed multi-byte character at `at`; 0 when there is
-// none there (an ASCII byte included).
-inline std::size_t Utf8MultiByteLength(std::string_view s, std::size_t at) {
+// The length (2..4) of the well-formed multi-byte character at `at`, and its code point
+// in `*codePoint` when given; 0 when there is none there (an ASCII byte included).
+inline std::size_t Utf8MultiByteLength(std::string_view s, std::size_t at, char32_t* codePoint = nullptr) {
     const auto c = static_cast<unsigned char>(s[at]);
     std::size_t len = 0;
     char32_t cp = 0;
@@ -30,6 +30,7 @@ inline std::size_t Utf8MultiByteLength(std::string_view s, std::size_t at) {
         cp = (cp << 6) | (t & 0x3Fu);
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if (codePoint != nullptr) *codePoint = cp;
     return len;
 }
 

@@ -138,14 +138,12 @@ std::string WritableText(std::string_view bytes) {
     std::size_t run = 0;  // where the characters kept as they are, not yet copied, start
     for (std::size_t i = 0; i < text.size();) {
         // The character at i and its bytes (a byte that starts none stands for U+FFFD).
-        std::size_t len = zindle::fuzz::Utf8MultiByteLength(text, i);
         char32_t cp = 0xFFFD;
+        std::size_t len = zindle::fuzz::Utf8MultiByteLength(text, i, &cp);
+        const bool malformed = len == 0 && static_cast<unsigned char>(text[i]) >= 0x80;
         if (len == 0) {
-            if (static_cast<unsigned char>(text[i]) < 0x80) cp = static_cast<unsigned char>(text[i]);
+            if (!malformed) cp = static_cast<unsigned char>(text[i]);
             len = 1;
-        } else {
-            cp = static_cast<unsigned char>(text[i]) & (0x7Fu >> len);
-            for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
         }
         bool keep = false;
         if (cp < known.size()) {
@@ -154,7 +152,6 @@ std::string WritableText(std::string_view bytes) {
         } else {
             keep = RoundTrips(cp);
         }
-        const bool malformed = cp == 0xFFFD && len == 1 && static_cast<unsigned char>(text[i]) >= 0x80;
         if (!keep || malformed) {
             out.append(text, run, i - run);
             if (keep) out += zindle::protocol::CodePointToUtf8(cp);

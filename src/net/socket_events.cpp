@@ -17,8 +17,6 @@ constexpr std::size_t kReadChunk = 4096;
 
 // Reads what fits into the ring; returns whether anything was read.
 bool FillRing(Client& c) {
-    // The pump asks on every tick, and nearly always there is nothing to read.
-    if (c.recvRing.Room() == 0 || c.plat.socket.Available() == 0) return false;
     bool any = false;
     std::array<std::uint8_t, kReadChunk> chunk;  // only the bytes read are used
     while (c.recvRing.Room() > 0 && c.plat.socket.Available() > 0) {
