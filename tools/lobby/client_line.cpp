@@ -1,10 +1,13 @@
 #include "lobby/client_line.h"
 
 #include <charconv>
+#include <string>
 
 namespace zindle::lobby {
 
 namespace {
+constexpr int kMaxWatchNumber = 2147483647;
+
 bool HasControlOrDollar(const std::string& s) {
     for (const char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
@@ -72,6 +75,37 @@ std::string BuildClientLine(const ClientLineFields& f) {
     line += f.windowCaption + '$';
     line += "$$";
     return line;
+}
+
+std::optional<WatchTarget> ParseWatchTarget(const std::string& kind, const std::string& number, std::string* error) {
+    WatchTarget t;
+    if (kind == "table") {
+        t.kind = WatchTarget::Kind::Table;
+    } else if (kind == "player") {
+        t.kind = WatchTarget::Kind::Player;
+    } else {
+        *error = "\"" + kind + "\" is neither table nor player";
+        return std::nullopt;
+    }
+    if (!InRange(number, 1, kMaxWatchNumber)) {
+        *error = "\"" + number + "\" is not a " + (t.kind == WatchTarget::Kind::Table ? "table number" : "player id") +
+                 " (1.." + std::to_string(kMaxWatchNumber) + ")";
+        return std::nullopt;
+    }
+    t.number = static_cast<std::int32_t>(std::stol(number));
+    return t;
+}
+
+std::string DescribeWatchTarget(const WatchTarget& t) {
+    return (t.kind == WatchTarget::Kind::Table ? "table " : "player ") + std::to_string(t.number);
+}
+
+std::string WatchNumber(const WatchTarget& t) {
+    return std::to_string(t.kind == WatchTarget::Kind::Table ? -static_cast<std::int64_t>(t.number) : t.number);
+}
+
+std::string BuildWatchLine(const ClientLineFields& fields, const WatchTarget& target) {
+    return BuildClientLine(fields) + WatchNumber(target);
 }
 
 }  // namespace zindle::lobby

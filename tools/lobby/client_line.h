@@ -1,6 +1,9 @@
 #pragma once
-// The one command line the lobby starts the client with: fifteen `$`-terminated fields.
+// The one command line the lobby starts the client with: fifteen `$`-terminated fields,
+// and for a watcher one more, unterminated: the number of what it watches.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zindle::lobby {
@@ -30,5 +33,25 @@ std::string CheckClientLineFields(const ClientLineFields& fields);
 
 // The line, with lobby style 1 so that the client takes the lobby title and caption.
 std::string BuildClientLine(const ClientLineFields& fields);
+
+// What a watcher watches: the table a player sits at (seen from that player's seat), or a
+// table by its number (seen from its first seat). Both numbers are 1..2147483647.
+struct WatchTarget {
+    enum class Kind { Player, Table } kind = Kind::Table;
+    std::int32_t number = 1;
+    bool operator==(const WatchTarget&) const = default;
+};
+
+// `kind` is "table" or "player"; nothing, with `error` saying why, for anything else.
+std::optional<WatchTarget> ParseWatchTarget(const std::string& kind, const std::string& number, std::string* error);
+// "table 3", "player 17".
+std::string DescribeWatchTarget(const WatchTarget& target);
+// The number a watcher's line ends with: a player's id as it is, a table's number negated,
+// so that one number tells the server both what and which.
+std::string WatchNumber(const WatchTarget& target);
+
+// The watcher's line: the player's fifteen fields, then the watch number without a `$`,
+// which is how the client knows it watches.
+std::string BuildWatchLine(const ClientLineFields& fields, const WatchTarget& target);
 
 }  // namespace zindle::lobby

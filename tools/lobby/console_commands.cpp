@@ -6,7 +6,9 @@
 
 namespace zindle::lobby {
 
-std::string ConsoleHelp() { return "commands: launch, send N (0..4294967295), quit, help"; }
+std::string ConsoleHelp() {
+    return "commands: launch, watch table N, watch player ID, send N (0..4294967295), quit, help";
+}
 
 ConsoleCommand ParseConsoleCommand(const std::string& line) {
     std::istringstream in(line);
@@ -26,6 +28,15 @@ ConsoleCommand ParseConsoleCommand(const std::string& line) {
         c.verb = verb == "launch" ? ConsoleCommand::Verb::Launch
                  : verb == "quit" ? ConsoleCommand::Verb::Quit
                                   : ConsoleCommand::Verb::Help;
+        return c;
+    }
+    if (verb == "watch") {
+        if (words.size() != 3) return bad("watch takes table N or player ID");
+        std::string why;
+        const auto target = ParseWatchTarget(words[1], words[2], &why);
+        if (!target) return bad(why);
+        c.verb = ConsoleCommand::Verb::Watch;
+        c.watch = *target;
         return c;
     }
     if (verb == "send") {

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "lobby/client_line.h"
+
 namespace zindle::lobby {
 
 struct ConsoleCommand {
-    enum class Verb { Nothing, Launch, Send, Quit, Help, Bad } verb = Verb::Nothing;
+    enum class Verb { Nothing, Launch, Watch, Send, Quit, Help, Bad } verb = Verb::Nothing;
     std::uint32_t message = 0;  // Send
+    WatchTarget watch;          // Watch
     std::string error;          // Bad: what is wrong with the line
 };
 

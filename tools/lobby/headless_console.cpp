@@ -38,8 +38,10 @@ HeadlessConsole::HeadlessConsole(LobbyCore& core, QObject* parent)
     connect(&core_, &LobbyCore::messageSent, this, [](quint32 m, const QString& meaning) {
         PrintLine("sent " + std::to_string(m) + " " + meaning.toStdString());
     });
-    connect(&core_, &LobbyCore::clientLaunched, this,
-            [this] { PrintLine("launched " + core_.ClientProgram().toStdString()); });
+    connect(&core_, &LobbyCore::clientLaunched, this, [this](const QString& watching) {
+        PrintLine("launched " + core_.ClientProgram().toStdString() +
+                  (watching.isEmpty() ? std::string() : " watching " + watching.toStdString()));
+    });
     connect(&core_, &LobbyCore::clientExited, this, [](int code, bool crashed) {
         PrintLine(crashed ? std::string("client crashed") : "client exited " + std::to_string(code));
         QCoreApplication::exit(crashed ? kCrashExitCode : code);
@@ -81,6 +83,9 @@ void HeadlessConsole::Run(const std::string& line) {
         case ConsoleCommand::Verb::Bad: PrintError(c.error); break;
         case ConsoleCommand::Verb::Launch:
             if (!core_.Launch(&error)) PrintError(error.toStdString());
+            break;
+        case ConsoleCommand::Verb::Watch:
+            if (!core_.Watch(c.watch, &error)) PrintError(error.toStdString());
             break;
         case ConsoleCommand::Verb::Send:
             if (!core_.Send(c.message, &error)) PrintError(error.toStdString());

@@ -21,13 +21,20 @@ LobbyCore::LobbyCore(LobbyConfig config, QObject* parent) : QObject(parent), con
 
 bool LobbyCore::Listen(QString* error) { return channel_.Listen(config_.titleUtf8, error); }
 
-bool LobbyCore::Launch(QString* error) {
+bool LobbyCore::Launch(QString* error) { return Start(config_.clientLine, {}, error); }
+
+bool LobbyCore::Watch(const WatchTarget& target, QString* error) {
+    return Start(config_.clientLine + QString::fromStdString(WatchNumber(target)),
+                 QString::fromStdString(DescribeWatchTarget(target)), error);
+}
+
+bool LobbyCore::Start(const QString& line, const QString& watching, QString* error) {
     if (exitPending_) {
         *error = "the client is still ending";
         return false;
     }
-    if (!launcher_.Launch(config_.clientProgram, config_.clientLine, error)) return false;
-    emit clientLaunched();
+    if (!launcher_.Launch(config_.clientProgram, line, error)) return false;
+    emit clientLaunched(watching);
     return true;
 }
 

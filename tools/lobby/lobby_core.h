@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "lobby/client_line.h"
 #include "lobby/client_launcher.h"
 #include "lobby/lobby_channel_server.h"
 #include "lobby/message_meanings.h"
@@ -19,7 +20,7 @@ namespace zindle::lobby {
 struct LobbyConfig {
     std::string titleUtf8;
     QString clientProgram;
-    QString clientLine;  // holds the credential: never shown
+    QString clientLine;  // a player's line; holds the credential: never shown
 };
 
 enum class LobbyWindowState { Normal, Minimised };
@@ -38,6 +39,8 @@ public:
     int Connections() const { return channel_.Connections(); }
 
     bool Launch(QString* error);
+    // Launches the client as a watcher of `target` instead of a player.
+    bool Watch(const WatchTarget& target, QString* error);
     bool ClientRunning() const { return launcher_.Running(); }
     // Ends a running client (politely, then by force).
     void StopClient() { launcher_.Stop(); }
@@ -56,11 +59,13 @@ signals:
     // The client asked for the lobby's window to be restored (shown normal and raised) or
     // minimised; sent on every request, also when the state does not change.
     void windowStateRequested(zindle::lobby::LobbyWindowState state);
-    void clientLaunched();
+    // `watching`: empty for a player, else what the watcher watches ("table 3").
+    void clientLaunched(const QString& watching);
     // After the client's last messages have been read.
     void clientExited(int code, bool crashed);
 
 private:
+    bool Start(const QString& line, const QString& watching, QString* error);
     void OnMessage(std::uint32_t message);
     void OnClientFinished(int code, bool crashed);
     void ReportExit();

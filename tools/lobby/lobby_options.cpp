@@ -44,7 +44,9 @@ std::string LobbyUsage() {
            "  --proxy-user NAME       proxy user\n"
            "  --proxy-password-file FILE\n"
            "                          the proxy password is the file's first line\n"
-           "                          (default: $ZINDLE_LOBBY_PROXY_PASSWORD, else empty)\n";
+           "                          (default: $ZINDLE_LOBBY_PROXY_PASSWORD, else empty)\n"
+           "  --watch-table N         launch a watcher of table N instead of a player\n"
+           "  --watch-player ID       launch a watcher of the table where player ID sits\n";
 }
 
 ParsedLobbyOptions ParseLobbyOptions(const std::vector<std::string>& args, const std::string& programDir,
@@ -61,6 +63,8 @@ ParsedLobbyOptions ParseLobbyOptions(const std::vector<std::string>& args, const
     std::set<std::string> given;
     std::string credentialFile;
     std::string proxyPasswordFile;
+    std::string watchTable;
+    std::string watchPlayer;
     const std::map<std::string, std::string*> valued = {
         {"--client", &o.clientProgram},
         {"--title", &o.line.lobbyTitle},
@@ -75,6 +79,8 @@ ParsedLobbyOptions ParseLobbyOptions(const std::vector<std::string>& args, const
         {"--proxy-port", &o.line.proxyPort},
         {"--proxy-user", &o.line.proxyUser},
         {"--proxy-password-file", &proxyPasswordFile},
+        {"--watch-table", &watchTable},
+        {"--watch-player", &watchPlayer},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -125,6 +131,14 @@ ParsedLobbyOptions ParseLobbyOptions(const std::vector<std::string>& args, const
         o.line.proxyPassword = v;
     }
     if (const std::string why = CheckClientLineFields(o.line); !why.empty()) return fail(why);
+    const bool table = given.count("--watch-table") != 0;
+    const bool player = given.count("--watch-player") != 0;
+    if (table && player) return fail("--watch-table and --watch-player exclude each other");
+    if (table || player) {
+        std::string why;
+        o.watch = table ? ParseWatchTarget("table", watchTable, &why) : ParseWatchTarget("player", watchPlayer, &why);
+        if (!o.watch) return fail((table ? "--watch-table: " : "--watch-player: ") + why);
+    }
 
     out.options = std::move(o);
     return out;

@@ -20,6 +20,9 @@ struct LobbyOptions {
     bool launchAtStart = true;
     std::string clientProgram;
     ClientLineFields line;
+    // Given: the client the lobby launches at start watches this instead of playing, and
+    // the window's watch controls start with it.
+    std::optional<WatchTarget> watch;
 };
 
 struct ParsedLobbyOptions {

@@ -1,9 +1,11 @@
 #include "lobby/lobby_window.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -39,10 +41,27 @@ LobbyWindow::LobbyWindow(LobbyCore& core, QWidget* parent) : QWidget(parent), co
         buttons->addWidget(b);
         sendButtons_.append(b);
     }
+    // Watching: a table by its number, or the table where a player (by id) sits.
+    watchKind_ = new QComboBox(this);
+    watchKind_->setObjectName("watchKind");
+    watchKind_->addItem("table", static_cast<int>(WatchTarget::Kind::Table));
+    watchKind_->addItem("player", static_cast<int>(WatchTarget::Kind::Player));
+    watchNumber_ = new QSpinBox(this);
+    watchNumber_->setObjectName("watchNumber");
+    watchNumber_->setRange(1, 2147483647);
+    watch_ = new QPushButton("Watch", this);
+    watch_->setObjectName("watch");
+    connect(watch_, &QPushButton::clicked, this, &LobbyWindow::Watch);
+    auto* watching = new QHBoxLayout;
+    watching->addWidget(watch_);
+    watching->addWidget(watchKind_);
+    watching->addWidget(watchNumber_, 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(status_);
     layout->addWidget(log_, 1);
     layout->addLayout(buttons);
+    layout->addLayout(watching);
 
     connect(&core_, &LobbyCore::clientConnected, this, [this] {
         AddLine("client connected");
@@ -57,9 +76,9 @@ LobbyWindow::LobbyWindow(LobbyCore& core, QWidget* parent) : QWidget(parent), co
     connect(&core_, &LobbyCore::messageSent, this,
             [this](quint32 m, const QString& meaning) { AddLine(QString("lobby → client  %1  %2").arg(m).arg(meaning)); });
     connect(&core_, &LobbyCore::windowStateRequested, this, &LobbyWindow::ApplyWindowState);
-    connect(&core_, &LobbyCore::clientLaunched, this, [this] {
-        clientState_ = "running";
-        AddLine("launched " + core_.ClientProgram());
+    connect(&core_, &LobbyCore::clientLaunched, this, [this](const QString& watching) {
+        clientState_ = watching.isEmpty() ? QString("running") : "watching " + watching;
+        AddLine("launched " + core_.ClientProgram() + (watching.isEmpty() ? QString() : " watching " + watching));
         Refresh();
     });
     connect(&core_, &LobbyCore::clientExited, this, [this](int code, bool crashed) {
@@ -94,6 +113,24 @@ void LobbyWindow::Launch() {
     Refresh();
 }
 
+void LobbyWindow::Watch() {
+    QString error;
+    if (!core_.Watch(CurrentWatchTarget(), &error)) AddLine("cannot launch a watcher: " + error);
+    Refresh();
+}
+
+void LobbyWindow::SetWatchTarget(const WatchTarget& target) {
+    watchKind_->setCurrentIndex(watchKind_->findData(static_cast<int>(target.kind)));
+    watchNumber_->setValue(target.number);
+}
+
+WatchTarget LobbyWindow::CurrentWatchTarget() const {
+    WatchTarget t;
+    t.kind = static_cast<WatchTarget::Kind>(watchKind_->currentData().toInt());
+    t.number = watchNumber_->value();
+    return t;
+}
+
 void LobbyWindow::Send(std::uint32_t message) {
     QString error;
     if (!core_.Send(message, &error)) AddLine(error);
@@ -104,6 +141,7 @@ void LobbyWindow::Refresh() {
                          .arg(core_.ChannelPath(), clientState_)
                          .arg(core_.Connections()));
     launch_->setEnabled(!core_.ClientRunning());
+    watch_->setEnabled(!core_.ClientRunning());
     for (QPushButton* b : sendButtons_) b->setEnabled(core_.Connections() > 0);
 }
 

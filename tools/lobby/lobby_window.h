@@ -6,9 +6,13 @@
 
 #include <cstdint>
 
+#include "lobby/client_line.h"
+
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 
 namespace zindle::lobby {
 
@@ -23,6 +27,10 @@ public:
 
     // Launches the client; a failure is shown in the window's list.
     void Launch();
+    // Launches the client as a watcher of what the watch controls name.
+    void Watch();
+    void SetWatchTarget(const WatchTarget& target);
+    WatchTarget CurrentWatchTarget() const;
 
 private:
     void AddLine(const QString& text);
@@ -34,6 +42,9 @@ private:
     QLabel* status_ = nullptr;
     QListWidget* log_ = nullptr;
     QPushButton* launch_ = nullptr;
+    QComboBox* watchKind_ = nullptr;
+    QSpinBox* watchNumber_ = nullptr;
+    QPushButton* watch_ = nullptr;
     QList<QPushButton*> sendButtons_;
     QString clientState_;
 };

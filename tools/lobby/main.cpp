@@ -70,13 +70,18 @@ int main(int argc, char** argv) {
         console = std::make_unique<HeadlessConsole>(core);
     } else {
         window = std::make_unique<LobbyWindow>(core);
+        if (options.watch) window->SetWatchTarget(*options.watch);
         window->show();
     }
     if (options.launchAtStart) {
         if (window) {
             // The window shows a failure and can try again.
-            window->Launch();
-        } else if (!core.Launch(&error)) {
+            if (options.watch) {
+                window->Watch();
+            } else {
+                window->Launch();
+            }
+        } else if (!(options.watch ? core.Watch(*options.watch, &error) : core.Launch(&error))) {
             // Headless, nothing else would ever end the lobby.
             PrintError(error.toStdString());
             return 1;

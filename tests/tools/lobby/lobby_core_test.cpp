@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocalSocket>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -271,6 +274,38 @@ TEST(LobbyWindow, TheLaunchButtonStartsOneClientAndShowsWhyItCouldNot) {
     EXPECT_FALSE(sit->isEnabled());
     qunsetenv("FAKE_CLIENT_EXPECT");
     qunsetenv("FAKE_CLIENT_EXIT");
+}
+
+TEST(LobbyWindow, TheWatchButtonLaunchesAWatcherOfWhatItsControlsName) {
+    QTemporaryDir dir;
+    qputenv("FAKE_CLIENT_EXPECT", "1");
+    qputenv("FAKE_CLIENT_ARGS_FILE", dir.filePath("args").toLocal8Bit());
+    ClientLineFields fields;
+    fields.lobbyTitle = UniqueTitle();
+    Lobby lobby({fields.lobbyTitle, FAKE_CLIENT_BINARY, QString::fromStdString(BuildClientLine(fields))});
+    LobbyWindow window(lobby.core);
+    auto* watch = window.findChild<QPushButton*>("watch");
+    auto* launch = window.findChild<QPushButton*>("launch");
+    auto* kind = window.findChild<QComboBox*>("watchKind");
+    auto* number = window.findChild<QSpinBox*>("watchNumber");
+    ASSERT_TRUE(watch && launch && kind && number);
+
+    window.SetWatchTarget({WatchTarget::Kind::Table, 8});
+    EXPECT_EQ(kind->currentText(), "table");
+    EXPECT_EQ(number->value(), 8);
+    kind->setCurrentText("player");
+    number->setValue(42);
+    watch->click();
+    EXPECT_FALSE(watch->isEnabled()) << "one client at a time";
+    EXPECT_FALSE(launch->isEnabled());
+    auto* status = window.findChild<QLabel*>("status");
+    EXPECT_NE(status->text().indexOf("watching player 42"), -1) << status->text().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return lobby.core.Connections() > 0; }));
+    window.findChild<QPushButton*>("send1024")->click();
+    ASSERT_TRUE(WaitFor([&] { return watch->isEnabled(); }));
+    EXPECT_EQ(test::ReadFile(dir.filePath("args").toStdString()), BuildClientLine(fields) + "42" + '\0');
+    qunsetenv("FAKE_CLIENT_EXPECT");
+    qunsetenv("FAKE_CLIENT_ARGS_FILE");
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ TEST(HeadlessLobby, ReportsEveryBadCommandAndGoesOnUntilQuit) {
         {"send -1", "zindle-lobby: \"-1\" is not a message number"},
         {"send 4294967296", "zindle-lobby: \"4294967296\" is not a message number"},
         {"launch now", "zindle-lobby: launch takes nothing after it"},
+        {"watch bench 2", "zindle-lobby: \"bench\" is neither table nor player"},
         {"send 22", "zindle-lobby: no client is connected; 22 not sent"},
     };
     for (const auto& [command, says] : cases) {
@@ -122,8 +123,48 @@ TEST(HeadlessLobby, ReportsEveryBadCommandAndGoesOnUntilQuit) {
     EXPECT_EQ(lobby.ExitCode(), 0);
     const std::vector<std::string> out = lobby.OutputLines();
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[1], "commands: launch, send N (0..4294967295), quit, help");
+    EXPECT_EQ(out[1], "commands: launch, watch table N, watch player ID, send N (0..4294967295), quit, help");
     EXPECT_EQ(SplitLines(lobby.Errors()).size(), cases.size()) << "nothing after quit runs";
+}
+
+// A watcher is the same client with one more, unterminated field: what it watches.
+TEST(HeadlessLobby, WatchLaunchesTheClientAsAWatcherOfATableOrAPlayer) {
+    struct Case {
+        QStringList start;   // options that launch a watcher at start; empty: the command does
+        std::string command;
+        std::string launched;
+        std::string number;
+    };
+    const std::vector<Case> cases = {
+        {{"--no-launch"}, "watch table 3\n", "launched " FAKE_CLIENT_BINARY " watching table 3", "-3"},
+        {{"--watch-player", "17"}, "", "launched " FAKE_CLIENT_BINARY " watching player 17", "17"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const std::string d = dir.path().toStdString();
+        QProcessEnvironment env = LobbyEnvironment();
+        env.insert("ZINDLE_LOBBY_CREDENTIAL", "w-Cred");
+        AddFakeClientScript(env, d, {"771", 1, 0});
+        const std::string title = UniqueTitle("watch");
+        QStringList args = {"--headless", "--client", FAKE_CLIENT_BINARY, "--title", QString::fromStdString(title),
+                            "--user", "watcher1"};
+        args += c.start;
+        HeadlessLobby lobby(args, env);
+        if (!c.command.empty()) lobby.Write(c.command);
+        ASSERT_TRUE(lobby.WaitForOutputLine(c.launched)) << c.launched << "\n" << lobby.Errors();
+        ASSERT_TRUE(lobby.WaitForOutputLine("received 771 logged in")) << lobby.Errors();
+        lobby.Write("watch table 4\n");
+        EXPECT_TRUE(lobby.WaitForError("zindle-lobby: the client is running already")) << "one client at a time";
+        lobby.Write("send 1024\n");
+        ASSERT_TRUE(lobby.WaitExit()) << lobby.Errors();
+
+        const std::string argsSeen = ReadFile(FakeClientArgsFile(d));
+        ASSERT_FALSE(argsSeen.empty());
+        EXPECT_EQ(SplitFields(argsSeen.substr(0, argsSeen.size() - 1)),
+                  (std::vector<std::string>{"watcher1", "w-Cred", "127.0.0.1", "4000", "杭州", "0", "", "0", "", "",
+                                            "1", title, "zindle", "", "", "<unterminated>" + c.number}));
+        for (const std::string& l : lobby.OutputLines()) EXPECT_EQ(l.find("w-Cred"), std::string::npos) << l;
+    }
 }
 
 TEST(HeadlessLobby, QuitOrATerminationSignalEndsTheLobbyAndTheClientItLaunched) {

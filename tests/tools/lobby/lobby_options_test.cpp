@@ -12,6 +12,7 @@
 #include "lobby/client_line.h"
 #include "lobby/console_commands.h"
 #include "lobby/lobby_options.h"
+#include "net/launch_params.h"
 
 namespace zindle::lobby {
 namespace {
@@ -100,6 +101,12 @@ TEST(LobbyOptions, RefusesWhatWouldBreakTheLineOrExposeASecret) {
         {{"--credential-file", folder}, {}, "cannot read the credential file"},
         {{"--credential-file="}, {}, "cannot read the credential file"},
         {{"--client", ""}, {}, "--client needs a program"},
+        {{"--watch-table", "1", "--watch-player", "2"}, {}, "--watch-table and --watch-player exclude each other"},
+        {{"--watch-table", "0"}, {}, "--watch-table: \"0\" is not a table number (1..2147483647)"},
+        {{"--watch-table", "-3"}, {}, "--watch-table: \"-3\" is not a table number"},
+        {{"--watch-player", "2147483648"}, {}, "--watch-player: \"2147483648\" is not a player id"},
+        {{"--watch-player", "bob"}, {}, "--watch-player: \"bob\" is not a player id"},
+        {{"--watch-table"}, {}, "--watch-table needs a value"},
     };
     for (const Case& c : cases) {
         const auto p = Parse(c.args, c.env);
@@ -111,6 +118,43 @@ TEST(LobbyOptions, RefusesWhatWouldBreakTheLineOrExposeASecret) {
     }
 }
 
+// The line a watcher is launched with must read back, in the client, as a spectator's line
+// carrying the number the server is to find the table by.
+TEST(LobbyOptions, AWatchOptionMakesTheLineTheClientReadsAsAWatcherOfThatNumber) {
+    struct Case {
+        std::vector<std::string> args;
+        WatchTarget target;
+        std::string number;
+    };
+    const std::vector<Case> cases = {
+        {{"--watch-table", "3"}, {WatchTarget::Kind::Table, 3}, "-3"},
+        {{"--watch-player=17"}, {WatchTarget::Kind::Player, 17}, "17"},
+        {{"--watch-table", "2147483647"}, {WatchTarget::Kind::Table, 2147483647}, "-2147483647"},
+    };
+    for (const Case& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--user", "watcher1", "--title", "zindle lobby"});
+        const auto p = Parse(args);
+        ASSERT_TRUE(p.options) << p.message;
+        ASSERT_TRUE(p.options->watch);
+        EXPECT_EQ(*p.options->watch, c.target);
+        const std::string line = BuildWatchLine(p.options->line, *p.options->watch);
+        EXPECT_EQ(line, BuildClientLine(p.options->line) + c.number);
+
+        const net::LaunchResult read = net::ParseLaunchLine(line);
+        EXPECT_EQ(read.error, net::LaunchError::None) << line;
+        EXPECT_TRUE(read.params.spectatorMode) << line;
+        EXPECT_EQ(read.params.watchedId, std::stod(c.number)) << line;
+        EXPECT_EQ(read.params.userName, "watcher1");
+        EXPECT_EQ(read.params.lobbyTitle, "zindle lobby");
+    }
+    // Without one the lobby launches a player, whose line the client reads as one.
+    const auto player = Parse({});
+    ASSERT_TRUE(player.options);
+    EXPECT_FALSE(player.options->watch);
+    EXPECT_FALSE(net::ParseLaunchLine(BuildClientLine(player.options->line)).params.spectatorMode);
+}
+
 TEST(LobbyOptions, HelpIsNotAFailure) {
     const auto p = Parse({"--port", "1", "--help"});
     EXPECT_FALSE(p.options);
@@ -118,16 +162,25 @@ TEST(LobbyOptions, HelpIsNotAFailure) {
     EXPECT_NE(p.message.find("--headless"), std::string::npos);
 }
 
-TEST(ConsoleCommands, ReadsTheThreeCommandsAndExplainsEveryMistake) {
+TEST(ConsoleCommands, ReadsEveryCommandAndExplainsEveryMistake) {
     using V = ConsoleCommand::Verb;
     struct Case {
         std::string line;
         V verb;
         std::uint32_t message;
         std::string says;
+        WatchTarget watch = {};
     };
     const std::vector<Case> cases = {
         {"", V::Nothing, 0, ""},
+        {"watch table 3", V::Watch, 0, "", {WatchTarget::Kind::Table, 3}},
+        {" watch  player\t17 ", V::Watch, 0, "", {WatchTarget::Kind::Player, 17}},
+        {"watch", V::Bad, 0, "watch takes table N or player ID"},
+        {"watch table", V::Bad, 0, "watch takes table N or player ID"},
+        {"watch table 3 4", V::Bad, 0, "watch takes table N or player ID"},
+        {"watch seat 3", V::Bad, 0, "\"seat\" is neither table nor player"},
+        {"watch table 0", V::Bad, 0, "\"0\" is not a table number (1..2147483647)"},
+        {"watch player -5", V::Bad, 0, "\"-5\" is not a player id"},
         {"   ", V::Nothing, 0, ""},
         {"launch", V::Launch, 0, ""},
         {"  quit ", V::Quit, 0, ""},
@@ -148,9 +201,12 @@ TEST(ConsoleCommands, ReadsTheThreeCommandsAndExplainsEveryMistake) {
         const ConsoleCommand got = ParseConsoleCommand(c.line);
         EXPECT_EQ(got.verb, c.verb) << c.line;
         EXPECT_EQ(got.message, c.message) << c.line;
+        if (c.verb == V::Watch) {
+            EXPECT_EQ(got.watch, c.watch) << c.line;
+        }
         if (c.verb == V::Bad) {
             EXPECT_NE(got.error.find(c.says), std::string::npos) << got.error;
-            EXPECT_NE(got.error.find("launch, send N"), std::string::npos) << got.error;
+            EXPECT_NE(got.error.find("launch, watch table N, watch player ID, send N"), std::string::npos) << got.error;
         }
     }
 }
