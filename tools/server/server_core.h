@@ -19,16 +19,21 @@
 #include "protocol/packet.h"
 #include "server/account_store.h"
 #include "server/bot_brain.h"
+#include "server/clock.h"
+#include "server/login_throttle.h"
 #include "server/server_backend.h"
 #include "server/logger.h"
 #include "server/rules.h"
 #include "server/table_chat.h"
 #include "server/tiles.h"
 
+namespace zindle::protocol {
+struct CallResultFields;
+}
+
 namespace zindle::server {
 
 using ConnId = std::uint64_t;
-using Ms = std::int64_t;  // milliseconds on a clock that never goes back
 
 class Transport {
 public:
@@ -164,61 +169,79 @@ private:
         bool dirty = false;
     };
 
-    // Packets
+    // Logins (core/logins.cpp)
     void HandleLogin(ConnId conn, Session& s, const protocol::LoginRequest& req, Ms now);
     void HandleRejoin(ConnId conn, Session& s, const protocol::RejoinRequest& req, Ms now);
+    void Submit(ConnId conn, Session& s, LoginJob job, bool rejoin);
     void FinishLogin(ConnId conn, Session& s, const LoginVerdict& v, Ms now);
+    void LogInAgain(ConnId conn, Session& s, Player& p, const Account& account, Ms now);
     void FinishRejoin(ConnId conn, Session& s, const LoginVerdict& v, Ms now);
     void Refuse(ConnId conn, const std::string& name, std::uint8_t outcome, const char* why, Ms now);
+    void RefuseRejoin(ConnId conn, const std::string& name, const char* why, Ms now);
+
+    // Packets at the table (core/table_packets.cpp)
     void HandleReady(Player& p, bool ready, Ms now);
     void HandleCall(Player& p, const protocol::PlayerCallRequest& req, Ms now);
     void HandleChat(Player& p, const protocol::Packet& packet, Ms now);
 
-    // Seats and tables
+    // Seats and tables (core/seats.cpp)
     void SeatHuman(Player& p, Ms now);
-    void SeatBot(Table& t, int seat, Ms now);
+    Table& TableForNewcomer(int* seat, Ms now);
     void SendTableState(Player& p);
     void SendInfoOfSeat(Table& t, int seat, Player& receiver);
     void BroadcastInfoOfSeat(Table& t, int seat);
     void FreeSeat(Table& t, int seat, Ms now, const char* reason);
+    void TellDeparture(Table& t, const std::string& name, Ms now);
     void AbortHand(Table& t, Ms now);
     void CancelReseat(Table& t);
     void OutOfCoins(Table& t, Ms now);
 
-    // Hands
+    // Hands (core/hands.cpp)
     void MaybeStartHand(Table& t, Ms now);
     void StartHand(Table& t, Ms now);
+    bool ReseatAsAnnounced(Table& t);
+    void SendTableStatus(Table& t, bool reseated);
+    void OpenHand(Table& t);
+    int OpeningDraw(Table& t);
     void ScheduleTurn(Table& t, Ms now, Ms clientDelayMs);
+    Ms ScoreCall(Table& t, int seat, const Call& call, const Verdict& v, protocol::CallResultFields& f);
     void ApplyCall(Table& t, int seat, const Call& call, Ms now);
     void EndHand(Table& t, bool fiveMisses, Ms now);
+
+    // Bots (core/bots.cpp)
+    void SeatBot(Table& t, int seat, Ms now);
+    void BotsBetweenHands(Table& t, Ms now);
+    void BotsHear(Table& t, const Call& call, const Verdict& v);
+    void BotCalls(Table& t, Player& bot, Ms now);
     // A bot says quick phrase `number` (0: one at random) of list 1 or 2.
     void BotChat(Table& t, Player& bot, int list, int number = 0);
 
-    // Sending
+    // The tick's phases (core/tick.cpp)
+    void SweepConnections(Ms now);
+    // The table after its held seats whose grace ran out are freed; nothing if it closed.
+    Table* FreeLapsedSeats(int tableId, Ms now);
+    void RunTurn(Table& t, Ms now);
+
+    // Restart (core/restart.cpp)
+    TableRecord RecordOf(const Table& t);
+    bool SeatFromRecord(Table& t, int s, const SeatRecord& seat, const std::map<std::string, Account>& accounts, Ms now);
+    void ResumeHand(Table& t, Ms now);
+    std::string NewHandUid();
+    bool Paused(const Table& t, Ms now);
+
+    // Sending and looking up (core/sessions.cpp)
     void SendTo(const Player& p, const protocol::Packet& packet);
     void SendToConn(ConnId conn, const protocol::Packet& packet);
     void Broadcast(const Table& t, const protocol::Packet& packet);
     void Detach(ConnId conn, Ms now, Ms closeAfterMs);
     void Changed(Table& t);
     void SaveChangedTables();
-    TableRecord RecordOf(const Table& t);
-    bool Paused(const Table& t, Ms now);
 
     Player* PlayerById(std::uint64_t id);
     Player* PlayerAt(const Table& t, int seat);
     Table* TableOf(const Player& p);
-    // Failed logins: per address, and per account for addresses that failed before.
-    struct Penalty {
-        int failures = 0;
-        Ms lastFailure = 0;
-        Ms heldUntil = -1;
-        std::uint64_t held = 0;  // attempts turned away in this burst
-    };
-    bool HeldBack(const Session& s, const std::string& name, Ms now);
-    void NoteFailure(const Session& s, const std::string& name, Ms now);
-    void ForgetPenalties(Ms now);
     Ms RandomMs(Ms low, Ms high);
-    std::string NewHandUid();
+    void PickFace(Account& a);
 
     ServerConfig config_;
     ServerBackend& backend_;
@@ -230,8 +253,7 @@ private:
     std::map<std::uint64_t, Player> players_;
     std::map<std::string, std::uint64_t> byName_;
     std::map<int, Table> tables_;
-    std::map<std::string, Penalty> addressPenalties_;
-    std::map<std::string, Penalty> accountPenalties_;
+    LoginThrottle throttle_;
     std::map<std::uint64_t, ConnId> tickets_;
     std::uint64_t nextTicket_ = 1;
     std::vector<int> changedTables_;
