@@ -4,12 +4,14 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "server/account_store.h"
+#include "server/credentials.h"
 #include "server/http_pages.h"
 #include "server/http_responder.h"
 #include "server/logger.h"
@@ -59,6 +61,9 @@ int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
 
     std::string error;
+    // Under systemd the password arrives as the service's credential, a file only this
+    // process can read.
+    options.dbPasswordFile = DbPasswordFile(options.dbPasswordFile, std::getenv("CREDENTIALS_DIRECTORY"));
     std::optional<StoreLocation> location = ParseStoreLocation(options.db, &error);
     if (!location || !LoadStorePassword(*location, options.dbPasswordFile, &error)) {
         log.Error("--db: ", error);
@@ -142,7 +147,7 @@ int main(int argc, char** argv) {
                 case OperatorCommand::Verb::Quit: app.quit(); break;
                 case OperatorCommand::Verb::Help:
                 case OperatorCommand::Verb::Unknown:
-                    std::cerr << "commands: kick NAME [text], say TEXT, tables, quit, help\n";
+                    std::cerr << OperatorHelp() << '\n';
                     break;
             }
         }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/manual_page.h"
 #include "server/logger.h"
 #include "server/server_core.h"
 
@@ -30,9 +31,12 @@ struct ParsedOptions {
     bool failed = false;             // the message is an error, not the help text
 };
 
-// args without the program name.
+// args without the program name. `--config FILE` reads settings from an options file
+// first (server/options_file.h); the command line's own options override them.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 std::string Usage();
+// Every option as --help and the manual page describe it.
+std::vector<tools::OptionDoc> ServerOptionDocs();
 
 struct OperatorCommand {
     enum class Verb { None, Kick, Say, Tables, Quit, Help, Unknown } verb = Verb::None;
@@ -40,5 +44,8 @@ struct OperatorCommand {
     std::string text;
 };
 OperatorCommand ParseOperatorLine(const std::string& line);
+// The operator's commands as the manual page describes them, and the one line `help` prints.
+std::vector<tools::ManItem> OperatorCommandDocs();
+std::string OperatorHelp();
 
 }  // namespace zindle::server
