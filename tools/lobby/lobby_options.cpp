@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 
 namespace zindle::lobby {
@@ -22,32 +21,80 @@ bool ReadSecretFile(const std::string& path, std::string* out) {
     *out = std::move(line);
     return true;
 }
+
+// What a value option sets: a field of the options, or one of the secret files.
+struct Targets {
+    LobbyOptions& options;
+    std::string& credentialFile;
+    std::string& proxyPasswordFile;
+    std::string& watchTable;
+    std::string& watchPlayer;
+};
+
+struct LobbyOptionSpec {
+    tools::OptionDoc doc;
+    std::string& (*field)(Targets&);  // null: a switch or --help
+};
+
+const std::vector<LobbyOptionSpec>& Specs() {
+    static const std::vector<LobbyOptionSpec> specs = {
+        {{"--headless", "", "no window: commands on standard input (launch, watch, send N, quit), one line per event on "
+                            "standard output; ends when the client does",
+          "Needs no display."},
+         nullptr},
+        {{"--no-launch", "", "do not launch the client at start", ""}, nullptr},
+        {{"--client", "PATH", "the client program (default: ../zindle/zindle beside zindle-lobby)",
+          "An installed lobby finds the installed client this way."},
+         [](Targets& t) -> std::string& { return t.options.clientProgram; }},
+        {{"--title", "TEXT", std::string("lobby title, also the channel's name (default ") + kDefaultLobbyTitle + ")",
+          "The client finds its lobby by this title."},
+         [](Targets& t) -> std::string& { return t.options.line.lobbyTitle; }},
+        {{"--caption", "TEXT", "the table window's caption (default zindle)", ""},
+         [](Targets& t) -> std::string& { return t.options.line.windowCaption; }},
+        {{"--user", "NAME", "user name (default player1)", "Single-byte characters only."},
+         [](Targets& t) -> std::string& { return t.options.line.userName; }},
+        {{"--credential-file", "FILE", "the credential is the file's first line (default: $ZINDLE_LOBBY_CREDENTIAL, "
+                                       "else \"secret\")",
+          "The credential is never taken as an argument, which other users could read in the process list."},
+         [](Targets& t) -> std::string& { return t.credentialFile; }},
+        {{"--host", "HOST", "game server host (default 127.0.0.1)", ""},
+         [](Targets& t) -> std::string& { return t.options.line.serverHost; }},
+        {{"--port", "N", "game server port, 1..32767 (default 4000)", ""},
+         [](Targets& t) -> std::string& { return t.options.line.serverPort; }},
+        {{"--location", "TEXT", "location shown on the table (default 杭州)", ""},
+         [](Targets& t) -> std::string& { return t.options.line.location; }},
+        {{"--proxy-type", "N", "0 direct, 5 SOCKS5 (default 0)", ""},
+         [](Targets& t) -> std::string& { return t.options.line.proxyType; }},
+        {{"--proxy-host", "HOST", "proxy host", ""}, [](Targets& t) -> std::string& { return t.options.line.proxyHost; }},
+        {{"--proxy-port", "N", "proxy port (default 0)", ""},
+         [](Targets& t) -> std::string& { return t.options.line.proxyPort; }},
+        {{"--proxy-user", "NAME", "proxy user", ""}, [](Targets& t) -> std::string& { return t.options.line.proxyUser; }},
+        {{"--proxy-password-file", "FILE",
+          "the proxy password is the file's first line (default: $ZINDLE_LOBBY_PROXY_PASSWORD, else empty)", ""},
+         [](Targets& t) -> std::string& { return t.proxyPasswordFile; }},
+        {{"--watch-table", "N", "launch a watcher of table N instead of a player", "N is 1..2147483647."},
+         [](Targets& t) -> std::string& { return t.watchTable; }},
+        {{"--watch-player", "ID", "launch a watcher of the table where player ID sits", ""},
+         [](Targets& t) -> std::string& { return t.watchPlayer; }},
+        {{"--help", "", "print this help and exit", ""}, nullptr},
+    };
+    return specs;
+}
+
+const LobbyOptionSpec* Find(const std::string& name) {
+    for (const LobbyOptionSpec& s : Specs())
+        if (s.doc.name == name) return &s;
+    return nullptr;
+}
 }  // namespace
 
-std::string LobbyUsage() {
-    return "usage: zindle-lobby [options]\n"
-           "  --headless              no window: commands on standard input (launch, send N, quit),\n"
-           "                          one line per event on standard output; ends when the client does\n"
-           "  --no-launch             do not launch the client at start\n"
-           "  --client PATH           the client program (default: ../zindle/zindle beside zindle-lobby)\n"
-           "  --title TEXT            lobby title, also the channel's name (default Quillon山庄)\n"
-           "  --caption TEXT          the table window's caption (default zindle)\n"
-           "  --user NAME             user name (default player1)\n"
-           "  --credential-file FILE  the credential is the file's first line\n"
-           "                          (default: $ZINDLE_LOBBY_CREDENTIAL, else \"secret\")\n"
-           "  --host HOST             game server host (default 127.0.0.1)\n"
-           "  --port N                game server port, 1..32767 (default 4000)\n"
-           "  --location TEXT         location shown on the table (default 杭州)\n"
-           "  --proxy-type N          0 direct, 5 SOCKS5 (default 0)\n"
-           "  --proxy-host HOST       proxy host\n"
-           "  --proxy-port N          proxy port (default 0)\n"
-           "  --proxy-user NAME       proxy user\n"
-           "  --proxy-password-file FILE\n"
-           "                          the proxy password is the file's first line\n"
-           "                          (default: $ZINDLE_LOBBY_PROXY_PASSWORD, else empty)\n"
-           "  --watch-table N         launch a watcher of table N instead of a player\n"
-           "  --watch-player ID       launch a watcher of the table where player ID sits\n";
+std::vector<tools::OptionDoc> LobbyOptionDocs() {
+    std::vector<tools::OptionDoc> docs;
+    for (const LobbyOptionSpec& s : Specs()) docs.push_back(s.doc);
+    return docs;
 }
+
+std::string LobbyUsage() { return "usage: zindle-lobby [options]\n" + tools::OptionHelp(LobbyOptionDocs()); }
 
 ParsedLobbyOptions ParseLobbyOptions(const std::vector<std::string>& args, const std::string& programDir,
                                      const EnvLookup& env) {
@@ -65,23 +112,7 @@ ParsedLobbyOptions ParseLobbyOptions(const std::vector<std::string>& args, const
     std::string proxyPasswordFile;
     std::string watchTable;
     std::string watchPlayer;
-    const std::map<std::string, std::string*> valued = {
-        {"--client", &o.clientProgram},
-        {"--title", &o.line.lobbyTitle},
-        {"--caption", &o.line.windowCaption},
-        {"--user", &o.line.userName},
-        {"--credential-file", &credentialFile},
-        {"--host", &o.line.serverHost},
-        {"--port", &o.line.serverPort},
-        {"--location", &o.line.location},
-        {"--proxy-type", &o.line.proxyType},
-        {"--proxy-host", &o.line.proxyHost},
-        {"--proxy-port", &o.line.proxyPort},
-        {"--proxy-user", &o.line.proxyUser},
-        {"--proxy-password-file", &proxyPasswordFile},
-        {"--watch-table", &watchTable},
-        {"--watch-player", &watchPlayer},
-    };
+    Targets targets{o, credentialFile, proxyPasswordFile, watchTable, watchPlayer};
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -105,13 +136,14 @@ ParsedLobbyOptions ParseLobbyOptions(const std::vector<std::string>& args, const
             if (name == "--no-launch") o.launchAtStart = false;
             continue;
         }
-        const auto it = valued.find(name);
-        if (it == valued.end()) return fail("unknown argument \"" + args[i] + "\"");
+        const LobbyOptionSpec* spec = Find(name);
+        if (spec == nullptr || spec->field == nullptr) return fail("unknown argument \"" + args[i] + "\"");
         given.insert(name);
+        std::string& field = spec->field(targets);
         if (inlineValue) {
-            *it->second = *inlineValue;
+            field = *inlineValue;
         } else if (i + 1 < args.size()) {
-            *it->second = args[++i];
+            field = args[++i];
         } else {
             return fail(name + " needs a value");
         }

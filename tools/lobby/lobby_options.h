@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/manual_page.h"
 #include "lobby/client_line.h"
 
 namespace zindle::lobby {
@@ -38,5 +39,7 @@ using EnvLookup = std::function<const char*(const char*)>;
 ParsedLobbyOptions ParseLobbyOptions(const std::vector<std::string>& args, const std::string& programDir,
                                      const EnvLookup& env);
 std::string LobbyUsage();
+// Every option as --help and the manual page describe it.
+std::vector<tools::OptionDoc> LobbyOptionDocs();
 
 }  // namespace zindle::lobby
