@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace zindle::platform::qt {
 namespace {
@@ -34,6 +35,22 @@ TEST(QtProgram, DataFolderIsTheProgramsOwnWhenWritableElseTheUsersDataFolder) {
     const std::string user = QtProgram::DataFolderFor(missing);
     EXPECT_EQ(user, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
     EXPECT_TRUE(std::filesystem::is_directory(user));
+    std::filesystem::remove_all(own);
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+// An installed client's folder belongs to the package system; root can write into it, but
+// a results file written there would be lost by the next update and shared by every user.
+TEST(QtProgram, AnInstalledClientKeepsItsFilesInTheUsersDataFolderEvenWhereItCouldWriteItsOwn) {
+    QStandardPaths::setTestModeEnabled(true);
+    const std::filesystem::path own = std::filesystem::temp_directory_path() / "zindle-installed-folder-test";
+    std::filesystem::create_directories(own);
+    std::ofstream(own / kInstalledMarker) << "";
+
+    const std::string chosen = QtProgram::DataFolderFor(own.string());
+    EXPECT_EQ(chosen, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+    EXPECT_NE(chosen, own.string());
+    EXPECT_TRUE(std::filesystem::is_directory(chosen));
     std::filesystem::remove_all(own);
     QStandardPaths::setTestModeEnabled(false);
 }

@@ -27,7 +27,8 @@ std::string QtProgram::DataFolder() const { return DataFolderFor(Folder()); }
 
 std::string QtProgram::DataFolderFor(const std::string& own) {
     const QFileInfo info(QString::fromStdString(own));
-    if (!own.empty() && info.isDir() && info.isWritable()) return own;
+    const bool installed = !own.empty() && QFileInfo::exists(QDir(info.filePath()).filePath(kInstalledMarker));
+    if (!own.empty() && !installed && info.isDir() && info.isWritable()) return own;
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (user.isEmpty() || !QDir().mkpath(user)) return {};
     return user.toStdString();

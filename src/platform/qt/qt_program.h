@@ -4,13 +4,20 @@
 
 namespace zindle::platform::qt {
 
+// A file of this name in the program's folder marks an installed client: its folder belongs
+// to the package system, so the client keeps what it writes in the user's data folder even
+// where it could write its own folder (as root can).
+inline constexpr const char* kInstalledMarker = "installed";
+
 // Exit is queued on the event loop, so the caller's handler finishes first. It may come
 // before the loop runs: main then asks ExitRequested() and returns PendingExitCode().
 class QtProgram final : public Program {
 public:
     std::string Folder() const override;
     std::string DataFolder() const override;
-    // The choice DataFolder makes for a program living in `own`.
+    // The choice DataFolder makes for a program living in `own`: `own` when it is a
+    // writable folder of a client that is not installed, else the user's data folder
+    // ($XDG_DATA_HOME/zindle, ~/.local/share/zindle by default), created when missing.
     static std::string DataFolderFor(const std::string& own);
     void Exit(int code) override;
 
