@@ -1,11 +1,12 @@
 // Build-time artwork generator: paints every picture of the game with QPainter, encodes
 // them with the project's GIF encoder, synthesises the sound files and writes chat.ini.
 //
-//   zindle_assetgen --assets DIR --stage DIR --client DIR [--sheet FILE]
+//   zindle_assetgen --assets DIR --stage DIR --client DIR [--sheet FILE] [--icons DIR]
 //
 // DIR of --assets receives <id>.gif for every picture and gif.qrc listing them as
 // gif/<id>; --stage receives common/music and common/zindle with the WAV files; --client
-// receives chat.ini. The output depends on nothing but this program: the same bytes on
+// receives chat.ini; --icons receives the application icon as a hicolor theme tree
+// (hicolor/NxN/apps/zindle.png and hicolor/scalable/apps/zindle.svg). The output depends on nothing but this program: the same bytes on
 // every run.
 
 #include "art.h"
@@ -13,6 +14,7 @@
 #include "media/gif/gif_encoder.h"
 #include "outputs.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFontDatabase>
@@ -38,6 +40,7 @@ struct Options {
     QString stage;
     QString client;
     QString sheet;
+    QString icons;
 };
 
 Options ParseOptions(const QStringList& args) {
@@ -54,12 +57,14 @@ Options ParseOptions(const QStringList& args) {
             options.client = value;
         } else if (arg == QLatin1String("--sheet")) {
             options.sheet = value;
+        } else if (arg == QLatin1String("--icons")) {
+            options.icons = value;
         } else {
             throw std::runtime_error("unknown option " + arg.toStdString());
         }
     }
     if (options.assets.isEmpty() || options.stage.isEmpty() || options.client.isEmpty()) {
-        throw std::runtime_error("usage: zindle_assetgen --assets DIR --stage DIR --client DIR [--sheet FILE]");
+        throw std::runtime_error("usage: zindle_assetgen --assets DIR --stage DIR --client DIR [--sheet FILE] [--icons DIR]");
     }
     return options;
 }
@@ -159,6 +164,23 @@ int Run(const QStringList& args) {
     MakeDir(options.client);
     const std::string ini = zindle::assetgen::MakeChatIni();
     WriteFile(options.client + QStringLiteral("/chat.ini"), ini.data(), static_cast<qint64>(ini.size()));
+
+    if (!options.icons.isEmpty()) {
+        // The sizes desktops ask the theme for, from panels and menus to software centres.
+        for (int pixels : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString folder = QStringLiteral("%1/hicolor/%2x%2/apps").arg(options.icons).arg(pixels);
+            MakeDir(folder);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!zindle::assetgen::MakeIcon(pixels).save(&buffer, "PNG")) throw std::runtime_error("cannot encode the icon");
+            WriteFile(folder + QStringLiteral("/zindle.png"), png.constData(), png.size());
+        }
+        const QString scalable = options.icons + QStringLiteral("/hicolor/scalable/apps");
+        MakeDir(scalable);
+        const std::string svg = zindle::assetgen::MakeIconSvg();
+        WriteFile(scalable + QStringLiteral("/zindle.svg"), svg.data(), static_cast<qint64>(svg.size()));
+    }
 
     if (!options.sheet.isEmpty()) {
         const QImage sheet = zindle::assetgen::MakeContactSheet(catalog.All(), gifs);

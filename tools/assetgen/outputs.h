@@ -23,6 +23,10 @@ std::vector<SoundFile> MakeSounds();
 // Throws when a phrase holds a character the code page cannot write.
 std::string MakeChatIni();
 
+// The application icon: the scalable SVG, and the same shapes painted at `pixels` square.
+std::string MakeIconSvg();
+QImage MakeIcon(int pixels);
+
 // Every picture as the GIF reader sees it, with its id and name, on one sheet.
 QImage MakeContactSheet(const std::map<int, Picture>& pictures,
                         const std::map<int, std::vector<std::uint8_t>>& gifs);
