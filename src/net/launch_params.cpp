@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -100,7 +102,9 @@ LaunchResult ParseLaunchLine(std::string_view rawLine) {
 
     if (p.spectatorMode) {
         const auto id = ParseNumber(rest);
-        if (!id) {
+        // The login carries it as a signed 32-bit number; anything else would watch
+        // something the lobby did not mean.
+        if (!id || *id != std::trunc(*id) || *id < INT32_MIN || *id > INT32_MAX) {
             r.error = LaunchError::BadWatchedId;
             return r;
         }

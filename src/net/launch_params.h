@@ -38,7 +38,7 @@ enum class LaunchError {
     Empty,        // nothing on the line: the client was not started by the lobby
     TooFewFields, // fewer than fifteen `$`
     BadInteger,   // port or proxy type not a 16-bit signed integer
-    BadWatchedId, // a spectator's trailing field is not a number
+    BadWatchedId, // a spectator's trailing field is not a whole number the login can carry (32 bits)
 };
 
 struct LaunchResult {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/client_messages.h"
 #include "protocol/command_ids.h"
 #include "protocol/cp936.h"
 
@@ -36,6 +37,12 @@ std::optional<Packet> BuildLogin(std::string_view userName, std::string_view cre
     if (!WriteSingleByteText(cp, p, kTextOffset, userName)) return std::nullopt;
     if (!WriteSingleByteText(cp, p, kLoginCredentialOffset, credential)) return std::nullopt;
     return p;
+}
+
+void MarkWatcherLogin(Packet& login, std::int32_t target) {
+    login[login::kWatchMarker] = login::kWatching;
+    const auto bits = static_cast<std::uint32_t>(target);
+    for (std::size_t k = 0; k < 4; ++k) login[login::kWatchTarget + k] = static_cast<std::uint8_t>(bits >> (8 * k));
 }
 
 Packet BuildReadyOrLeave(std::uint8_t seatBit, bool ready) {

@@ -19,6 +19,9 @@ inline constexpr std::size_t kMaxChatChars = 100;
 // overwritten by it. Nothing when a character has no single-byte code or a field would
 // run past the end of the frame.
 std::optional<Packet> BuildLogin(std::string_view userName, std::string_view credential);
+// Makes a login packet a watcher's: 1 at 15 and `target` (a player's id, or a table's
+// number negated) at 8..11.
+void MarkWatcherLogin(Packet& login, std::int32_t target);
 
 // ReadyOrLeave (16): byte 15 = 1 ready, 0 leave.
 Packet BuildReadyOrLeave(std::uint8_t seatBit, bool ready);

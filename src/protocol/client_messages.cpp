@@ -16,8 +16,11 @@ std::string RawField(const Packet& p, std::size_t offset, std::size_t maxLen) {
 }  // namespace
 
 LoginRequest ReadLogin(const Packet& p) {
-    return {RawField(p, login::kName, login::kNameLength),
-            RawField(p, login::kCredential, login::kCredentialLength)};
+    LoginRequest r{RawField(p, login::kName, login::kNameLength),
+                   RawField(p, login::kCredential, login::kCredentialLength), std::nullopt};
+    if (p[login::kWatchMarker] == login::kWatching)
+        r.watch = static_cast<std::int32_t>(Le32(p, login::kWatchTarget));
+    return r;
 }
 
 RejoinRequest ReadRejoinRequest(const Packet& p) {

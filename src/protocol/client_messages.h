@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ inline constexpr std::size_t kNameLength = 16;
 inline constexpr std::size_t kCredential = 32;  // one byte a character, up to the first 0
 // The credential may run on to the echo tag of a rejoin request; past that it is cut.
 inline constexpr std::size_t kCredentialLength = 228;
+// A watcher's login (and so its rejoin request) says so in bytes a player's leaves 0:
+// 1 at 15, and at 8..11 (Le32, signed) what it watches: a player's id, or a table's
+// number negated.
+inline constexpr std::size_t kWatchMarker = 15;
+inline constexpr std::uint8_t kWatching = 1;
+inline constexpr std::size_t kWatchTarget = 8;
 }  // namespace login
 namespace rejoin_request {
 inline constexpr std::size_t kThreadIndex = 268;  // Le32
@@ -27,6 +34,7 @@ inline constexpr std::size_t kThreadIndex = 268;  // Le32
 struct LoginRequest {
     std::string name;        // the raw bytes up to the first 0 (at most 16)
     std::string credential;  // the raw bytes up to the first 0; never logged or stored
+    std::optional<std::int32_t> watch;  // a watcher's: what it watches (see login::kWatchTarget)
 };
 LoginRequest ReadLogin(const Packet& p);
 

@@ -101,6 +101,7 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
     const auto login = protocol::BuildLogin(c.launch.userName, c.launch.credential);
     if (!login) Fail(c);
     c.loginPacket = *login;
+    if (c.launch.spectatorMode) protocol::MarkWatcherLogin(c.loginPacket, static_cast<std::int32_t>(c.launch.watchedId));
     // The credential lives on only inside the login packet.
     c.launch.credential.assign(c.launch.credential.size(), '\0');
     c.launch.credential.clear();

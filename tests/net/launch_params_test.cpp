@@ -64,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"a$b$h$40x$x$0$$0$$$1$T$C$$", LaunchError::BadInteger, "T"},
         BadLine{"a$b$h$4000$x$zero$$0$$$1$T$C$$$", LaunchError::BadInteger, "T"},
         BadLine{"a$b$h$4000$x$0$$99999$$$1$T$C$$$", LaunchError::BadInteger, "T"},
-        BadLine{"a$b$h$4000$x$0$$0$$$1$T$C$$$not-a-number", LaunchError::BadWatchedId, "T"}));
+        BadLine{"a$b$h$4000$x$0$$0$$$1$T$C$$$not-a-number", LaunchError::BadWatchedId, "T"},
+        // The login carries the number as a signed 32-bit whole number.
+        BadLine{"a$b$h$4000$x$0$$0$$$1$T$C$$$12.5", LaunchError::BadWatchedId, "T"},
+        BadLine{"a$b$h$4000$x$0$$0$$$1$T$C$$$2147483648", LaunchError::BadWatchedId, "T"},
+        BadLine{"a$b$h$4000$x$0$$0$$$1$T$C$$$-2147483649", LaunchError::BadWatchedId, "T"}));
 
 TEST(LaunchLine, SpectatorLineCarriesTheWatchedIdAfterTheFields) {
     const auto r = ParseLaunchLine("a$b$h$4000$x$0$$0$$$1$T$C$$$ 123456");

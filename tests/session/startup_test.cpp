@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "protocol/builders.h"
+#include "protocol/client_messages.h"
 #include "support/client_fixture.h"
 
 namespace zindle::testing {
@@ -134,6 +136,28 @@ TEST_F(Startup, SpectatorIdGoesIntoTheLocalRecord) {
     EXPECT_FALSE(c().ended);
     EXPECT_TRUE(c().launch.spectatorMode);
     EXPECT_EQ(c().data.Detail[0].uid, 778899.0);
+}
+
+// The server seats a player and puts a watcher beside the table: the login tells which.
+TEST_F(Startup, AWatchersLoginSaysWhatItWatchesAndAPlayersLoginNothing) {
+    struct Case {
+        std::string tail;
+        std::optional<std::int32_t> watch;
+    };
+    for (const Case& k : {Case{"", std::nullopt}, Case{"778899", 778899}, Case{"-3", -3}}) {
+        Start("alice$secret$h$4000$x$0$$0$$$1$Lobby T$C$$$" + k.tail);
+        ASSERT_FALSE(c().ended) << k.tail;
+        const protocol::LoginRequest login = protocol::ReadLogin(c().loginPacket);
+        EXPECT_EQ(login.name, "alice");
+        EXPECT_EQ(login.credential, "secret");
+        EXPECT_EQ(login.watch, k.watch) << k.tail;
+        // A rejoin request is the login packet again: a watcher comes back as a watcher.
+        EXPECT_EQ(protocol::ReadRejoinRequest(protocol::MakeRejoinRequest(c().loginPacket, {1, 2}, 7)).login.watch,
+                  k.watch);
+        if (!k.watch) {
+            EXPECT_EQ(c().loginPacket, *protocol::BuildLogin("alice", "secret"));
+        }
+    }
 }
 
 }  // namespace
