@@ -23,8 +23,11 @@ pg_line="$("$ZINDLE_ROOT/scripts/postgres.sh" start "$pgdir")"
 export "${pg_line?}"
 zindle_start_test_audio
 ctest --preset "$preset"
-# The Debian packages: built, linted, validated, and a game played from them unpacked.
-"$ZINDLE_ROOT/scripts/package-test.sh"
+# The Debian packages (made from the release build): built, linted, validated, and a game
+# played from them unpacked.
+if [[ "$preset" == release ]]; then
+    "$ZINDLE_ROOT/scripts/package-test.sh"
+fi
 # The readers of outside input (GIF pictures, INI files, the server's packets) under the
 # fuzzer, briefly.
 "$ZINDLE_ROOT/scripts/fuzz.sh" 15
