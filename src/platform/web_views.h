@@ -21,7 +21,10 @@ public:
     // The page of `view` could not be loaded: no connection, or the server answered with
     // an HTTP error status (4xx, 5xx).
     std::function<void(const std::string& view)> onNavigationError;
-    // A link in `view` asked for a new window to show `url`; no view is made for it.
+    // The player asked (with a click) for a new window to show `url` from `view`; no view
+    // is made for it. Nothing comes for a window a page asks for on its own, and at most
+    // one comes every few seconds. Pages show no script dialogs and are left without a
+    // question.
     std::function<void(const std::string& view, const std::string& url)> onNewWindow;
 };
 

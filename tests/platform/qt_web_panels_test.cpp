@@ -12,11 +12,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -42,8 +44,44 @@ QByteArray PanelPage() {
            "<a id=out target=_blank href=\"http://127.0.0.1:9/elsewhere\">offer</a></body></html>";
 }
 
+// Hostile pages: each reports what its script saw by asking the server for /report?...
+// (a request the test can wait for), so a script that a dialog held up reports nothing.
+//
+// Every dialog a script can open, one after another, and a confirm asked again and again.
+QByteArray DialogsPage() {
+    return "<!DOCTYPE html><html><body style=\"margin:0;background:#2040e0\"><script>"
+           "alert('alert');"
+           "var c = confirm('confirm'); var p = prompt('prompt', 'given');"
+           "var n = 0; while (n < 200 && !confirm('again')) ++n;"
+           "new Image().src = '/report?confirm=' + c + '&prompt=' + p + '&loop=' + n;"
+           "</script></body></html>";
+}
+
+// A page that asks before it is left, once the player has clicked it (without a click the
+// engine never asks).
+QByteArray LeavingPage() {
+    return "<!DOCTYPE html><html><body style=\"margin:0;background:#2040e0\"><script>"
+           "document.addEventListener('click', function () { new Image().src = '/report?clicked'; });"
+           "window.onbeforeunload = function (e) { e.preventDefault(); e.returnValue = 'stay'; return 'stay'; };"
+           "</script></body></html>";
+}
+
+// A page that wants windows: 25 at once when it loads, one every 100 ms after that, and
+// five for every click (on a link that wants a window of its own too).
+QByteArray PopupsPage() {
+    return "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:#2040e0}"
+           "a{display:block;width:100%;height:100%}</style></head><body>"
+           "<a target=_blank href=\"http://127.0.0.1:9/link\" "
+           "onclick=\"for (var i = 0; i < 5; ++i) window.open('http://127.0.0.1:9/click' + i)\">offer</a><script>"
+           "for (var i = 0; i < 25; ++i) window.open('http://127.0.0.1:9/burst' + i);"
+           "setInterval(function () { window.open('http://127.0.0.1:9/tick'); }, 100);"
+           "new Image().src = '/report?burst';"
+           "</script></body></html>";
+}
+
 // Serves the panel's page at every path, except that paths under /missing are answered
-// 404 with a page of their own; one request a connection.
+// 404 with a page of their own and the hostile pages have paths of their own; one request
+// a connection.
 class PageServer {
 public:
     PageServer() {
@@ -53,9 +91,14 @@ public:
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     const QByteArray head = socket->readAll();
-                    paths_.push_back(head.split(' ').value(1).toStdString());
-                    const bool found = !head.startsWith("GET /missing");
-                    const QByteArray body = found ? PanelPage() : "<html><body>not here</body></html>";
+                    const QByteArray path = head.split(' ').value(1);
+                    paths_.push_back(path.toStdString());
+                    const bool found = !path.startsWith("/missing");
+                    QByteArray body = PanelPage();
+                    if (!found) body = "<html><body>not here</body></html>";
+                    if (path == "/dialogs") body = DialogsPage();
+                    if (path == "/leaving") body = LeavingPage();
+                    if (path == "/popups") body = PopupsPage();
                     socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
                                   QByteArray("Content-Type: text/html\r\nConnection: close\r\nContent-Length: ") +
                                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -68,6 +111,13 @@ public:
         return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
     }
     bool Asked(const std::string& path) const { return std::find(paths_.begin(), paths_.end(), path) != paths_.end(); }
+    // The first path asked for that starts with `prefix`; empty when none.
+    std::string AskedFor(const std::string& prefix) const {
+        for (const std::string& p : paths_) {
+            if (p.rfind(prefix, 0) == 0) return p;
+        }
+        return {};
+    }
 
 private:
     QTcpServer server_;
@@ -95,6 +145,15 @@ protected:
     WebPanelsQt() {
         fake.lobby.title = "Lobby T";
         client::RunEvent(c, [&] { session::RunStartup(c, "alice$secret$127.0.0.1$4000$杭州$0$$0$$$1$Lobby T$My Table$$$"); });
+        // A modal dialog would hold the test in its own event loop: each one is counted
+        // and closed (refused) as soon as it shows.
+        QObject::connect(&modalWatch, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++modalsShown;
+                modal->close();
+            }
+        });
+        modalWatch.start(20);
     }
 
     // The table window on screen, painted once.
@@ -122,6 +181,19 @@ protected:
         view.Sync();
     }
 
+    // Clicks the middle of a panel until the page has taken a click (`taken`); until the
+    // page has drawn its first frame the engine may not know where its content is.
+    bool ClickUntil(const char* panelName, const std::function<bool()>& taken) {
+        QWidget* panel = Widget(panelName);
+        if (panel == nullptr) return false;
+        QWidget* input = panel->focusProxy() != nullptr ? panel->focusProxy() : panel;
+        for (int i = 0; i < 20; ++i) {
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(20, 20));
+            if (QTest::qWaitFor(taken, 1000)) return true;
+        }
+        return false;
+    }
+
     Control& Ctl(const char* name) { return c.mainForm.Ctl(name); }
     QWidget* Widget(const char* name) { return view.WidgetFor(Ctl(name)); }
     static QRect Rect(const Geometry& g) {
@@ -136,6 +208,8 @@ protected:
     client::Client c{bundle};
     QtWindowView view{c.mainForm.Win(), fake.resources};
     PageServer server;
+    QTimer modalWatch;
+    int modalsShown = 0;
 };
 
 TEST_F(WebPanelsQt, ALoadedPageMovesOntoItsPictureAndShowsInFront) {
@@ -260,6 +334,55 @@ TEST_F(WebPanelsQt, ARightClickOnAPanelOpensNoMenu) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(qobject_cast<QMenu*>(w) != nullptr && w->isVisible()) << "a context menu opened";
     }
+}
+
+TEST_F(WebPanelsQt, ScriptDialogsAreRefusedAtOnceAndNoneShows) {
+    ShowTable();
+    web::OpenWelcomePanel(c, server.Url("/dialogs"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.AskedFor("/report?").empty(); }, kLoadTimeoutMs))
+        << "the page's script never got past its dialogs";
+    EXPECT_EQ(server.AskedFor("/report?"), "/report?confirm=false&prompt=null&loop=200")
+        << "confirm and prompt answer as refused";
+    EXPECT_EQ(modalsShown, 0) << "a script dialog held the table";
+}
+
+TEST_F(WebPanelsQt, LeavingAPageNeverAsks) {
+    ShowTable();
+    web::OpenWelcomePanel(c, server.Url("/leaving"));
+    ASSERT_NO_FATAL_FAILURE(WaitForLoad(1));
+    // Only a page the player has clicked may ask before it is left.
+    ASSERT_TRUE(ClickUntil("WebBrowser1", [&] { return server.Asked("/report?clicked"); }))
+        << "the click never reached the page";
+    web::OpenWelcomePanel(c, server.Url("/page"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.panels.pagesLoaded[0] >= 2; }, kLoadTimeoutMs))
+        << "the next page never loaded";
+    EXPECT_EQ(modalsShown, 0) << "leaving the page asked the player";
+}
+
+TEST_F(WebPanelsQt, OnlyAClickedWindowGoesToTheBrowserAndAtMostOneEveryFewSeconds) {
+    ShowTable();
+    web::OpenWelcomePanel(c, server.Url("/popups"));
+    ASSERT_NO_FATAL_FAILURE(WaitForLoad(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Asked("/report?burst"); }, kLoadTimeoutMs));
+    // Ten more windows asked for by the page's timer meanwhile.
+    QTest::qWait(1000);
+    EXPECT_TRUE(fake.shell.opened.empty()) << fake.shell.opened.size() << " windows without a click, the first "
+                                           << fake.shell.opened.front();
+
+    ASSERT_TRUE(ClickUntil("WebBrowser1", [&] { return !fake.shell.opened.empty(); })) << "a click opened nothing";
+    QTest::qWait(500);
+    EXPECT_EQ(fake.shell.opened.size(), 1u) << "one click, six windows asked for: one goes";
+    // More clicks at once: still that one.
+    QWidget* panel = Widget("WebBrowser1");
+    QWidget* input = panel->focusProxy() != nullptr ? panel->focusProxy() : panel;
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::qWait(500);
+    EXPECT_EQ(fake.shell.opened.size(), 1u);
+    // Some seconds later a click opens one again.
+    QTest::qWait(static_cast<int>(QtWebViews::kNewWindowIntervalMs));
+    ASSERT_TRUE(ClickUntil("WebBrowser1", [&] { return fake.shell.opened.size() >= 2; }));
+    QTest::qWait(500);
+    EXPECT_EQ(fake.shell.opened.size(), 2u);
 }
 
 }  // namespace

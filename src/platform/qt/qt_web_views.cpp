@@ -127,6 +127,10 @@ void QtWebViews::Load(const std::string& name, View& view, const std::string& ur
         view.panel->onLoaded = [this, name] { Loaded(name); };
         view.panel->onFailed = [this, name] { Failed(name); };
         view.panel->onNewWindow = [this, name](const QString& address) {
+            // One click may ask for many windows, and clicks come fast: the browser gets
+            // the first and nothing more for a few seconds.
+            if (newWindowShown_.isValid() && !newWindowShown_.hasExpired(kNewWindowIntervalMs)) return;
+            newWindowShown_.start();
             if (onNewWindow) onNewWindow(name, address.toStdString());
         };
     }

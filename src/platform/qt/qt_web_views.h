@@ -2,6 +2,7 @@
 
 #include "platform/web_views.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -53,6 +54,10 @@ public:
     // The module beside the program; empty in a build without web panels.
     static QString DefaultModulePath();
 
+    // A page may send the player to the browser (a window the player clicked for) at most
+    // once in this long, whatever the page does.
+    static constexpr int kNewWindowIntervalMs = 3000;
+
 signals:
     // A view was made, or one of its loads ended: what the host shows may have changed.
     void ViewsChanged();
@@ -79,6 +84,7 @@ private:
     bool engineUnavailable_ = false;
     std::unique_ptr<WebPanelEngine> engine_;
     std::map<std::string, View> views_;
+    QElapsedTimer newWindowShown_;  // when a page last sent the player to the browser
 };
 
 }  // namespace zindle::platform::qt

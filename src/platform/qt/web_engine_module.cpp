@@ -3,6 +3,7 @@
 
 #include "platform/qt/web_engine_module.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQuickWindow>
@@ -26,7 +27,16 @@ bool IsWebScheme(const QUrl& url) {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
-// A panel's page: it goes only to web pages, whatever the page itself asks for.
+// What the engine asks when a page that wants to be asked before it is left is left.
+QString LeaveQuestion() {
+    return QCoreApplication::translate("QWebEnginePage",
+                                       "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
+
+// A panel's page: it goes only to web pages, whatever the page itself asks for, and it
+// never opens a dialog. A script dialog would be modal over the whole table (and without a
+// window manager hidden behind it): every one is refused at once, as if the player had
+// closed it, and leaving a page goes ahead without a question.
 class PanelPage final : public QWebEnginePage {
 public:
     PanelPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
@@ -34,6 +44,15 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType /*type*/, bool isMainFrame) override {
         return !isMainFrame || IsWebScheme(url);
+    }
+    void javaScriptAlert(const QUrl& /*origin*/, const QString& /*message*/) override {}
+    bool javaScriptConfirm(const QUrl& /*origin*/, const QString& message) override {
+        // The engine asks its leave question through the same call.
+        return message == LeaveQuestion();
+    }
+    bool javaScriptPrompt(const QUrl& /*origin*/, const QString& /*message*/, const QString& /*given*/,
+                          QString* /*result*/) override {
+        return false;
     }
 };
 
@@ -49,7 +68,9 @@ public:
                          [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
         QObject::connect(page, &QWebEnginePage::newWindowRequested, view_, [this](QWebEngineNewWindowRequest& request) {
             // Not opened here: the request is dropped once the user's browser has the address.
-            if (onNewWindow) onNewWindow(request.requestedUrl().toString());
+            // Only a window the player asked for with a click or a key goes there; a page
+            // cannot send the player away on its own.
+            if (request.isUserInitiated() && onNewWindow) onNewWindow(request.requestedUrl().toString());
         });
     }
     ~EnginePanel() override { delete view_.data(); }
@@ -111,6 +132,8 @@ public:
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+        // Scripts open no window without the player's click.
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     }
     ~Engine() override { delete profile_; }
     Engine(const Engine&) = delete;

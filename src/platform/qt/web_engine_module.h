@@ -25,7 +25,8 @@ public:
     std::function<void()> onLoaded;
     // No connection, an HTTP error status (4xx, 5xx), or an address that is not http(s).
     std::function<void()> onFailed;
-    // A link asked for a new window to show `url`; no window is made.
+    // The player asked (with a click or a key) for a new window to show `url`; no window
+    // is made. A window a script asks for on its own never comes here.
     std::function<void(const QString& url)> onNewWindow;
 };
 
