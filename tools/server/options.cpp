@@ -127,6 +127,9 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {{"--reseat-percent", "P", "chance of a random reseating after a hand (default 0)", ""},
          CoreNumber<int>(&ServerConfig::reseatPercent, 0, 100, "--reseat-percent needs 0..100")},
+        {{"--max-watchers", "N", "watchers a table takes beside its players, 0..1000 (default 20)",
+          "A watcher's login names a player or a table; past this many at that table it is refused."},
+         CoreNumber<int>(&ServerConfig::maxWatchersPerTable, 0, 1000, "--max-watchers needs 0..1000")},
         {{"--anti-cheat", "", "send departures in the anti-cheat room form", ""},
          [](Options& o, const std::string&) { o.core.antiCheatRoom = true; return std::string(); }},
         {{"--hash-iterations", "N", "PBKDF2 rounds for new credentials (default 100000)", ""},
@@ -169,7 +172,8 @@ std::vector<tools::ManItem> OperatorCommandDocs() {
     return {
         {"kick NAME [text]", "Takes the player NAME off the server, with the text as the reason shown to them."},
         {"say TEXT", "Sends TEXT to every table as a system line."},
-        {"tables", "Lists the tables, their seats and hands, on standard error."},
+        {"tables", "Lists the tables, their seats (with each player's id) and hands, and their watchers, on "
+                   "standard error."},
         {"quit", "Stops the server as SIGTERM does."},
         {"help", "Lists the commands."},
     };

@@ -63,6 +63,7 @@ struct ServerConfig {
     Ms droppedTurnMs = 2000;       // the turn of a dropped player passes after this
     int reseatPercent = 0;         // chance that a hand is followed by a random reseating
     bool antiCheatRoom = false;
+    int maxWatchersPerTable = 20;  // watchers a table takes beside its players
     std::string pageUrl;           // the page named in the login reply; may be empty
     std::uint64_t seed = 0;
 };
@@ -83,12 +84,13 @@ public:
     // they are away after the restart. accounts: the seated players' accounts by name.
     void Resume(const std::vector<TableRecord>& tables, const std::map<std::string, Account>& accounts, Ms now);
 
-    // Operator commands. Kick: false when nobody of that name is connected or seated.
+    // Operator commands. Kick: false when nobody of that name is connected, seated or watching.
     bool Kick(const std::string& name, const std::string& utf8Text, Ms now);
     void Announce(const std::string& utf8Text);
 
     struct SeatView {
         std::string name;
+        std::int64_t id = 0;  // the account's number, by which a watcher can name the player
         bool bot = false;
         bool connected = false;
         bool ready = false;
@@ -100,6 +102,7 @@ public:
         std::uint32_t threadIndex = 0;
         int turnSeat = -1;
         std::array<std::optional<SeatView>, 3> seats;
+        std::vector<std::string> watchers;  // names; "(dropped)" after one held while away
     };
     std::vector<TableView> Tables() const;
     std::string Describe() const;
@@ -120,6 +123,7 @@ private:
         bool rejoin = false;
         std::uint32_t rejoinThread = 0;
         std::string loginName;
+        std::optional<std::int32_t> watch;  // a watcher's login: what it watches
     };
     struct Player {
         std::uint64_t id = 0;
@@ -144,6 +148,12 @@ private:
         BotBrain brain;             // bots
         Ms botReadyAt = -1;
         Ms botCallAt = -1;
+        // Watchers sit in no seat: `seat` is the one they look from, `heldUntil` their
+        // place's grace while away.
+        bool watcher = false;
+        std::uint32_t clientThread = 0;  // the hand its client was last told of (for its rejoin)
+        bool missedHandStart = false;    // a hand began while it was away
+        bool refusalLogged = false;      // a call or ready of its was logged once
     };
     struct Table {
         int id = 0;
@@ -167,6 +177,7 @@ private:
         std::vector<RecordedCall> calls;
         Ms resumedUntil = -1;  // taken up after a restart: turns wait for the players until then
         bool dirty = false;
+        std::vector<std::uint64_t> watchers;  // not kept across a restart
     };
 
     // Logins (core/logins.cpp)
@@ -229,6 +240,26 @@ private:
     std::string NewHandUid();
     bool Paused(const Table& t, Ms now);
 
+    // Watchers (core/watchers.cpp)
+    Player* WatcherByName(const std::string& name);
+    Table* WatchedTable(std::int32_t target, int* viewSeat);
+    void FinishWatcherLogin(ConnId conn, Session& s, const Account& account, Ms now);
+    bool WatcherCanComeBack(const std::string& name, std::uint32_t threadIndex);
+    void FinishWatcherRejoin(ConnId conn, Session& s, Ms now);
+    void HandleWatcherPacket(Player& w, const protocol::Packet& packet, Ms now);
+    void HandleWatcherChat(Player& w, const protocol::Packet& packet, Ms now);
+    void WatcherDropped(Player& w, Ms now);
+    void RemoveWatcher(Player& w, Ms now, const char* reason);
+    void ForgetLapsedWatchers(Table& t, Ms now);
+    void SendToWatchers(const Table& t, const protocol::Packet& packet);
+    void TellWatchersSeat(Table& t, int seat);
+    void TellWatchersTable(Table& t);
+    void TellWatchersHandStart(Table& t, const protocol::Packet& start);
+    void NoteWatchersMissedHandOver(Table& t, const protocol::Packet& over);
+    void TellWatchersDeparture(Table& t, const protocol::Packet& left, Ms now);
+    void EndWatching(Table& t, Ms now);
+    bool KickWatcher(const std::string& name, const std::string& utf8Text, Ms now);
+
     // Sending and looking up (core/sessions.cpp)
     void SendTo(const Player& p, const protocol::Packet& packet);
     void SendToConn(ConnId conn, const protocol::Packet& packet);
@@ -252,6 +283,7 @@ private:
     std::map<ConnId, Session> sessions_;
     std::map<std::uint64_t, Player> players_;
     std::map<std::string, std::uint64_t> byName_;
+    std::map<std::string, std::uint64_t> watcherByName_;
     std::map<int, Table> tables_;
     LoginThrottle throttle_;
     std::map<std::uint64_t, ConnId> tickets_;

@@ -121,8 +121,11 @@ TEST(Options, CommandLines) {
     const std::vector<Case> cases = {
         {{}, true},
         {{"--port", "5000", "--db", "x.db", "--open", "--bots", "1", "--bot-delay", "3", "--seed", "9",
-          "--turn-seconds", "20", "--stake", "500", "--multiplier", "3", "--log-level", "debug", "--http-port", "8080", "--bot-think", "400"},
+          "--turn-seconds", "20", "--stake", "500", "--multiplier", "3", "--log-level", "debug", "--http-port", "8080", "--bot-think", "400",
+          "--max-watchers", "5"},
          true},
+        {{"--max-watchers", "1001"}, false},
+        {{"--max-watchers", "-1"}, false},
         {{"--bot-think", "10001"}, false},
         {{"--port"}, false},
         {{"--port", "0"}, false},
@@ -152,6 +155,8 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(o.httpPort, 8080);
     EXPECT_EQ(o.core.botThinkMinMs, 200);
     EXPECT_EQ(o.core.botThinkMaxMs, 600);
+    EXPECT_EQ(o.core.maxWatchersPerTable, 5);
+    EXPECT_EQ(ParseOptions({}).options->core.maxWatchersPerTable, 20);
     EXPECT_FALSE(ParseOptions({"--help"}).failed);
 }
 

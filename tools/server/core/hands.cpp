@@ -34,6 +34,8 @@ void ServerCore::MaybeStartHand(Table& t, Ms now) {
 void ServerCore::StartHand(Table& t, Ms now) {
     const bool reseated = t.reseatAfterHand && ReseatAsAnnounced(t);
     t.reseatAfterHand = false;
+    // A watcher looks from a seat: it is told who sits where now.
+    if (reseated) TellWatchersTable(t);
     SendTableStatus(t, reseated);
     OpenHand(t);
     const int first = OpeningDraw(t);
@@ -86,6 +88,7 @@ void ServerCore::SendTableStatus(Table& t, bool reseated) {
             if (t.reseatAfterHand) p->shuffleRequested = true;
         }
     }
+    SendToWatchers(t, pr::BuildTableStatus(t.reseatAfterHand, reseated, config_.multiplier));
 }
 
 void ServerCore::OpenHand(Table& t) {
@@ -137,6 +140,7 @@ int ServerCore::OpeningDraw(Table& t) {
         p->timeLimit = true;
         p->keepAliveOn = false;
     }
+    TellWatchersHandStart(t, start);
     return first;
 }
 
@@ -256,6 +260,7 @@ void ServerCore::EndHand(Table& t, bool fiveMisses, Ms now) {
     Broadcast(t, over);
     for (int s = 0; s < 3; ++s)
         if (Player* p = PlayerAt(t, s); p && !p->bot && !p->conn) p->missedHandOver = over;
+    NoteWatchersMissedHandOver(t, over);
     log_.Info("hand ", t.threadIndex, " at table ", t.id, " over:", summary);
 
     t.inHand = false;

@@ -50,6 +50,7 @@ void ServerCore::HandleLogin(ConnId conn, Session& s, const pr::LoginRequest& re
         PickFace(fresh);
         fresh.coins = config_.startingCoins;
     }
+    s.watch = req.watch;
     Submit(conn, s, std::move(job), false);
 }
 
@@ -57,10 +58,15 @@ void ServerCore::HandleRejoin(ConnId conn, Session& s, const pr::RejoinRequest& 
     const std::string& name = req.login.name;
     if (!ValidLoginName(name)) return RefuseRejoin(conn, name, "malformed name", now);
     if (throttle_.HeldBack(s.address, name, now)) return RefuseRejoin(conn, name, "held back after failed logins", now);
-    auto it = byName_.find(name);
-    Player* p = it == byName_.end() ? nullptr : PlayerById(it->second);
-    Table* t = p ? TableOf(*p) : nullptr;
-    if (!t || t->threadIndex != req.threadIndex) return RefuseRejoin(conn, name, "no such hand", now);
+    if (req.login.watch) {
+        if (!WatcherCanComeBack(name, req.threadIndex)) return RefuseRejoin(conn, name, "no such watch", now);
+    } else {
+        auto it = byName_.find(name);
+        Player* p = it == byName_.end() ? nullptr : PlayerById(it->second);
+        Table* t = p ? TableOf(*p) : nullptr;
+        if (!t || t->threadIndex != req.threadIndex) return RefuseRejoin(conn, name, "no such hand", now);
+    }
+    s.watch = req.login.watch;
     LoginJob job;
     job.name = name;
     job.credential = req.login.credential;
@@ -106,6 +112,7 @@ void ServerCore::FinishLogin(ConnId conn, Session& s, const LoginVerdict& v, Ms 
         case AuthResult::StoreFailed:
             return Refuse(conn, name, pr::login_reply::kGameRefused, "account store failed", now);
     }
+    if (s.watch) return FinishWatcherLogin(conn, s, v.account, now);
     Account account = v.account;
     if (auto existing = byName_.find(account.name); existing != byName_.end())
         return LogInAgain(conn, s, *PlayerById(existing->second), account, now);
@@ -162,6 +169,7 @@ void ServerCore::FinishRejoin(ConnId conn, Session& s, const LoginVerdict& v, Ms
         return RefuseRejoin(conn, name, "wrong credential", now);
     }
     if (v.result != AuthResult::Accepted) return RefuseRejoin(conn, name, "account store failed", now);
+    if (s.watch) return FinishWatcherRejoin(conn, s, now);
     // The table may have moved on while the credential was checked.
     auto it = byName_.find(name);
     Player* p = it == byName_.end() ? nullptr : PlayerById(it->second);

@@ -13,8 +13,9 @@ namespace zindle::server {
 namespace pr = zindle::protocol;
 
 bool ServerCore::Kick(const std::string& name, const std::string& utf8Text, Ms now) {
+    const bool watcher = KickWatcher(name, utf8Text, now);
     auto it = byName_.find(name);
-    if (it == byName_.end()) return false;
+    if (it == byName_.end()) return watcher;
     Player* p = PlayerById(it->second);
     if (p->conn) {
         SendTo(*p, pr::BuildForcedLeave(utf8Text.empty() ? "您已被管理员请出房间。" : utf8Text));
@@ -42,8 +43,12 @@ std::vector<ServerCore::TableView> ServerCore::Tables() const {
             auto it = players_.find(t.seats[s]);
             if (it == players_.end()) continue;
             const Player& p = it->second;
-            v.seats[s] = SeatView{p.account.name, p.bot, p.bot || p.conn.has_value(), p.ready, p.account.coins};
+            v.seats[s] = SeatView{p.account.name, p.account.id, p.bot, p.bot || p.conn.has_value(), p.ready,
+                                  p.account.coins};
         }
+        for (std::uint64_t wid : t.watchers)
+            if (const auto it = players_.find(wid); it != players_.end())
+                v.watchers.push_back(it->second.account.name + (it->second.conn ? "" : "(dropped)"));
         out.push_back(v);
     }
     return out;
@@ -63,9 +68,14 @@ std::string ServerCore::Describe() const {
             }
             const SeatView& v = *t.seats[s];
             out << v.name << (v.bot ? "(bot)" : "") << (v.connected ? "" : "(dropped)") << (v.ready ? "*" : "")
-                << ' ' << v.coins;
+                << " id " << v.id << ' ' << v.coins;
         }
         out << '\n';
+        if (!t.watchers.empty()) {
+            out << "  watchers:";
+            for (const std::string& w : t.watchers) out << ' ' << w;
+            out << '\n';
+        }
     }
     return out.str();
 }

@@ -42,6 +42,7 @@ void ServerCore::SendInfoOfSeat(Table& t, int seat, Player& receiver) {
 void ServerCore::BroadcastInfoOfSeat(Table& t, int seat) {
     for (int r = 0; r < 3; ++r)
         if (Player* receiver = PlayerAt(t, r); receiver && r != seat) SendInfoOfSeat(t, seat, *receiver);
+    TellWatchersSeat(t, seat);
 }
 
 void ServerCore::SendTableState(Player& p) {
@@ -150,6 +151,7 @@ void ServerCore::FreeSeat(Table& t, int seat, Ms now, const char* reason) {
     for (std::uint64_t id : t.seats)
         if (Player* q = PlayerById(id); q && !q->bot) anyHuman = true;
     if (!anyHuman) {
+        EndWatching(t, now);
         for (std::uint64_t id : t.seats) players_.erase(id);
         log_.Info("table ", t.id, " closed");
         backend_.DropTable(t.id);
@@ -174,6 +176,7 @@ void ServerCore::TellDeparture(Table& t, const std::string& name, Ms now) {
         }
         q->shuffleArmed = false;
     }
+    TellWatchersDeparture(t, left, now);
 }
 
 void ServerCore::AbortHand(Table& t, Ms now) {

@@ -58,6 +58,7 @@ void ServerCore::OnDisconnect(ConnId conn, Ms now) {
     log_.Debug("connection ", conn, " closed");
     Player* p = PlayerById(pid);
     if (!p || p->conn != conn) return;
+    if (p->watcher) return WatcherDropped(*p, now);
     p->conn.reset();
     p->heldUntil = now + config_.graceMs;
     ++p->account.drops;
@@ -97,6 +98,11 @@ void ServerCore::OnPacket(ConnId conn, const pr::Packet& packet, Ms now) {
     }
     Player* p = PlayerById(s.player);
     if (!p) return;
+    if (p->watcher) {
+        HandleWatcherPacket(*p, packet, now);
+        SaveChangedTables();
+        return;
+    }
     switch (command) {
         case pr::cmd::KeepAlive: break;
         case pr::cmd::ReadyOrLeave: HandleReady(*p, pr::ReadReady(packet), now); break;
@@ -131,6 +137,7 @@ void ServerCore::SendTo(const Player& p, const pr::Packet& packet) {
 void ServerCore::Broadcast(const Table& t, const pr::Packet& packet) {
     for (std::uint64_t id : t.seats)
         if (Player* p = PlayerById(id)) SendTo(*p, packet);
+    SendToWatchers(t, packet);
 }
 
 void ServerCore::Changed(Table& t) {

@@ -19,6 +19,7 @@ void ServerCore::Tick(Ms now) {
     for (int id : tableIds) {
         Table* t = FreeLapsedSeats(id, now);
         if (!t) continue;
+        ForgetLapsedWatchers(*t, now);
         if (t->inHand) {
             RunTurn(*t, now);
             continue;
