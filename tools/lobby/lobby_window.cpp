@@ -52,16 +52,16 @@ LobbyWindow::LobbyWindow(LobbyCore& core, QWidget* parent) : QWidget(parent), co
     watch_ = new QPushButton("Watch", this);
     watch_->setObjectName("watch");
     connect(watch_, &QPushButton::clicked, this, &LobbyWindow::Watch);
-    auto* watching = new QHBoxLayout;
-    watching->addWidget(watch_);
-    watching->addWidget(watchKind_);
-    watching->addWidget(watchNumber_, 1);
+    auto* watchRow = new QHBoxLayout;
+    watchRow->addWidget(watch_);
+    watchRow->addWidget(watchKind_);
+    watchRow->addWidget(watchNumber_, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(status_);
     layout->addWidget(log_, 1);
     layout->addLayout(buttons);
-    layout->addLayout(watching);
+    layout->addLayout(watchRow);
 
     connect(&core_, &LobbyCore::clientConnected, this, [this] {
         AddLine("client connected");
