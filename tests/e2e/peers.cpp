@@ -46,6 +46,11 @@ void ServerProcess::Kill() {
     proc_.waitForFinished(3000);
 }
 
+void ServerProcess::Command(const std::string& line) {
+    proc_.write(QByteArray::fromStdString(line + "\n"));
+    proc_.waitForBytesWritten(1000);
+}
+
 std::string ServerProcess::Log() {
     log_ += proc_.readAll();
     return log_.right(4000).toStdString();

@@ -31,6 +31,8 @@ public:
     ~ServerProcess();
     std::string Log();  // what it wrote so far, the latest 4,000 bytes
     void Kill();        // SIGKILL, as a crash would: nothing is flushed or closed in order
+    // An operator's command on its standard input ("tables"); what it answers ends up in Log().
+    void Command(const std::string& line);
 
 private:
     QProcess proc_;
