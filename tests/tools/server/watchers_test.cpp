@@ -35,7 +35,11 @@ struct Table3 {
         for (ConnId c : conn) h.Ready(c);
     }
     int Turn() const { return h.core->Tables().front().turnSeat; }
-    ConnId TurnConn() const { return conn[static_cast<std::size_t>(Turn())]; }
+    // By name: a reseating moves the players.
+    ConnId TurnConn() const {
+        const std::string name = h.core->Tables().front().seats[static_cast<std::size_t>(Turn())]->name;
+        return conn[name == "alice" ? 0 : name == "bob" ? 1 : 2];
+    }
     std::uint32_t ThreadIndex() const { return h.core->Tables().front().threadIndex; }
     bool InHand() const { return h.core->Tables().front().inHand; }
     // Everybody passes until the hand is over.
@@ -137,6 +141,39 @@ TEST(ServerWatchers, AWatcherGetsWhatThePlayerOfItsSeatGetsAndNeverASeat) {
     EXPECT_EQ(std::count(commands.begin(), commands.end(), cmd::TableStatus), 1);
     EXPECT_EQ(commands.back(), cmd::HandOver) << "the hidden hand is shown with the hand over, never before";
     EXPECT_EQ(std::count(commands.begin(), commands.end(), cmd::HandOver), 1);
+}
+
+// A watcher looks from a seat: after a random reseating it is told who sits where now.
+TEST(ServerWatchers, AfterAReseatingAWatcherIsToldWhoSitsWhere) {
+    ServerConfig config = Harness::DefaultConfig();
+    config.reseatPercent = 100;
+    Harness h(config);
+    Table3 t(h);
+    const ConnId w = Watch(h, "wendy", IdAt(h, 0));
+    t.StartHand();
+    bool reseated = false;
+    for (int hand = 0; hand < 10 && !reseated; ++hand) {
+        t.PassToTheEnd();
+        // The clients' own countdowns declare them ready, which lets the table move them.
+        h.Advance(static_cast<Ms>(config.turnSeconds) * 1000);
+        std::vector<std::string> before;
+        for (const auto& seat : h.core->Tables().front().seats) before.push_back(seat->name);
+        h.Clear(w);
+        for (ConnId c : t.conn) h.Ready(c);
+        ASSERT_TRUE(t.InHand());
+        const auto table = h.core->Tables().front();
+        std::vector<std::string> after;
+        for (const auto& seat : table.seats) after.push_back(seat->name);
+        if (after == before) continue;
+        reseated = true;
+        const auto infos = h.Take(w, cmd::PlayerInfo);
+        ASSERT_EQ(infos.size(), 3u);
+        for (const Packet& p : infos) {
+            EXPECT_EQ(p[6], Bit(0)) << "still from the first seat";
+            EXPECT_EQ(NameAt(p, 168), after[static_cast<std::size_t>(SeatOf(p[226]))]);
+        }
+    }
+    EXPECT_TRUE(reseated) << "ten hands without a reseating";
 }
 
 TEST(ServerWatchers, NothingAWatcherSendsChangesTheTable) {
@@ -333,6 +370,22 @@ TEST(ServerWatchers, AWatcherLeavesIsSentAwayOrLogsInAgainWithoutTouchingTheSeat
     }
     EXPECT_EQ(h.core->Tables().front().seats[0]->name, "alice");
     EXPECT_FALSE(h.core->Kick("wendy", "", h.now)) << "gone already";
+}
+
+// A watcher that drops is no player that drops: the seat it looks from keeps its turn.
+TEST(ServerWatchers, AWatchersDropLeavesTheSeatItLooksFromAlone) {
+    Harness h;
+    Table3 t(h);
+    t.StartHand();
+    const int turn = t.Turn();
+    const ConnId w = Watch(h, "wendy", IdAt(h, turn));
+    t.ClearAll();
+    h.Drop(w);
+    h.Advance(5000);
+    EXPECT_EQ(t.Turn(), turn);
+    for (ConnId c : t.conn) EXPECT_TRUE(h.Take(c, cmd::CallResult).empty()) << "nobody was passed for";
+    EXPECT_TRUE(h.core->Tables().front().seats[static_cast<std::size_t>(turn)]->connected);
+    EXPECT_NE(h.logText.str().find("watcher wendy dropped"), std::string::npos);
 }
 
 TEST(ServerWatchers, ADroppedWatcherComesBackAsAWatcherWhileNoHandBeganMeanwhile) {
