@@ -79,6 +79,15 @@ QByteArray PopupsPage() {
            "</script></body></html>";
 }
 
+// A page whose script keeps far more than a panel's script heap holds (about 160 MB), and
+// says so if it gets to the end.
+QByteArray HogPage() {
+    return "<!DOCTYPE html><html><body style=\"margin:0;background:#2040e0\"><script>"
+           "var keep = []; for (var i = 0; i < 160; ++i) keep.push(new Array(131072).fill(i));"
+           "new Image().src = '/report?kept' + keep.length;"
+           "</script></body></html>";
+}
+
 // Serves the panel's page at every path, except that paths under /missing are answered
 // 404 with a page of their own and the hostile pages have paths of their own; one request
 // a connection.
@@ -99,6 +108,7 @@ public:
                     if (path == "/dialogs") body = DialogsPage();
                     if (path == "/leaving") body = LeavingPage();
                     if (path == "/popups") body = PopupsPage();
+                    if (path == "/hog") body = HogPage();
                     socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
                                   QByteArray("Content-Type: text/html\r\nConnection: close\r\nContent-Length: ") +
                                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -109,6 +119,10 @@ public:
     }
     std::string Url(const char* path) const {
         return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+    }
+    // The same page on another site (for the engine: another host name).
+    std::string OtherSiteUrl(const char* path) const {
+        return "http://localhost:" + std::to_string(server_.serverPort()) + path;
     }
     bool Asked(const std::string& path) const { return std::find(paths_.begin(), paths_.end(), path) != paths_.end(); }
     // The first path asked for that starts with `prefix`; empty when none.
@@ -131,6 +145,34 @@ std::string RefusedUrl() {
     const auto port = probe.serverPort();
     probe.close();
     return "http://127.0.0.1:" + std::to_string(port);
+}
+
+// The page shown by a panel's widget, as the engine's own object: its lifecycle state
+// and its renderer process, read through Qt's properties.
+QObject* PageOf(QWidget* panel) {
+    if (panel == nullptr) return nullptr;
+    for (QObject* child : panel->findChildren<QObject*>()) {
+        if (QByteArray(child->metaObject()->className()).contains("Page") && child->property("lifecycleState").isValid()) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// QWebEnginePage::LifecycleState
+enum class Lifecycle { Active = 0, Frozen = 1, Discarded = 2 };
+
+Lifecycle LifecycleOf(QObject* page) { return static_cast<Lifecycle>(page->property("lifecycleState").toInt()); }
+qint64 RendererOf(QObject* page) { return page->property("renderProcessPid").toLongLong(); }
+
+// Whether the process has ended (or only waits to be reaped).
+bool ProcessGone(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    const auto close = text.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < text.size() ? text[close + 2] : '?';
+    return state == 'Z' || state == 'X';
 }
 
 bool EngineMapped() {
@@ -383,6 +425,74 @@ TEST_F(WebPanelsQt, OnlyAClickedWindowGoesToTheBrowserAndAtMostOneEveryFewSecond
     ASSERT_TRUE(ClickUntil("WebBrowser1", [&] { return fake.shell.opened.size() >= 2; }));
     QTest::qWait(500);
     EXPECT_EQ(fake.shell.opened.size(), 2u);
+}
+
+TEST_F(WebPanelsQt, EveryPanelsPageLivesInOneRenderer) {
+    ShowTable();
+    // The two pages on two sites.
+    web::OpenWelcomePanel(c, server.OtherSiteUrl("/page"));
+    c.webSite = server.Url("");
+    web::OpenBanner(c);
+    ASSERT_NO_FATAL_FAILURE(WaitForLoad(1));
+    ASSERT_NO_FATAL_FAILURE(WaitForLoad(2));
+    QObject* welcome = PageOf(Widget("WebBrowser1"));
+    QObject* banner = PageOf(Widget("WebBrowser2"));
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_GT(RendererOf(welcome), 0);
+    EXPECT_EQ(RendererOf(welcome), RendererOf(banner));
+}
+
+TEST_F(WebPanelsQt, AHiddenPanelAndAFailedPageGiveTheirRendererBackUntilShownAgain) {
+    ShowTable();
+    web::OpenWelcomePanel(c, server.Url("/page"));
+    ASSERT_NO_FATAL_FAILURE(WaitForLoad(1));
+    QObject* welcome = PageOf(Widget("WebBrowser1"));
+    ASSERT_NE(welcome, nullptr);
+    const qint64 renderer = RendererOf(welcome);
+    ASSERT_GT(renderer, 0);
+    EXPECT_EQ(LifecycleOf(welcome), Lifecycle::Active);
+
+    // A failed page goes at once; the shown one keeps the renderer meanwhile.
+    c.webSite = server.Url("/missing");
+    web::OpenBanner(c);
+    ASSERT_NO_FATAL_FAILURE(WaitForLoad(2));
+    QObject* banner = PageOf(Widget("WebBrowser2"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LifecycleOf(banner) == Lifecycle::Discarded; }, 5000));
+    EXPECT_EQ(LifecycleOf(welcome), Lifecycle::Active);
+    EXPECT_FALSE(ProcessGone(renderer));
+
+    // Hidden, the welcome page stops at once and lets its renderer go a little later.
+    Ctl("WebBrowser1").SetVisible(false);
+    view.Sync();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LifecycleOf(welcome) != Lifecycle::Active; }, 2000)) << "not frozen";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LifecycleOf(welcome) == Lifecycle::Discarded && ProcessGone(renderer); },
+                                20000))
+        << "the renderer is still there";
+
+    // Shown again, the page comes back.
+    Ctl("WebBrowser1").SetVisible(true);
+    view.Sync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.panels.pagesLoaded[0] >= 2; }, kLoadTimeoutMs)) << "no page again";
+    view.Sync();
+    EXPECT_EQ(LifecycleOf(welcome), Lifecycle::Active);
+    EXPECT_GT(RendererOf(welcome), 0);
+    EXPECT_TRUE(Widget("WebBrowser1")->isVisible());
+    EXPECT_FALSE(c.panels.panelFailed1);
+}
+
+TEST_F(WebPanelsQt, APageThatOutgrowsTheScriptHeapFailsAndItsPanelStaysHidden) {
+    ShowTable();
+    web::OpenWelcomePanel(c, server.Url("/hog"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.panels.panelFailed1 || c.panels.pagesLoaded[0] > 0; }, kLoadTimeoutMs));
+    // Whatever the engine reported first, the renderer's end comes too.
+    QTest::qWaitFor([&] { return c.panels.panelFailed1; }, 5000);
+    view.Sync();
+    EXPECT_TRUE(c.panels.panelFailed1) << "the page kept " << server.AskedFor("/report?");
+    EXPECT_TRUE(server.AskedFor("/report?").empty());
+    QWidget* panel = Widget("WebBrowser1");
+    EXPECT_TRUE(panel == nullptr || !panel->isVisible());
 }
 
 }  // namespace

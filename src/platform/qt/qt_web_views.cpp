@@ -1,6 +1,7 @@
 #include "platform/qt/qt_web_views.h"
 
 #include "platform/qt/web_engine_module.h"
+#include "platform/qt/working_set.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
@@ -16,30 +17,52 @@ namespace zindle::platform::qt {
 namespace {
 
 // The panels show the operator's pages and nothing else: the engine makes no requests of
-// its own in the background (updates, pings, reports), and two small pages need no GPU.
+// its own in the background (updates, pings, reports), small pages need no GPU, every
+// panel's page lives in one renderer process, and the pages' scripts share a heap of
+// bounded size (a page that outgrows it loses its renderer, and its panel counts as failed).
 constexpr const char* kEngineFlags[] = {
     "--disable-background-networking", "--disable-component-update", "--disable-domain-reliability",
-    "--no-pings", "--disable-gpu",
+    "--no-pings", "--disable-gpu", "--renderer-process-limit=1", "--js-flags=--max-old-space-size=64",
 };
+
+// Without the sandbox there is nothing for the engine's zygote processes to prepare: the
+// renderer is started directly.
+constexpr const char* kUnsandboxedFlags[] = {"--no-zygote"};
+
+// Adds `flag` unless the user gave it already.
+void AddFlag(QByteArray& flags, const QByteArrayList& given, const char* flag) {
+    if (!given.contains(flag)) flags += (flags.isEmpty() ? "" : " ") + QByteArray(flag);
+}
 
 // Read by the engine when it starts, so set just before the module is loaded.
 void PrepareEngineEnvironment() {
     // Chromium's sandbox cannot run for root (the engine would refuse to start); every
     // other user keeps it.
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    const bool unsandboxed = ::geteuid() == 0;
+    if (unsandboxed) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     const QByteArrayList given = flags.split(' ');
-    for (const char* flag : kEngineFlags) {
-        if (!given.contains(flag)) flags += (flags.isEmpty() ? "" : " ") + QByteArray(flag);
+    for (const char* flag : kEngineFlags) AddFlag(flags, given, flag);
+    if (unsandboxed) {
+        for (const char* flag : kUnsandboxedFlags) AddFlag(flags, given, flag);
     }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
+// Once the pages have loaded and the engine has settled, the client gives back what
+// starting the engine and loading the pages touched once and needs no more (the engine's
+// start-up code above all): a third of the client's memory with both panels showing.
+constexpr int kReleaseAfterLoadMs = 3000;
+
 }  // namespace
 
-QtWebViews::QtWebViews() : defaultModule_(true) {}
+QtWebViews::QtWebViews() : QtWebViews(QString()) { defaultModule_ = true; }
 
-QtWebViews::QtWebViews(QString module) : module_(std::move(module)) {}
+QtWebViews::QtWebViews(QString module) : module_(std::move(module)) {
+    release_.setSingleShot(true);
+    release_.setInterval(kReleaseAfterLoadMs);
+    connect(&release_, &QTimer::timeout, this, [] { ReleaseIdlePages(); });
+}
 
 QtWebViews::~QtWebViews() {
     // The pages go before the engine that made them.
@@ -143,6 +166,7 @@ void QtWebViews::FailLater(const std::string& name) {
 
 void QtWebViews::Loaded(const std::string& name) {
     views_[name].shown = true;
+    release_.start();
     // The game places the panel first; then the host shows it where the game put it.
     if (onPageLoaded) onPageLoaded(name);
     emit ViewsChanged();
@@ -150,6 +174,7 @@ void QtWebViews::Loaded(const std::string& name) {
 
 void QtWebViews::Failed(const std::string& name) {
     views_[name].shown = false;
+    if (engine_ != nullptr) release_.start();
     if (onNavigationError) onNavigationError(name);
     emit ViewsChanged();
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <map>
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<WebPanelEngine> engine_;
     std::map<std::string, View> views_;
     QElapsedTimer newWindowShown_;  // when a page last sent the player to the browser
+    QTimer release_;                 // gives back the pages the engine's start touched
 };
 
 }  // namespace zindle::platform::qt

@@ -4,10 +4,12 @@
 #include "platform/qt/web_engine_module.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -56,7 +58,13 @@ protected:
     }
 };
 
-class EnginePanel final : public WebPanel {
+// A panel that is hidden, or whose page failed, gives its share of the renderer back: its
+// page is frozen at once (no script, no timers) and discarded a little later (the renderer
+// lets go of it, and ends when no panel needs it). Showing the view again brings the page
+// back; the engine loads it anew, and that load ends as any other.
+constexpr int kDiscardAfterMs = 5000;
+
+class EnginePanel final : public QObject, public WebPanel {
 public:
     EnginePanel(QWebEngineProfile* profile, QWidget* host) : view_(new QWebEngineView(host)) {
         view_->hide();
@@ -64,6 +72,7 @@ public:
         view_->setContextMenuPolicy(Qt::NoContextMenu);
         auto* page = new PanelPage(profile, view_);
         view_->setPage(page);
+        view_->installEventFilter(this);
         QObject::connect(page, &QWebEnginePage::loadingChanged, view_,
                          [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
         QObject::connect(page, &QWebEnginePage::newWindowRequested, view_, [this](QWebEngineNewWindowRequest& request) {
@@ -72,6 +81,15 @@ public:
             // cannot send the player away on its own.
             if (request.isUserInitiated() && onNewWindow) onNewWindow(request.requestedUrl().toString());
         });
+        QObject::connect(page, &QWebEnginePage::renderProcessTerminated, view_,
+                         [this](QWebEnginePage::RenderProcessTerminationStatus status, int /*exitCode*/) {
+                             if (status == QWebEnginePage::NormalTerminationStatus) return;
+                             // The page went with its renderer (a crash, or a page that outgrew
+                             // its script heap): a panel showing it would show nothing.
+                             Ended(false);
+                         });
+        discardTimer_.setSingleShot(true);
+        QObject::connect(&discardTimer_, &QTimer::timeout, this, [this] { Discard(); });
     }
     ~EnginePanel() override { delete view_.data(); }
     EnginePanel(const EnginePanel&) = delete;
@@ -81,36 +99,90 @@ public:
 
     void Load(const QString& address) override {
         if (view_ == nullptr) return;
+        discardTimer_.stop();
         const QUrl url(address);
         if (!url.isValid() || !IsWebScheme(url)) {
             // Reported as the engine reports its own failures: later, from the event loop.
+            failed_ = true;
             QMetaObject::invokeMethod(view_, [this] { if (onFailed) onFailed(); }, Qt::QueuedConnection);
             return;
         }
+        loading_ = true;
+        failed_ = false;
+        // Wakes a frozen or discarded page first.
         view_->load(url);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_.data() && event->type() == QEvent::Hide) RestLater();
+        if (watched == view_.data() && event->type() == QEvent::Show) discardTimer_.stop();
+        return false;
     }
 
 private:
     void LoadingChanged(const QWebEngineLoadingInfo& info) {
         switch (info.status()) {
             case QWebEngineLoadingInfo::LoadStartedStatus:
+                // Also the engine's own load of a discarded page shown again.
+                loading_ = true;
+                return;
             case QWebEngineLoadingInfo::LoadStoppedStatus:  // a newer load took its place
                 return;
             case QWebEngineLoadingInfo::LoadSucceededStatus:
-                if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
-                    info.errorCode() >= kFirstHttpError) {
-                    if (onFailed) onFailed();
-                } else if (onLoaded) {
-                    onLoaded();
-                }
+                Ended(!(info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+                        info.errorCode() >= kFirstHttpError));
                 return;
             case QWebEngineLoadingInfo::LoadFailedStatus:
-                if (onFailed) onFailed();
+                Ended(false);
                 return;
         }
     }
 
+    void Ended(bool loaded) {
+        loading_ = false;
+        failed_ = !loaded;
+        if (loaded) {
+            if (onLoaded) onLoaded();
+        } else if (onFailed) {
+            onFailed();
+        }
+        // The host shows or hides the view for this outcome first.
+        RestLater();
+    }
+
+    void RestLater() {
+        QMetaObject::invokeMethod(this, [this] { Rest(); }, Qt::QueuedConnection);
+    }
+
+    // A page out of sight and not loading: a failed one goes at once, a loaded one is
+    // frozen and goes later unless it is shown again meanwhile.
+    void Rest() {
+        if (!Idle()) return;
+        if (failed_) {
+            Discard();
+            return;
+        }
+        QWebEnginePage* page = view_->page();
+        if (page->lifecycleState() == QWebEnginePage::LifecycleState::Active) {
+            page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+        }
+        if (!discardTimer_.isActive()) discardTimer_.start(kDiscardAfterMs);
+    }
+
+    void Discard() {
+        if (Idle()) view_->page()->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    }
+
+    // The engine changes the state of a page only while nobody sees it.
+    bool Idle() const {
+        return view_ != nullptr && !loading_ && !view_->isVisible() && !view_->page()->isVisible();
+    }
+
     QPointer<QWebEngineView> view_;
+    QTimer discardTimer_;
+    bool loading_ = false;
+    bool failed_ = false;
 };
 
 class Engine final : public WebPanelEngine {
