@@ -101,7 +101,7 @@ int Width(const std::string& s) {
 std::array<std::string, 2> Strip(Client& c) {
     std::array<std::string, 2> out;
     for (int i = 0; i < 2; ++i) {
-        const auto& lines = c.mainForm.Ctl("Sysmsg", i).Lines();
+        const auto& lines = c.mainForm.Win().At("Sysmsg", i).Lines();
         Check(lines.size() <= 1, "a strip box holds at most one line");
         if (!lines.empty()) out[static_cast<std::size_t>(i)] = lines.front();
     }

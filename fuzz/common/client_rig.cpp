@@ -292,8 +292,8 @@ void ClientRig::TakeAwaySnapshot() {
     away_.countdowns = cl.countdowns;
     away_.shell = cl.shell;
     away_.reconnect = cl.reconnect;
-    away_.talkLoaded = cl.Talk.loaded;
-    away_.phrasesLoaded = cl.huifu.loaded;
+    away_.talkLoaded = cl.chat.talkLoaded;
+    away_.phrasesLoaded = cl.chat.phrasesLoaded;
     away_.leftTable = cl.leftTable;
     away_.playerCount = cl.playerCount;
     away_.privateTarget = cl.privateTarget;
@@ -332,8 +332,8 @@ void ClientRig::RestoreAwaySnapshot() {
     cl.reconnect = away_.reconnect;
     // The chat windows are sized and the phrases read at first use, so a client sent away
     // before any chat has not done either yet.
-    cl.Talk.loaded = away_.talkLoaded;
-    cl.huifu.loaded = away_.phrasesLoaded;
+    cl.chat.talkLoaded = away_.talkLoaded;
+    cl.chat.phrasesLoaded = away_.phrasesLoaded;
     for (auto& bubble : cl.speakBoxes) {
         bubble.FadeTimer().Stop();
         bubble.open = false;

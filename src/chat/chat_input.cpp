@@ -31,7 +31,7 @@ std::string TrimBlanks(const std::string& s) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-platform::Control& ChatBox(client::Client& c) { return c.mainForm.Ctl("Chat"); }
+platform::Control& ChatBox(client::Client& c) { return c.mainForm.chatBox; }
 
 void EnterPressed(client::Client& c) {
     if (c.launch.spectatorMode) return;

@@ -12,6 +12,10 @@ inline constexpr int kChatCooldownMs = 800;
 struct ChatState {
     bool canSendChat = true;  // Enter may send now
     AltCLatch altC;           // Alt then C (or C then Alt) on the history or the table
+    // The chat window and the quick-phrase window are sized for the table's scale (the
+    // phrases read from chat.ini) at their first use.
+    bool talkLoaded = false;
+    bool phrasesLoaded = false;
 };
 
 }  // namespace zindle::chat

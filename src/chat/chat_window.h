@@ -1,27 +1,11 @@
 #pragma once
-// The chat window (Talk): the chat history Text1, filled by the chat box and by incoming
-// lines, with a strip across its top that closes it.
+// The chat window: the chat history, filled by the chat box and by incoming lines.
 
 #include "platform/window_model.h"
 
 namespace zindle::client { class Client; }
 
 namespace zindle::chat {
-
-inline constexpr platform::Rgb kChatListBack = 0x1685A9;
-
-class TalkWindow {
-public:
-    TalkWindow();
-    platform::Window& Win() { return window_; }
-    const platform::Window& Win() const { return window_; }
-    platform::Control& Ctl(const std::string& base, int index = -1) { return window_.At(base, index); }
-
-    bool loaded = false;  // sized and placed for the table's scale, at first use
-
-private:
-    platform::Window window_{"Talk"};
-};
 
 // Sizes and places the window for the table's scale, once.
 void LoadChatWindow(client::Client& c);

@@ -6,61 +6,34 @@
 #include "chat/tool_window_place.h"
 #include "client/client.h"
 #include "media/background_ids.h"
+#include "windows/chat_windows.h"
 #include "net/send_packet.h"
 #include "protocol/builders.h"
 
 namespace zindle::chat {
 
-using platform::ControlKind;
-
 namespace {
 
-constexpr double kListLeft = 8;
-constexpr double kListTop = 8;
-constexpr double kListWidth = 312;
-constexpr double kListHeight = 156.4;
-constexpr double kListFontPt = 14.25;
-constexpr platform::Geometry kCloseStrip{0, 0, 305, 17};
+int VisibleList(const windows::PhraseWindow& w) { return w.list2.Visible() ? 2 : w.list1.Visible() ? 1 : 0; }
 
-int VisibleList(PhraseWindow& w) { return w.List(2).Visible() ? 2 : w.List(1).Visible() ? 1 : 0; }
-
-void ShowList(PhraseWindow& w, int n) {
+void ShowList(const windows::PhraseWindow& w, int n) {
     w.List(n).SetVisible(true);
     w.List(n == 1 ? 2 : 1).SetVisible(false);
 }
 
 }  // namespace
 
-PhraseWindow::PhraseWindow() {
-    window_.SetGeometry({0, 0, kToolWindowWidth, kToolWindowHeight});
-    window_.SetVisible(false);
-    window_.SetInTaskbar(false);
-    auto& back = window_.Add("Picture", ControlKind::Picture);
-    back.SetGeometry({0, 0, kToolWindowWidth, kToolWindowHeight});
-    back.SetPicture(media::kPhraseWindow);
-    auto& close = window_.Add("Label1", ControlKind::Label);
-    close.SetGeometry(kCloseStrip);
-    for (const char* name : {"List1", "List2"}) {
-        auto& list = window_.Add(name, ControlKind::ListBox);
-        list.SetGeometry({kListLeft, kListTop, kListWidth, kListHeight});
-        list.SetFontSize(kListFontPt);
-        list.SetForeColor(platform::kBlack);
-        list.SetBackColor(kChatListBack);
-    }
-    List(2).SetToolTip(kPhraseHint);
-    List(2).SetVisible(false);
-}
-
 void LoadPhraseWindow(client::Client& c) {
     auto& p = c.huifu;
-    if (p.loaded) return;
-    p.loaded = true;
-    SizeToolWindow(c, p.Win(), media::kPhraseWindow, media::kPhraseWindowSmall);
+    if (c.chat.phrasesLoaded) return;
+    c.chat.phrasesLoaded = true;
+    SizeToolWindow(c, p.Win(), p.background, media::kPhraseWindow, media::kPhraseWindowSmall);
     const double sx = c.mainForm.scaleX;
     const double sy = c.mainForm.scaleY;
+    const auto& at = windows::kPhraseListPlace;
     for (int n = 1; n <= 2; ++n) {
-        p.List(n).SetGeometry({kListLeft * sx, kListTop * sy, kListWidth * sx, kListHeight * sy});
-        p.List(n).SetFontSize(kListFontPt * sx);  // the phrases fit the smaller list as they fit the large one
+        p.List(n).SetGeometry({at.left * sx, at.top * sy, at.width * sx, at.height * sy});
+        p.List(n).SetFontSize(windows::kPhraseListFontPt * sx);  // the phrases fit the smaller list as they fit the large one
     }
     const PhraseLists lists = ReadPhraseLists(c.plat.program.Folder() + "/" + kPhraseFileName);
     p.List(1).SetLines(lists.first);
@@ -96,7 +69,7 @@ void SendPhrase(client::Client& c, int n, int index) {
     if (n != 1 && n != 2) return;
     const std::string phrase = PhraseEntry(c, n, index);
     const std::string& ownNick = c.data.Detail[0].unick;
-    auto& box = c.mainForm.Ctl("Chat");
+    auto& box = c.mainForm.chatBox;
     std::uint8_t target = 0;
     std::string line;
     if (!c.privatePrefix.empty() && box.Text().find(c.privatePrefix) != std::string::npos) {
@@ -119,11 +92,11 @@ void SendPhrase(client::Client& c, int n, int index) {
 
 void OnPhraseEvent(client::Client& c, const platform::ControlEvent& e) {
     auto& p = c.huifu;
-    if (e.control == "Label1" && e.kind == platform::EventKind::Click) {
+    if (e.source == &p.closeStrip && e.kind == platform::EventKind::Click) {
         p.Win().SetVisible(false);
         return;
     }
-    const int n = e.control == "List1" ? 1 : e.control == "List2" ? 2 : 0;
+    const int n = e.source == &p.list1 ? 1 : e.source == &p.list2 ? 2 : 0;
     if (n == 0) return;
     auto& list = p.List(n);
     if (e.kind == platform::EventKind::Click) {

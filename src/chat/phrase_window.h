@@ -1,8 +1,10 @@
 #pragma once
-// The quick-phrase window (huifu): two lists of ready-made phrases from chat.ini in the
-// same place, one shown at a time; a double click sends a phrase to the table.
+// The quick-phrase window: two lists of ready-made phrases from chat.ini, one shown at a
+// time; a double click sends a phrase to the table.
 
 #include <string>
+
+#include <cstdint>
 
 #include "platform/window_model.h"
 
@@ -10,23 +12,7 @@ namespace zindle::client { class Client; }
 
 namespace zindle::chat {
 
-inline constexpr const char* kPhraseHint = "双击后发送你想说的话";
 inline constexpr std::uint8_t kPhraseListMark = 97;
-
-class PhraseWindow {
-public:
-    PhraseWindow();
-    platform::Window& Win() { return window_; }
-    const platform::Window& Win() const { return window_; }
-    platform::Control& Ctl(const std::string& base, int index = -1) { return window_.At(base, index); }
-    // List 1 or 2.
-    platform::Control& List(int n) { return window_.At(n == 1 ? "List1" : "List2"); }
-
-    bool loaded = false;  // sized and filled from chat.ini, at first use
-
-private:
-    platform::Window window_{"huifu"};
-};
 
 // Sizes the window for the table's scale and reads chat.ini, once.
 void LoadPhraseWindow(client::Client& c);

@@ -43,7 +43,7 @@ const platform::Geometry& Table(client::Client& c) { return c.mainForm.Win().Geo
 
 // The top of the bubbles of seats 1 and 2, under the portraits of the top bar.
 double SideTop(client::Client& c) {
-    const platform::Geometry& pic = c.mainForm.Ctl("Pic1").Geom();
+    const platform::Geometry& pic = c.mainForm.tablePicture.Geom();
     return Table(c).top + pic.top + kPortraitBand * pic.height + Twips(kUnderPortrait) * c.mainForm.scaleY;
 }
 
@@ -65,6 +65,7 @@ SpeechBubble::SpeechBubble(int seat, platform::TimerFactory& timers)
     window_.SetTakesFocus(false);
     window_.SetGeometry(kDesignedSize[seat]);
     auto& back = window_.Add("Picture", ControlKind::Picture);
+    background_ = &back;
     back.SetGeometry({0, 0, 0, 0});
     auto& label = window_.Add("labPhrase", ControlKind::Label);
     phrase_ = &label;
@@ -82,7 +83,7 @@ bool ShapeBubbleWindow(client::Client& c, SpeechBubble& b, int s, std::int64_t k
     // A new window starts transparent, so that it does not flash at full strength before
     // the first tick of its fade.
     SetWindowAlpha(w, 0);
-    auto& back = w.At("Picture");
+    auto& back = b.Background();
     back.SetPicture(kPictures[s]);
     platform::Geometry size = kDesignedSize[s];
     w.ClearShape();

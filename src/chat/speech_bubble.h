@@ -35,6 +35,7 @@ public:
     SpeechBubble(int seat, platform::TimerFactory& timers);
     platform::Window& Win() { return window_; }
     const platform::Window& Win() const { return window_; }
+    platform::Control& Background() { return *background_; }
     platform::Control& Phrase() { return *phrase_; }
     const platform::Control& Phrase() const { return *phrase_; }
     platform::Timer& FadeTimer() { return *tmrFadeIn_; }
@@ -49,7 +50,8 @@ public:
 private:
     int seat_;
     platform::Window window_;
-    platform::Control* phrase_ = nullptr;  // labPhrase
+    platform::Control* background_ = nullptr;  // Picture
+    platform::Control* phrase_ = nullptr;      // labPhrase
     std::unique_ptr<platform::Timer> tmrFadeIn_;
 };
 

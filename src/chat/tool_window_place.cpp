@@ -1,6 +1,7 @@
 #include "chat/tool_window_place.h"
 
 #include "client/client.h"
+#include "windows/chat_windows.h"
 
 namespace zindle::chat {
 
@@ -18,16 +19,16 @@ void PlaceToolWindow(client::Client& c, platform::Window& w, bool topMost) {
     w.SetGeometry(g);
 }
 
-void SizeToolWindow(client::Client& c, platform::Window& w, int picture, int smallPicture) {
+void SizeToolWindow(client::Client& c, platform::Window& w, platform::Control& background, int picture,
+                    int smallPicture) {
     const double sx = c.mainForm.scaleX;
     const double sy = c.mainForm.scaleY;
     platform::Geometry g = w.Geom();
-    g.width = kToolWindowWidth * sx;
-    g.height = kToolWindowHeight * sy;
+    g.width = windows::kChatToolWidth * sx;
+    g.height = windows::kChatToolHeight * sy;
     w.SetGeometry(g);
-    auto& back = w.At("Picture");
-    back.SetGeometry({0, 0, g.width, g.height});
-    back.SetPicture(sx < 1 ? smallPicture : picture);
+    background.SetGeometry({0, 0, g.width, g.height});
+    background.SetPicture(sx < 1 ? smallPicture : picture);
     w.SetOpacity(kChatWindowOpacity);
 }
 

@@ -9,9 +9,6 @@ namespace zindle::chat {
 
 // Tool windows of the chat are drawn a little see-through.
 inline constexpr double kChatWindowOpacity = 235.0 / 255.0;
-// Both windows are designed 4950 x 2550 twips.
-inline constexpr double kToolWindowWidth = 330;
-inline constexpr double kToolWindowHeight = 170;
 
 // Keeps w on top and places it: top at the table's bottom less 1.45 of its height, left
 // at the table's left plus the width left over divided by 2.3.
@@ -19,6 +16,7 @@ void PlaceToolWindow(client::Client& c, platform::Window& w, bool topMost = true
 
 // The common set-up of both windows at first use: the size for the scale, the background
 // (the small picture below full scale), see-through, no task bar entry.
-void SizeToolWindow(client::Client& c, platform::Window& w, int picture, int smallPicture);
+void SizeToolWindow(client::Client& c, platform::Window& w, platform::Control& background, int picture,
+                    int smallPicture);
 
 }  // namespace zindle::chat

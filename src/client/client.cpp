@@ -18,6 +18,7 @@
 #include "session/pump.h"
 #include "session/reconnection.h"
 #include "session/table_events.h"
+#include "ui/exit_dialog.h"
 #include "ui/shuffle_display.h"
 #include "ui/table_layout.h"
 #include "web/web_panels.h"

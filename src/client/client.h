@@ -13,12 +13,7 @@
 #include <vector>
 
 #include "chat/chat_state.h"
-#include "chat/chat_window.h"
-#include "chat/phrase_window.h"
 #include "chat/speech_bubble.h"
-#include "game/hero_window.h"
-#include "game/player_card.h"
-#include "game/score_window.h"
 #include "game/table_state.h"
 #include "media/gif/live_pictures.h"
 #include "media/gif_player.h"
@@ -31,11 +26,15 @@
 #include "protocol/packet.h"
 #include "session/pump_state.h"
 #include "session/reconnection.h"
-#include "ui/exit_dialog.h"
-#include "ui/other_exit_dialog.h"
 #include "ui/shell_state.h"
-#include "ui/table_window.h"
 #include "web/panel_state.h"
+#include "windows/chat_windows.h"
+#include "windows/exit_dialog.h"
+#include "windows/hall_of_fame.h"
+#include "windows/leave_notice.h"
+#include "windows/player_card.h"
+#include "windows/score_board.h"
+#include "windows/table_window.h"
 
 namespace zindle::client {
 
@@ -85,13 +84,13 @@ public:
 
     // Table
     game::TableState data;
-    ui::TableWindow mainForm;
+    windows::TableWindow mainForm;
     ui::ShellState shell;
-    ui::OtherExitDialog frmOtherExit;
-    ui::ExitDialog frmExit;
-    game::HeroWindow Hero;
-    game::ScoreWindow Score;
-    game::PlayerCard Information;
+    windows::LeaveNotice frmOtherExit;
+    windows::ExitDialog frmExit;
+    windows::HallOfFame Hero;
+    windows::ScoreBoard Score;
+    windows::PlayerCard Information;
     bool leftTable = false;
     int playerCount = 0;
     int privateTarget = 0;
@@ -102,7 +101,7 @@ public:
     // ---- Seats, hand start and the start button ----
     // The animated picture over the table (the deal, the call results); after the table
     // window, whose control it drives, and the live pictures it publishes to.
-    media::GifPlayer result{mainForm.Win(), mainForm.Ctl("result"), plat.timers, livePictures};
+    media::GifPlayer result{mainForm.Win(), mainForm.callAnimation, plat.timers, livePictures};
     std::array<bool, 9> buttonHover{};  // a bar button shows its hover picture
     // The time of day written into the status lines (a departure); tests set their own.
     std::function<TimeOfDay()> timeOfDay = LocalTimeOfDay;
@@ -110,7 +109,7 @@ public:
 
     // ---- The local player's calls and the call results ----
     // The animated marker at the seat whose turn it is.
-    media::GifPlayer opPlayer{mainForm.Win(), mainForm.Ctl("opPlayer"), plat.timers, livePictures};
+    media::GifPlayer opPlayer{mainForm.Win(), mainForm.turnMarker, plat.timers, livePictures};
     // A call (OK or Cancel) went out in the turn that is open: the automatic pass at the
     // end of the countdown then sends nothing more.
     bool turnCallSent = false;
@@ -118,8 +117,8 @@ public:
 
     // ---- Chat ----
     chat::ChatState chat;
-    chat::TalkWindow Talk;   // the chat history window
-    chat::PhraseWindow huifu;  // the quick phrases
+    windows::ChatWindow Talk;     // the chat history window
+    windows::PhraseWindow huifu;  // the quick phrases
     // The speech bubbles of view seats 0..2.
     std::array<chat::SpeechBubble, 3> speakBoxes{chat::SpeechBubble{0, plat.timers}, chat::SpeechBubble{1, plat.timers},
                                                  chat::SpeechBubble{2, plat.timers}};

@@ -6,7 +6,7 @@ namespace zindle::game {
 
 void ClearOperationButtons(client::Client& c) {
     for (int i = 0; i < 6; ++i) {
-        auto& op = c.mainForm.Ctl("Operation", i);
+        auto& op = c.mainForm.operations[i];
         op.SetEnabled(false);
         op.SetVisible(false);
     }
@@ -17,46 +17,46 @@ void ResetTableView(client::Client& c) {
     const double sx = f.scaleX;
     const double sy = f.scaleY;
     for (int i = 0; i < 9; ++i) {
-        auto& tile = f.Ctl("MJ_Image", i);
+        auto& tile = f.trayTiles[i];
         tile.Resize(51 * sx, 79 * sy);
         tile.SetVisible(false);
     }
-    for (int i = 0; i < 13; ++i) f.Ctl("MJ_Cai", i).SetVisible(false);
-    f.Ctl("Time_Oper").SetVisible(false);
-    f.Ctl("Number").SetVisible(false);
-    for (int i = 0; i < 6; ++i) f.Ctl("Operation", i).SetVisible(false);
-    for (int i = 0; i < 3; ++i) f.Ctl("Speak", i).SetVisible(false);
-    f.Ctl("Words").SetVisible(false);
+    for (int i = 0; i < 13; ++i) f.hiddenHand[i].SetVisible(false);
+    f.clock.SetVisible(false);
+    f.countdown.SetVisible(false);
+    for (int i = 0; i < 6; ++i) f.operations[i].SetVisible(false);
+    for (int i = 0; i < 3; ++i) f.speakPictures[i].SetVisible(false);
+    f.words.SetVisible(false);
     c.Talk.Win().SetVisible(false);
 
-    f.Ctl("backCai").SetGeometry({40 * sx, 170 * sy, 947 * sx, 115 * sy});
-    f.Ctl("backHu").SetGeometry({40 * sx, 285 * sy, 816 * sx, 114 * sy});
-    auto& clock = f.Ctl("Time_Oper");
+    f.handTray.SetGeometry({40 * sx, 170 * sy, 947 * sx, 115 * sy});
+    f.callTray.SetGeometry({40 * sx, 285 * sy, 816 * sx, 114 * sy});
+    auto& clock = f.clock;
     clock.SetGeometry({864 * sx, 286 * sy, 123 * sx, 116 * sy});
-    f.Ctl("Number").Move(clock.Geom().left + 35 * sx, clock.Geom().top + 52 * sy);
-    f.Ctl("backCai").SetVisible(false);
-    f.Ctl("backHu").SetVisible(false);
+    f.countdown.Move(clock.Geom().left + 35 * sx, clock.Geom().top + 52 * sy);
+    f.handTray.SetVisible(false);
+    f.callTray.SetVisible(false);
 
     for (int i = 0; i < 3; ++i) {
-        auto& plate = f.Ctl("imgDefen", i);
-        plate.Move(f.Ctl("Tou", i).Geom().left + 5 * sx, 95 * sy);
+        auto& plate = f.scorePlates[i];
+        plate.Move(f.portraits[i].Geom().left + 5 * sx, 95 * sy);
         plate.SetVisible(false);
-        f.Ctl("LabFen", i).SetVisible(false);
+        f.scoreLabels[i].SetVisible(false);
     }
-    auto& badge = f.Ctl("Imgwealth");
-    auto& plate0 = f.Ctl("imgDefen", 0);
+    auto& badge = f.wealthBadge;
+    auto& plate0 = f.scorePlates[0];
     plate0.Move(badge.Geom().left, badge.Geom().top + 80 * sy);
-    f.Ctl("LabFen", 0).Move(plate0.Geom().left + 25 * sx, plate0.Geom().top + 55 * sy);
-    auto& plate1 = f.Ctl("imgDefen", 1);
+    f.scoreLabels[0].Move(plate0.Geom().left + 25 * sx, plate0.Geom().top + 55 * sy);
+    auto& plate1 = f.scorePlates[1];
     plate1.Move(12 * sx, plate1.Geom().top);
 
     if (c.data.isWealthMutiple == 0) {
-        auto& label = f.Ctl("lbwealth");
+        auto& label = f.wealthLabel;
         label.SetCaption("1");
         label.SetVisible(false);
         badge.SetVisible(false);
     }
-    auto& bank = f.Ctl("Bank");
+    auto& bank = f.storeButton;
     bank.SetVisible(true);
     f.Win().BringToFront(bank);
 }

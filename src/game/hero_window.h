@@ -1,6 +1,5 @@
 #pragma once
-// The hall of fame: one row per settled hand of this stay at the table with each seat's
-// final score, and each seat's total.
+// The hall of fame: shown, emptied, and a hand chosen in it put back on the score board.
 
 #include "platform/window_model.h"
 
@@ -9,17 +8,6 @@ class Client;
 }
 
 namespace zindle::game {
-
-class HeroWindow {
-public:
-    HeroWindow();
-    platform::Window& Win() { return window_; }
-    const platform::Window& Win() const { return window_; }
-    platform::Control& Ctl(const std::string& base, int index = -1) { return window_.At(base, index); }
-
-private:
-    platform::Window window_{"Hero"};
-};
 
 // Centres the hall of fame on the table and shows it, each seat's latest hand at the top.
 void ShowHallOfFame(client::Client& c);

@@ -4,34 +4,9 @@
 
 #include "client/client.h"
 #include "game/number_text.h"
-#include "media/background_ids.h"
-#include "game/score_window.h"
+#include "windows/player_card.h"
 
 namespace zindle::game {
-
-using platform::ControlKind;
-
-namespace {
-
-constexpr const char* kCaptions[] = {"玩家昵称", "性    别", "所 在 地", "积    分", "信 用 度",
-                                     "登录次数", "掉线次数", "胜场次数", "败场次数"};
-constexpr int kLines = 9;
-
-double RowTop(int i) { return Twips(600 + 480.0 * i); }
-
-}  // namespace
-
-PlayerCard::PlayerCard() {
-    SetUpToolWindow(window_, Twips(3300), Twips(4965), media::kPlayerCard);
-    for (int i = 0; i < kLines; ++i) {
-        auto& caption = window_.Add("Label", ControlKind::Label, i);
-        caption.SetGeometry({Twips(360), RowTop(i), Twips(1500), Twips(330)});
-        caption.SetCaption(kCaptions[i]);
-        auto& value = window_.Add("Inf", ControlKind::Label, i);
-        value.SetGeometry({Twips(1920), RowTop(i), Twips(3300 - 1920 - 60), Twips(330)});
-        value.SetFontSize(12);
-    }
-}
 
 void ShowPlayerCard(client::Client& c, int s) {
     if (s < 0 || s > 2) return;
@@ -41,7 +16,7 @@ void ShowPlayerCard(client::Client& c, int s) {
 
     // Positions as the table window sees them, in twips, then back to pixels.
     const platform::Geometry table = c.mainForm.Win().Geom();
-    const platform::Geometry pic = c.mainForm.Ctl("Pic1").Geom();
+    const platform::Geometry pic = c.mainForm.tablePicture.Geom();
     const double scaleX = c.mainForm.scaleX;
     const double tLeft = table.left * 15, tTop = table.top * 15, tWidth = table.width * 15, tHeight = table.height * 15;
     const double pLeft = pic.left * 15, pTop = pic.top * 15;
@@ -58,7 +33,7 @@ void ShowPlayerCard(client::Client& c, int s) {
     g.top = top / 15;
     card.SetGeometry(g);
 
-    const std::string values[kLines] = {
+    const std::string values[windows::kPlayerCardLines] = {
         d.unick,
         d.usex != 0 ? "男" : "女",
         d.uarea,
@@ -69,7 +44,7 @@ void ShowPlayerCard(client::Client& c, int s) {
         std::to_string(d.uwin),
         std::to_string(d.ufail),
     };
-    for (int i = 0; i < kLines; ++i) c.Information.Ctl("Inf", i).SetCaption(values[i]);
+    for (int i = 0; i < windows::kPlayerCardLines; ++i) c.Information.values[i].SetCaption(values[i]);
     card.SetVisible(true);
 }
 

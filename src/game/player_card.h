@@ -2,24 +2,11 @@
 // The player card: who sits at a seat, shown while the mouse is over that seat's portrait,
 // name, coins or level on the table.
 
-#include "platform/window_model.h"
-
 namespace zindle::client {
 class Client;
 }
 
 namespace zindle::game {
-
-class PlayerCard {
-public:
-    PlayerCard();
-    platform::Window& Win() { return window_; }
-    const platform::Window& Win() const { return window_; }
-    platform::Control& Ctl(const std::string& base, int index = -1) { return window_.At(base, index); }
-
-private:
-    platform::Window window_{"Information"};
-};
 
 // Places the card beside seat s's corner of the table, fills it from the seat's record and
 // shows it; nothing when the card is up already or the seat is empty.

@@ -32,8 +32,8 @@ constexpr int kRadioOn = 5;
 constexpr int kCancelNormal = 7;
 constexpr int kOkNormal = 10;
 
-platform::Control& Op(client::Client& c, int i) { return c.mainForm.Ctl("Operation", i); }
-platform::Control& TileButton(client::Client& c, int k) { return c.mainForm.Ctl("MJ_Oper", k); }
+platform::Control& Op(client::Client& c, int i) { return c.mainForm.operations[i]; }
+platform::Control& TileButton(client::Client& c, int k) { return c.mainForm.tileButtons[k]; }
 
 void SetOperation(client::Client& c, int i, int entry, bool enabled) {
     auto& op = Op(c, i);
@@ -42,18 +42,18 @@ void SetOperation(client::Client& c, int i, int entry, bool enabled) {
 }
 
 void HideTray(client::Client& c, int from = 0) {
-    for (int i = from; i < kTrayPlaces; ++i) c.mainForm.Ctl("MJ_Image", i).SetVisible(false);
+    for (int i = from; i < kTrayPlaces; ++i) c.mainForm.trayTiles[i].SetVisible(false);
 }
 
 // Closes the panel after a call went out.
 void HideTurnPanel(client::Client& c) {
     auto& f = c.mainForm;
-    f.Ctl("ImgOperBack").SetVisible(false);
-    f.Ctl("ImgOperBar").SetVisible(false);
+    f.turnPanel.SetVisible(false);
+    f.turnPanelBar.SetVisible(false);
     for (int i = 0; i < kOperationButtons; ++i) Op(c, i).SetVisible(false);
     for (int k = 0; k < kTileKinds; ++k) TileButton(c, k).SetVisible(false);
     HideTray(c);
-    f.Ctl("Number").SetVisible(false);
+    f.countdown.SetVisible(false);
 }
 
 void ChooseTileCall(client::Client& c) {
@@ -137,16 +137,16 @@ void SortPrediction(std::span<int> list, int count) {
 
 double TileButtonRestingTop(const client::Client& c, int kind) {
     const double sy = c.mainForm.scaleY;
-    const double height = c.mainForm.Win().Find("MJ_Oper", kind)->Geom().height;
+    const double height = c.mainForm.tileButtons[kind].Geom().height;
     return 400 * sy + ((kind % 9) / 3) * (height + 8 * sy);
 }
 
 void ShowTrayTile(client::Client& c, int i, int kind) {
     auto& f = c.mainForm;
     const double sx = f.scaleX;
-    auto& tile = f.Ctl("MJ_Image", i);
-    const double step = 30 * sx + f.Ctl("MJ_Image", 0).Geom().width;
-    tile.Move(70 * sx + i * step, f.Ctl("backHu").Geom().top + 20 * f.scaleY);
+    auto& tile = f.trayTiles[i];
+    const double step = 30 * sx + f.trayTiles[0].Geom().width;
+    tile.Move(70 * sx + i * step, f.callTray.Geom().top + 20 * f.scaleY);
     tile.SetPicture(media::TilePic(media::TileFaceSlot(kind)));
     tile.SetVisible(true);
     f.Win().BringToFront(tile);

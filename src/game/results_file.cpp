@@ -8,7 +8,7 @@
 #include "client/client.h"
 #include "media/ini_file.h"
 #include "media/picture_ids.h"
-#include "game/score_window.h"
+#include "windows/score_board.h"
 
 namespace zindle::game {
 
@@ -61,13 +61,13 @@ bool SaveResults(client::Client& c, int n) {
         entries.emplace_back(NameKey(i), c.data.recordPlayers[static_cast<std::size_t>(2 * i)]);
         entries.emplace_back(PictureKey(i), c.data.recordPlayers[static_cast<std::size_t>(2 * i + 1)]);
     }
-    for (int i : game::kAllScoreLists) {
-        const auto& lines = c.Score.Ctl("State", i).Lines();
+    for (int i : windows::kAllScoreLists) {
+        const auto& lines = c.Score.List(i).Lines();
         entries.emplace_back(CountKey(i), std::to_string(lines.size()));
         for (std::size_t j = 0; j < lines.size(); ++j) entries.emplace_back(LineKey(i, static_cast<int>(j)), lines[j]);
     }
-    for (int i : kResultLists) {
-        entries.emplace_back(ColourKey(i), std::to_string(ColourNumber(c.Score.Ctl("State", i).ForeColor())));
+    for (int i : windows::kResultLists) {
+        entries.emplace_back(ColourKey(i), std::to_string(ColourNumber(c.Score.List(i).ForeColor())));
     }
     media::classIniFile file;
     file.SetINIFileName(path);
@@ -84,16 +84,16 @@ void LoadResults(client::Client& c, int n) {
     auto& board = c.Score;
 
     for (int i = 0; i < 3; ++i) {
-        auto& name = board.Ctl("ID", i);
+        auto& name = board.names[i];
         name.SetCaption(file.GetIniKey(section, NameKey(i)));
         name.SetForeColor(platform::kYellow);
         // A portrait number the file cannot mean (not 0..19) leaves the picture as it is.
         const auto portrait = WholeNumber(file.GetIniKey(section, PictureKey(i)));
         if (portrait && *portrait >= 0 && *portrait < media::kPortraits) {
-            board.Ctl("Tou", i).SetPicture(media::PortraitPic(static_cast<int>(*portrait)));
+            board.portraits[i].SetPicture(media::PortraitPic(static_cast<int>(*portrait)));
         }
     }
-    for (int i : game::kAllScoreLists) {
+    for (int i : windows::kAllScoreLists) {
         const std::string countText = file.GetIniKey(section, CountKey(i));
         if (countText.empty()) return;
         const auto count = WholeNumber(countText);
@@ -104,11 +104,11 @@ void LoadResults(client::Client& c, int n) {
             std::string line = file.GetIniKey(section, LineKey(i, j));
             lines.push_back(line.empty() ? " " : std::move(line));
         }
-        board.Ctl("State", i).SetLines(std::move(lines));
+        board.List(i).SetLines(std::move(lines));
     }
-    for (int i : kResultLists) {
+    for (int i : windows::kResultLists) {
         const auto colour = WholeNumber(file.GetIniKey(section, ColourKey(i)));
-        board.Ctl("State", i).SetForeColor(colour ? RgbOf(*colour) : platform::kBlack);
+        board.List(i).SetForeColor(colour ? RgbOf(*colour) : platform::kBlack);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "protocol/server_messages.h"
 #include "game/hero_window.h"
 #include "game/score_window.h"
+#include "windows/score_board.h"
 
 namespace zindle::game {
 
@@ -57,7 +58,7 @@ std::int32_t StakeOf(const protocol::Packet& p) {
     return static_cast<std::int32_t>(stake);
 }
 
-void Line(client::Client& c, int list, std::string text) { c.Score.Ctl("State", list).AddLine(std::move(text)); }
+void Line(client::Client& c, int list, std::string text) { c.Score.List(list).AddLine(std::move(text)); }
 
 void SettleRow(client::Client& c, const protocol::Packet& p, int i, const std::string& currency,
                std::string& levelErrors) {
@@ -65,7 +66,7 @@ void SettleRow(client::Client& c, const protocol::Packet& p, int i, const std::s
     const auto ui = static_cast<std::size_t>(i);
     const int d = ViewSeat(p[ho::kRowSeat + ui], t.custom[0].seatBit);
     const auto s = static_cast<std::size_t>(d);
-    auto& name = c.Score.Ctl("ID", d);
+    auto& name = c.Score.names[d];
 
     if (p[ho::kEnding] == ho::kEndedByFiveMisses) Line(c, d, " 五轮未猜中,游戏结束");
     if (p[ho::kRowWinCall + ui] != 0) {
@@ -106,17 +107,17 @@ void SettleRow(client::Client& c, const protocol::Packet& p, int i, const std::s
     const std::string final = DecimalText(t.zuiZhongFen[s]) + currency;
     Line(c, d, "游戏得分：" + DecimalText(t.xiaoJi[s]) + currency);
     Line(c, d + 4, "最终分：" + final);
-    c.Hero.Ctl("Grade", d).AddLine(PadRight(final, kGradeWidth));
+    c.Hero.grades[d].AddLine(PadRight(final, kGradeWidth));
     Line(c, d, "");
     Line(c, d, "最终分：" + final);
 
     t.zongFen[s] += t.zuiZhongFen[s];
-    c.Hero.Ctl("sunScore", d).SetCaption(DecimalText(t.zongFen[s]));
+    c.Hero.totals[d].SetCaption(DecimalText(t.zongFen[s]));
 
     const int level = p[ho::kRowLevel + ui];
     const std::string levelName = LevelName(level);
     if (!levelName.empty()) {
-        auto& label = c.mainForm.Ctl("Level", d);
+        auto& label = c.mainForm.levels[d];
         label.SetCaption(levelName);
         c.mainForm.Win().BringToFront(label);
     } else {
@@ -127,12 +128,12 @@ void SettleRow(client::Client& c, const protocol::Packet& p, int i, const std::s
 void ShowScoreBoard(client::Client& c) {
     for (int s = 0; s < 3; ++s) {
         const auto i = static_cast<std::size_t>(s);
-        c.Score.Ctl("ID", s).SetCaption(c.data.recordPlayers[2 * i]);
+        c.Score.names[s].SetCaption(c.data.recordPlayers[2 * i]);
         const std::string& portrait = c.data.recordPlayers[2 * i + 1];
         if (!portrait.empty()) {
             int n = -1;
             std::from_chars(portrait.data(), portrait.data() + portrait.size(), n);
-            if (n >= 0 && n < media::kPortraits) c.Score.Ctl("Tou", s).SetPicture(media::PortraitPic(n));
+            if (n >= 0 && n < media::kPortraits) c.Score.portraits[s].SetPicture(media::PortraitPic(n));
         }
     }
     game::CentreScoreBoard(c);
@@ -155,18 +156,18 @@ void Settle(client::Client& c, const protocol::Packet& p) {
     const std::string currency = p[ho::kCurrency] == ho::kCoins ? "金币" : "金条";
     std::string levelErrors;
     try {
-        for (int s : kResultLists) {
+        for (int s : windows::kResultLists) {
             Line(c, s, "初始：" + t.startCash[static_cast<std::size_t>(s)]);
             Line(c, s, "");
         }
         t.diJin = StakeOf(p);
-        for (int s : kResultLists) {
+        for (int s : windows::kResultLists) {
             Line(c, s, "房间底金：" + std::to_string(t.diJin) + "金币");
-            c.Score.Ctl("State", s).SetForeColor(platform::kBlack);
+            c.Score.List(s).SetForeColor(platform::kBlack);
             Line(c, s, "");
             Line(c, s, "");
         }
-        for (int s : kResultLists) {
+        for (int s : windows::kResultLists) {
             Line(c, s, "Kestrin得分：" + DecimalText(t.custom[static_cast<std::size_t>(s)].score));
             Line(c, s, "");
         }
@@ -179,19 +180,19 @@ void Settle(client::Client& c, const protocol::Packet& p) {
     }
 
     ++t.juNum;
-    c.Hero.Ctl("Num").AddLine(PadRight(std::to_string(t.juNum), kNumWidth));
+    c.Hero.hands.AddLine(PadRight(std::to_string(t.juNum), kNumWidth));
     for (int s = 0; s < 3; ++s) {
-        c.mainForm.Ctl("Cash", s).SetCaption(DecimalText(t.Detail[static_cast<std::size_t>(s)].ucoin) + currency);
+        c.mainForm.coins[s].SetCaption(DecimalText(t.Detail[static_cast<std::size_t>(s)].ucoin) + currency);
     }
     if (c.mainForm.Win().State() != platform::WindowState::Minimised) ShowScoreBoard(c);
 
-    auto& strip0 = c.mainForm.Ctl("Sysmsg", 0);
+    auto& strip0 = c.mainForm.strip[0];
     strip0.Clear();
     strip0.AddLine("请点击【继续】按钮继续游戏！");
     c.buttonLocked[2] = false;
     t.inHand = false;
     t.tableCleared = false;
-    auto& strip1 = c.mainForm.Ctl("Sysmsg", 1);
+    auto& strip1 = c.mainForm.strip[1];
     strip1.Clear();
     strip1.AddLine("游戏将在15秒内开始");
 

@@ -15,31 +15,31 @@ void StartHand(client::Client& c) {
     auto& f = c.mainForm;
     auto& t = c.data;
     for (int s = 0; s < kSeats; ++s) {
-        f.Ctl("OK", s).SetVisible(false);
-        f.Ctl("imgDefen", s).SetVisible(true);
-        f.Ctl("LabFen", s).SetVisible(true);
+        f.readyMarks[s].SetVisible(false);
+        f.scorePlates[s].SetVisible(true);
+        f.scoreLabels[s].SetVisible(true);
     }
-    f.Ctl("backCai").SetVisible(true);
-    f.Ctl("backHu").SetVisible(false);
+    f.handTray.SetVisible(true);
+    f.callTray.SetVisible(false);
     c.result.SetVisible(false);
     for (int i = 0; i < 13; ++i) {
-        auto& tile = f.Ctl("MJ_Cai", i);
+        auto& tile = f.hiddenHand[i];
         tile.SetPicture(media::TilePic(media::kTileBackSlot));
         tile.SetVisible(true);
     }
     for (int k = 0; k < kTileKinds; ++k) {
-        auto& button = f.Ctl("MJ_Oper", k);
+        auto& button = f.tileButtons[k];
         button.SetPicture(media::TilePic(media::TileButtonSlot(k)));
         button.SetVisible(false);
         button.SetEnabled(true);
         t.calledKinds[static_cast<std::size_t>(k)] = 0;
     }
     for (int s = 0; s < kSeats; ++s) {
-        f.Ctl("LabFen", s).SetCaption("得分：100");
+        f.scoreLabels[s].SetCaption("得分：100");
         t.custom[static_cast<std::size_t>(s)].score = kStartScore;
     }
     // The local player's plate shows the number alone.
-    f.Ctl("LabFen", 0).SetCaption("100");
+    f.scoreLabels[0].SetCaption("100");
     c.buttonLocked[kStartButton] = true;
     net::PostToLobby(c, net::lobbymsg::HandStarted);
 }

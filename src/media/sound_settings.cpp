@@ -37,7 +37,7 @@ constexpr int kSwitchOnPic = 4;
 constexpr int kSwitchOffPic = 5;
 
 void ShowSwitch(client::Client& c, int row, bool on) {
-    c.VosSet.Ctl("Command2", row).SetPicture(DialogPic(on ? kSwitchOnPic : kSwitchOffPic));
+    c.VosSet.switches[row].SetPicture(DialogPic(on ? kSwitchOnPic : kSwitchOffPic));
 }
 
 // Switches a row over, with its effect: the music starts or stops at once.
@@ -71,9 +71,9 @@ void Load(client::Client& c) {
     auto& s = c.VosSet;
     const double sx = c.mainForm.scaleX;
     const double sy = c.mainForm.scaleY;
-    const auto& lastRow = s.Ctl("Image1", kSettingRows - 1).Geom();
-    auto& confirm = s.Ctl("Command1", kConfirm);
-    auto& cancel = s.Ctl("Command1", kCancel);
+    const auto& lastRow = s.rows[kSettingRows - 1].Geom();
+    auto& confirm = s.buttons[kConfirm];
+    auto& cancel = s.buttons[kCancel];
     confirm.SetGeometry({kConfirmLeft * sx, lastRow.top + 0.45 * lastRow.width, kButtonWidth * sx, kButtonHeight * sy});
     const auto& placed = confirm.Geom();
     cancel.SetGeometry({placed.left + 1.4 * placed.width, placed.top, kButtonWidth * sx, kButtonHeight * sy});
@@ -81,8 +81,8 @@ void Load(client::Client& c) {
     cancel.SetPicture(DialogPic(kCancelPic));
     for (int row = 0; row < kSettingRows; ++row) {
         s.pendingSwitch[static_cast<std::size_t>(row)] = false;
-        const auto& anchor = s.Ctl("Image1", row).Geom();
-        auto& button = s.Ctl("Command2", row);
+        const auto& anchor = s.rows[row].Geom();
+        auto& button = s.switches[row];
         button.SetGeometry({anchor.left + anchor.width + kSwitchGap * sx, anchor.top, kButtonWidth * sx,
                             kButtonHeight * sy});
         button.SetPicture(DialogPic(kSwitchOnPic));
@@ -111,25 +111,25 @@ void ClickButton(client::Client& c, int button) {
 
 }  // namespace
 
-SoundSettings::SoundSettings() {
+SoundSettings::SoundSettings()
+    : background(window_.Add("Picture", ControlKind::Picture)),
+      rows(window_, "Image1", ControlKind::Image),
+      switches(window_, "Command2", ControlKind::Image),
+      buttons(window_, "Command1", ControlKind::Image) {
     window_.SetCaption("音效设置");
     window_.SetGeometry({0, 0, kWidth, kHeight});
     window_.SetVisible(false);
     window_.SetInTaskbar(false);
     window_.SetOpacity(kOpacity);
-    auto& back = window_.Add("Picture", ControlKind::Picture);
-    back.SetGeometry({0, 0, kWidth, kHeight});
-    back.SetPicture(kSoundSettings);
-    for (int row = 0; row < kSettingRows; ++row) {
-        window_.Add("Image1", ControlKind::Image, row).SetGeometry({kRowLeft, kRowTops[row], kRowWidth, kRowHeight});
-    }
+    background.SetGeometry({0, 0, kWidth, kHeight});
+    background.SetPicture(kSoundSettings);
+    for (int row = 0; row < kSettingRows; ++row) rows[row].SetGeometry({kRowLeft, kRowTops[row], kRowWidth, kRowHeight});
     // The buttons stretch their pictures: the small table shrinks them.
     for (int row = 0; row < kSettingRows; ++row) {
-        auto& button = window_.Add("Command2", ControlKind::Image, row);
-        button.SetStretch(true);
-        button.SetVisible(row == 0);
+        switches[row].SetStretch(true);
+        switches[row].SetVisible(row == 0);
     }
-    for (int k : {kConfirm, kCancel}) window_.Add("Command1", ControlKind::Image, k).SetStretch(true);
+    for (auto& button : buttons) button.SetStretch(true);
 }
 
 void ToggleSoundSettings(client::Client& c) {
@@ -140,21 +140,22 @@ void ToggleSoundSettings(client::Client& c) {
     }
     if (!c.VosSet.loaded) Load(c);
     const auto& table = c.mainForm.Win().Geom();
-    const auto& pic = c.mainForm.Ctl("Pic1").Geom();
+    const auto& pic = c.mainForm.tablePicture.Geom();
     const double left = table.left + pic.left + pic.width - kWidth;
     const double top = table.top + pic.top + pic.height - kHeight - kLiftPixels * c.mainForm.scaleY;
     w.SetGeometry({left, top, kWidth, kHeight});
     w.SetVisible(true);
     w.RaiseWindow();
-    for (int k : {kConfirm, kCancel}) w.BringToFront(c.VosSet.Ctl("Command1", k));
+    for (int k : {kConfirm, kCancel}) w.BringToFront(c.VosSet.buttons[k]);
 }
 
 void HideSoundSettings(client::Client& c) { c.VosSet.Win().SetVisible(false); }
 
 void OnSoundSettingsEvent(client::Client& c, const platform::ControlEvent& e) {
     if (e.kind != platform::EventKind::Click) return;
-    if (e.control == "Command2") ClickSwitch(c, e.index);
-    if (e.control == "Command1" && (e.index == kConfirm || e.index == kCancel)) ClickButton(c, e.index);
+    auto& s = c.VosSet;
+    if (s.switches.Contains(e.source)) ClickSwitch(c, s.switches.IndexOf(e.source));
+    if (s.buttons.Contains(e.source)) ClickButton(c, s.buttons.IndexOf(e.source));
 }
 
 }  // namespace zindle::media

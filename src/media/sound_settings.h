@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "platform/control_array.h"
 #include "platform/window_model.h"
 
 namespace zindle::client { class Client; }
@@ -24,9 +25,10 @@ inline constexpr int kCancel = 1;
 class SoundSettings {
 public:
     SoundSettings();
+    SoundSettings(const SoundSettings&) = delete;
+    SoundSettings& operator=(const SoundSettings&) = delete;
     platform::Window& Win() { return window_; }
     const platform::Window& Win() const { return window_; }
-    platform::Control& Ctl(const std::string& base, int index = -1) { return window_.At(base, index); }
 
     // The buttons are placed at the first opening, for the table's scale.
     bool loaded = false;
@@ -36,6 +38,12 @@ public:
 
 private:
     platform::Window window_{"VosSet"};
+
+public:
+    platform::Control& background;                  // Picture
+    platform::ControlArray<kSettingRows> rows;      // Image1: the rows' anchors, their labels drawn in the background
+    platform::ControlArray<kSettingRows> switches;  // Command2
+    platform::ControlArray<2> buttons;              // Command1: confirm and cancel
 };
 
 // The bar's settings button: shows the window at the lower right of the table, or hides it.

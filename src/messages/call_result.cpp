@@ -147,7 +147,7 @@ void ShowScore(client::Client& c, int seat, std::uint32_t score) {
     if (score < 1 || score > kMaxScore) return;
     c.data.custom[static_cast<std::size_t>(seat)].score = score;
     const std::string number = std::to_string(score);
-    c.mainForm.Ctl("LabFen", seat).SetCaption(seat == 0 ? number : "得分：" + number);
+    c.mainForm.scoreLabels[seat].SetCaption(seat == 0 ? number : "得分：" + number);
 }
 
 void TileCall(client::Client& c, const protocol::Packet& p, const Verdict& v) {
@@ -156,13 +156,13 @@ void TileCall(client::Client& c, const protocol::Packet& p, const Verdict& v) {
     c.data.calledKinds[static_cast<std::size_t>(k)] = 1;
     c.countdowns.resultPause = true;
     c.countdowns.resultSeconds = kTileResultSeconds;
-    auto& shown = f.Ctl("MJ_Image", 0);
+    auto& shown = f.trayTiles[0];
     shown.SetPicture(FacePic(k));
-    shown.Move(70 * f.scaleX, f.Ctl("backHu").Geom().top + 20 * f.scaleY);
+    shown.Move(70 * f.scaleX, f.callTray.Geom().top + 20 * f.scaleY);
     shown.SetVisible(true);
     Front(c, shown);
     if (v.right) {
-        for (int i = 0; i < v.count; ++i) f.Ctl("MJ_Cai", v.firstPlace + i).SetPicture(FacePic(k));
+        for (int i = 0; i < v.count; ++i) f.hiddenHand[v.firstPlace + i].SetPicture(FacePic(k));
         media::PlaySoundId(c, kSoundTileRight);
         LoadResult(c, Outcome(c, v.caller, true));
         ShowScore(c, v.caller, protocol::Le32(p, cr::kScore));
@@ -185,7 +185,7 @@ void WinCall(client::Client& c, const Verdict& v) {
 void Pass(client::Client& c, int seat) {
     auto& f = c.mainForm;
     media::PlaySoundId(c, kSoundPass);
-    const auto& plate = f.Ctl("imgDefen", seat).Geom();
+    const auto& plate = f.scorePlates[seat].Geom();
     c.result.Move(plate.left + 0.25 * plate.width, (seat == 0 ? 570 : 90) * f.scaleY);
     LoadResult(c, kPass);
     PlayResult(c, 3);
@@ -196,7 +196,7 @@ void ShowAward(client::Client& c, std::uint8_t award) {
     auto& f = c.mainForm;
     c.countdowns.awardShowing = true;
     c.countdowns.awardSeconds = kAwardSeconds;
-    auto& picture = f.Ctl("award");
+    auto& picture = f.awardBanner;
     // An unknown award shows the picture the banner last held.
     if (award <= kAwards.size()) {
         const Award& a = kAwards[award - 1u];
@@ -212,7 +212,7 @@ void ShowTileButtons(client::Client& c) {
     auto& t = c.data;
     t.clickCount = 0;
     for (int k = 0; k < game::kTileKinds; ++k) {
-        auto& button = c.mainForm.Ctl("MJ_Oper", k);
+        auto& button = c.mainForm.tileButtons[k];
         button.SetEnabled(true);
         if (t.calledKinds[static_cast<std::size_t>(k)] != 0) {
             button.SetPicture(media::TilePic(media::TileGreyButtonSlot(k)));
@@ -226,14 +226,13 @@ void ShowTileButtons(client::Client& c) {
 void ShowOperationPanel(client::Client& c) {
     auto& f = c.mainForm;
     c.data.myTurn = false;
-    for (const char* name : {"ImgOperBack", "ImgOperBar"}) {
-        auto& back = f.Ctl(name);
-        back.SetVisible(true);
-        Front(c, back);
+    for (auto* back : {&f.turnPanel, &f.turnPanelBar}) {
+        back->SetVisible(true);
+        Front(c, *back);
     }
     constexpr std::array<int, 4> kEntries{kTileLabelLit, kWinLabel, kRadioOn, kRadioOff};
     for (int i = 0; i < 4; ++i) {
-        auto& op = f.Ctl("Operation", i);
+        auto& op = f.operations[i];
         op.SetPicture(media::OperationPic(kEntries[static_cast<std::size_t>(i)]));
         op.SetVisible(true);
         op.SetEnabled(true);
@@ -244,8 +243,8 @@ void ShowOperationPanel(client::Client& c) {
 
 void StartClock(client::Client& c) {
     auto& f = c.mainForm;
-    auto& number = f.Ctl("Number");
-    auto& clock = f.Ctl("Time_Oper");
+    auto& number = f.countdown;
+    auto& clock = f.clock;
     if (!c.countdowns.resultPause) {
         c.data.operTimer = kTurnSeconds;
         number.SetCaption(std::to_string(kTurnSeconds));
@@ -272,12 +271,12 @@ void HandOverTurn(client::Client& c, int next) {
         t.ClickMJPai.fill(0);
         t.predictMode = protocol::kCallTile;
         for (int i = 4; i <= 5; ++i) {
-            auto& op = f.Ctl("Operation", i);
+            auto& op = f.operations[i];
             op.SetPicture(media::OperationPic(i == 4 ? kCancelNormal : kOkNormal));
             op.SetEnabled(true);
         }
         for (int i = 0; i < 6; ++i) {
-            auto& op = f.Ctl("Operation", i);
+            auto& op = f.operations[i];
             op.SetVisible(true);
             Front(c, op);
         }
@@ -287,8 +286,8 @@ void HandOverTurn(client::Client& c, int next) {
     }
     auto& marker = c.opPlayer;
     LoadAnimation(c, marker, kTurnMarker, 0, 0);
-    auto& label = f.Ctl("LabFen", next);
-    marker.Move(label.Geom().left - 12 * f.scaleX, f.Ctl("imgDefen", next).Geom().top);
+    auto& label = f.scoreLabels[next];
+    marker.Move(label.Geom().left - 12 * f.scaleX, f.scorePlates[next].Geom().top);
     marker.SetLoops(0);
     Front(c, marker.Picture());
     WaitMilliseconds(c, kAnimationSettleMs);
@@ -306,15 +305,15 @@ void CallResult(client::Client& c, const protocol::Packet& p) {
     auto& f = c.mainForm;
 
     // The turn that was open is closed.
-    f.Ctl("Time_Oper").SetVisible(true);
+    f.clock.SetVisible(true);
     c.data.canOperate = false;
     c.turnCallSent = false;
-    f.Ctl("award").SetVisible(false);
-    for (int i = 0; i < kTrayPlaces; ++i) f.Ctl("MJ_Image", i).SetVisible(false);
-    for (int k = 0; k < game::kTileKinds; ++k) f.Ctl("MJ_Oper", k).SetVisible(false);
-    for (int i = 0; i < 6; ++i) f.Ctl("Operation", i).SetVisible(false);
-    f.Ctl("ImgOperBack").SetVisible(false);
-    f.Ctl("ImgOperBar").SetVisible(false);
+    f.awardBanner.SetVisible(false);
+    for (int i = 0; i < kTrayPlaces; ++i) f.trayTiles[i].SetVisible(false);
+    for (int k = 0; k < game::kTileKinds; ++k) f.tileButtons[k].SetVisible(false);
+    for (int i = 0; i < 6; ++i) f.operations[i].SetVisible(false);
+    f.turnPanel.SetVisible(false);
+    f.turnPanelBar.SetVisible(false);
 
     c.result.SetVisible(false);
     c.result.SetStretch(4);

@@ -9,7 +9,7 @@
 #include "game/settlement.h"
 #include "media/picture_ids.h"
 #include "protocol/server_messages.h"
-#include "game/score_window.h"
+#include "windows/score_board.h"
 
 namespace zindle::messages {
 
@@ -61,32 +61,32 @@ void HandOver(client::Client& c, const protocol::Packet& p) {
     cd.awardShowing = false;
     cd.resultPause = false;
 
-    for (int i = 0; i < kOperationButtons; ++i) f.Ctl("Operation", i).SetVisible(false);
-    for (int k = 0; k < game::kTileKinds; ++k) f.Ctl("MJ_Oper", k).SetVisible(false);
+    for (int i = 0; i < kOperationButtons; ++i) f.operations[i].SetVisible(false);
+    for (int k = 0; k < game::kTileKinds; ++k) f.tileButtons[k].SetVisible(false);
     for (int s = 0; s < game::kSeats; ++s) {
-        f.Ctl("imgDefen", s).SetVisible(false);
-        f.Ctl("LabFen", s).SetVisible(false);
+        f.scorePlates[s].SetVisible(false);
+        f.scoreLabels[s].SetVisible(false);
     }
     c.opPlayer.SetVisible(false);
-    f.Ctl("ImgOperBack").SetVisible(false);
-    f.Ctl("ImgOperBar").SetVisible(false);
-    auto& tray = f.Ctl("backCai");
+    f.turnPanel.SetVisible(false);
+    f.turnPanelBar.SetVisible(false);
+    auto& tray = f.handTray;
     tray.SetVisible(true);
     w.BringToFront(tray);
 
-    const double handStep = 20 * sx + f.Ctl("MJ_Cai", 0).Geom().width;
+    const double handStep = 20 * sx + f.hiddenHand[0].Geom().width;
     for (std::size_t i = 0; i < ho::kHandTiles; ++i) {
-        auto& tile = f.Ctl("MJ_Cai", static_cast<int>(i));
+        auto& tile = f.hiddenHand[static_cast<int>(i)];
         tile.SetPicture(0);
         tile.SetPicture(FacePic(open->hidden[i]));
         tile.Move(70 * sx + static_cast<double>(i) * handStep, 190 * sy);
         tile.SetVisible(true);
         w.BringToFront(tile);
     }
-    const double winStep = 30 * sx + f.Ctl("MJ_Image", 0).Geom().width;
-    const double winTop = f.Ctl("backHu").Geom().top + 20 * sy;
+    const double winStep = 30 * sx + f.trayTiles[0].Geom().width;
+    const double winTop = f.callTray.Geom().top + 20 * sy;
     for (std::size_t i = 0; i < open->winning.size(); ++i) {
-        auto& tile = f.Ctl("MJ_Image", static_cast<int>(i));
+        auto& tile = f.trayTiles[static_cast<int>(i)];
         tile.SetPicture(FacePic(open->winning[i]));
         tile.Move(70 * sx + static_cast<double>(i) * winStep, winTop);
         tile.SetVisible(true);
@@ -94,12 +94,12 @@ void HandOver(client::Client& c, const protocol::Packet& p) {
     }
 
     c.data.settling = true;
-    f.Ctl("Time_Oper").SetVisible(false);
-    f.Ctl("Number").SetVisible(false);
+    f.clock.SetVisible(false);
+    f.countdown.SetVisible(false);
     cd.turnCountdownOn = false;
 
-    for (int s : game::kResultLists) c.Score.Ctl("State", s).Clear();
-    for (int s : game::kFinalLists) c.Score.Ctl("State", s).Clear();
+    for (int s : windows::kResultLists) c.Score.List(s).Clear();
+    for (int s : windows::kFinalLists) c.Score.List(s).Clear();
 
     game::Settle(c, p);
     cd.nextHandCountdownOn = true;

@@ -11,7 +11,7 @@
 #include "messages/send_leave.h"
 #include "protocol/payload_readers.h"
 #include "protocol/server_messages.h"
-#include "ui/other_exit_dialog.h"
+#include "ui/leave_notice.h"
 
 namespace zindle::messages {
 
@@ -36,12 +36,8 @@ constexpr double kDealHeight = 82;
 
 void Front(client::Client& c, platform::Control& ctl) { c.mainForm.Win().BringToFront(ctl); }
 
-void HideIfPresent(client::Client& c, const char* name) {
-    if (auto* ctl = c.mainForm.Win().Find(name)) ctl->SetVisible(false);
-}
-
 void ShowTileFace(client::Client& c, int i, int slot) {
-    c.mainForm.Ctl("MJ_Image", i).SetPicture(media::TilePic(slot));
+    c.mainForm.trayTiles[i].SetPicture(media::TilePic(slot));
 }
 
 bool Minimised(client::Client& c) { return c.mainForm.Win().State() == platform::WindowState::Minimised; }
@@ -61,8 +57,8 @@ void NormalStatus(client::Client& c, const protocol::Packet& p) {
             if (p[ts::kShuffle] == 1) cd.shuffleRequested = true;
             cd.shuffleArmed = true;
             if (shuffleNow) {
-                auto& img = f.Ctl("ImgShuffle");
-                auto& lbl = f.Ctl("LblShuffle");
+                auto& img = f.shufflePlate;
+                auto& lbl = f.shuffleText;
                 img.SetVisible(true);
                 lbl.SetVisible(true);
                 Front(c, img);
@@ -70,13 +66,11 @@ void NormalStatus(client::Client& c, const protocol::Packet& p) {
                 lbl.SetCaption(ui::kShuffleTexts[0]);
                 cd.shuffleShowing = true;
                 cd.shuffleStep = 0;
-                HideIfPresent(c, "lblBeishu");
-                HideIfPresent(c, "lblDifen_o");
             }
         }
     }
-    auto& badge = f.Ctl("Imgwealth");
-    auto& label = f.Ctl("lbwealth");
+    auto& badge = f.wealthBadge;
+    auto& label = f.wealthLabel;
     // Only a table whose players came with a multiplier shows one.
     if (shuffleNow || t.isWealthMutiple == 0) {
         badge.SetVisible(false);
@@ -97,8 +91,8 @@ void LeaveForCoins(client::Client& c, const protocol::Packet& p) {
     auto& board = c.Score.Win();
     board.CentreOn(c.mainForm.Win());
     board.SetVisible(true);
-    c.frmOtherExit.Win().At("Label1").SetCaption(text);
-    if (!Minimised(c)) ui::ShowOtherExit(c, text);
+    c.frmOtherExit.text.SetCaption(text);
+    if (!Minimised(c)) ui::ShowLeaveNotice(c, text);
     for (int s = 1; s <= 2; ++s) {
         if (!t.custom[static_cast<std::size_t>(s)].name.empty()) ClearSeat(c, s);
     }
@@ -126,7 +120,7 @@ void OutOfCoins(client::Client& c, const protocol::Packet& p) {
     for (const int d : {1, 2, 4}) {
         if ((leaving & d) == 0) continue;
         const int s = game::ViewSeat(static_cast<std::uint8_t>(d), t.custom[0].seatBit);
-        auto& strip = f.Ctl("Sysmsg", 0);
+        auto& strip = f.strip[0];
         strip.Clear();
         strip.AddLine("玩家" + t.Detail[static_cast<std::size_t>(s)].unick + "金币不够，退出游戏！");
         t.tableCleared = false;
@@ -166,12 +160,12 @@ void HandStart(client::Client& c, const protocol::Packet& p) {
     game::StartHand(c);
 
     for (int i = 0; i < 13; ++i) {
-        auto& tile = f.Ctl("MJ_Cai", i);
+        auto& tile = f.hiddenHand[i];
         tile.SetPicture(media::TilePic(media::kTileBackSlot));
         tile.SetVisible(true);
     }
     for (int s = 0; s < kDraws; ++s) {
-        auto& tile = f.Ctl("MJ_Image", s);
+        auto& tile = f.trayTiles[s];
         const Place& at = kDrawPlaces[s];
         tile.SetPicture(media::TilePic(media::kTileBackSlot));
         tile.SetGeometry({at.left * sx, at.top * sy, kTileWidth * sx, kTileHeight * sy});
@@ -185,12 +179,12 @@ void HandStart(client::Client& c, const protocol::Packet& p) {
     c.result.Resize(kDealWidth * sx, kDealHeight * sy);
     for (int i = 0; i < kDraws; ++i) {
         const int s = seats[static_cast<std::size_t>(i)];
-        f.Ctl("MJ_Image", s).SetVisible(true);
+        f.trayTiles[s].SetVisible(true);
         const auto kind = game::TileKindOf(p[hs::kDrawTiles + hs::kDrawTileStride * static_cast<std::size_t>(i)]);
         if (kind) {
             ShowTileFace(c, s, media::TileFaceSlot(*kind));
             const double width = c.result.Picture().Geom().width;
-            c.result.Move(f.Ctl("imgDefen", s).Geom().left + 0.2 * width, (s == 0 ? 570 : 90) * sy);
+            c.result.Move(f.scorePlates[s].Geom().left + 0.2 * width, (s == 0 ? 570 : 90) * sy);
         } else {
             ShowTileFace(c, s, media::kUnknownTileSlot);
         }
@@ -203,10 +197,10 @@ void HandStart(client::Client& c, const protocol::Packet& p) {
     WaitSeconds(c, 2);
     if (!t.inHand) return;
 
-    for (int s = 0; s < kDraws; ++s) f.Ctl("MJ_Image", s).SetVisible(false);
-    f.Ctl("backHu").SetVisible(true);
-    for (int s = 0; s < game::kSeats; ++s) t.startCash[static_cast<std::size_t>(s)] = f.Ctl("Cash", s).Caption();
-    t.strWealthMutiple = t.isWealthMutiple != 0 ? f.Ctl("lbwealth").Caption() : "1";
+    for (int s = 0; s < kDraws; ++s) f.trayTiles[s].SetVisible(false);
+    f.callTray.SetVisible(true);
+    for (int s = 0; s < game::kSeats; ++s) t.startCash[static_cast<std::size_t>(s)] = f.coins[s].Caption();
+    t.strWealthMutiple = t.isWealthMutiple != 0 ? f.wealthLabel.Caption() : "1";
     c.threadIndex = protocol::Le32(p, hs::kThreadIndex);
     c.shell.g_bTimeLimit = true;
     t.settling = false;

@@ -54,13 +54,9 @@ int CoinTier(double ucoin) {
 
 void Front(client::Client& c, platform::Control& ctl) { c.mainForm.Win().BringToFront(ctl); }
 
-void HideIfPresent(client::Client& c, const char* name) {
-    if (auto* ctl = c.mainForm.Win().Find(name)) ctl->SetVisible(false);
-}
-
 void HideWealthBadge(client::Client& c) {
-    c.mainForm.Ctl("Imgwealth").SetVisible(false);
-    c.mainForm.Ctl("lbwealth").SetVisible(false);
+    c.mainForm.wealthBadge.SetVisible(false);
+    c.mainForm.wealthLabel.SetVisible(false);
 }
 
 void ClearTableForNextHand(client::Client& c) {
@@ -70,7 +66,7 @@ void ClearTableForNextHand(client::Client& c) {
 }
 
 bool BothOthersReady(client::Client& c) {
-    return c.mainForm.Ctl("OK", 1).Visible() && c.mainForm.Ctl("OK", 2).Visible();
+    return c.mainForm.readyMarks[1].Visible() && c.mainForm.readyMarks[2].Visible();
 }
 
 std::string ClockText(const client::TimeOfDay& t) {
@@ -86,15 +82,15 @@ void EmptySeat(client::Client& c, int s, bool departure) {
 
     t.tableCleared = false;
     if (departure && c.playerCount > 0) --c.playerCount;
-    f.Ctl("OK", s).SetVisible(false);
-    f.Ctl("Tou", s).SetPicture(0);
-    f.Ctl("Nid", s).SetCaption("");
-    f.Ctl("Cash", s).SetCaption("");
-    f.Ctl("Level", s).SetCaption("");
-    f.Ctl("Sysmsg", 0).Clear();
+    f.readyMarks[s].SetVisible(false);
+    f.portraits[s].SetPicture(0);
+    f.nicks[s].SetCaption("");
+    f.coins[s].SetCaption("");
+    f.levels[s].SetCaption("");
+    f.strip[0].Clear();
     if (departure) {
-        f.Ctl("Sysmsg", 0).AddLine(t.Detail[i].unick + "退出了游戏 " + ClockText(c.timeOfDay()));
-        f.Ctl("Sysmsg", 1).Clear();
+        f.strip[0].AddLine(t.Detail[i].unick + "退出了游戏 " + ClockText(c.timeOfDay()));
+        f.strip[1].Clear();
     }
 
     t.custom[i].name.clear();
@@ -132,7 +128,7 @@ int PortraitIndex(const std::string& uface, double ucoin) {
 }
 
 void ApplyMultiplierFont(client::Client& c) {
-    auto& label = c.mainForm.Ctl("lbwealth");
+    auto& label = c.mainForm.wealthLabel;
     const bool full = c.mainForm.scaleX >= 1;
     if (net::LeadingNumber(label.Caption()) < 100) {
         label.SetFontSize(full ? 16 : 15);
@@ -142,10 +138,10 @@ void ApplyMultiplierFont(client::Client& c) {
 }
 
 void ShowTableMultiplier(client::Client& c) {
-    auto& label = c.mainForm.Ctl("lbwealth");
+    auto& label = c.mainForm.wealthLabel;
     label.SetCaption(std::to_string(game::TableMultiplier(c.data)));
     ApplyMultiplierFont(c);
-    c.mainForm.Ctl("Imgwealth").SetVisible(true);
+    c.mainForm.wealthBadge.SetVisible(true);
     label.SetVisible(true);
 }
 
@@ -221,17 +217,17 @@ void PlayerInfo(client::Client& c, const protocol::Packet& p) {
     ParsePlayerInfo(d, p);
 
     if (p[info::kReady] == 1) {
-        auto& ok = f.Ctl("OK", s);
+        auto& ok = f.readyMarks[s];
         ok.SetVisible(true);
         Front(c, ok);
     }
     if (BothOthersReady(c)) ClearTableForNextHand(c);
 
     const int portrait = PortraitIndex(d.uface, d.ucoin);
-    f.Ctl("Tou", s).SetPicture(media::PortraitPic(portrait));
-    auto& nid = f.Ctl("Nid", s);
-    auto& cash = f.Ctl("Cash", s);
-    auto& level = f.Ctl("Level", s);
+    f.portraits[s].SetPicture(media::PortraitPic(portrait));
+    auto& nid = f.nicks[s];
+    auto& cash = f.coins[s];
+    auto& level = f.levels[s];
     nid.SetCaption("[" + d.uclub + "] " + d.unick);
     cash.SetCaption(game::DecimalText(d.ucoin) + "金币");
     level.SetCaption(d.ulevel);
@@ -239,18 +235,18 @@ void PlayerInfo(client::Client& c, const protocol::Packet& p) {
     Front(c, cash);
     Front(c, level);
     // Before the first settled hand the score board shows who sits here.
-    if (c.Hero.Ctl("Num").Lines().empty()) {
-        c.Score.Ctl("ID", s).SetCaption(d.unick);
-        c.Score.Ctl("Tou", s).SetPicture(media::PortraitPic(portrait));
+    if (c.Hero.hands.Lines().empty()) {
+        c.Score.names[s].SetCaption(d.unick);
+        c.Score.portraits[s].SetPicture(media::PortraitPic(portrait));
     }
-    c.Hero.Ctl("ID", s).SetCaption(d.unick);
-    c.Hero.Ctl("Tou", s).SetPicture(media::PortraitPic(portrait));
+    c.Hero.names[s].SetCaption(d.unick);
+    c.Hero.portraits[s].SetPicture(media::PortraitPic(portrait));
     t.recordPlayers[2 * i] = d.unick;
     t.recordPlayers[2 * i + 1] = std::to_string(portrait);
 
     if (c.playerCount == 3 && !t.tableCleared) {
         ClearTableForNextHand(c);
-        auto& strip = f.Ctl("Sysmsg", 0);
+        auto& strip = f.strip[0];
         strip.Clear();
         strip.AddLine("游戏将在15秒内开始");
     }
@@ -299,16 +295,14 @@ void PlayerLeft(client::Client& c, const protocol::Packet& p) {
             cd.nextHandCountdownOn = true;
             t.operTimer = p[left::kShortCountdown] == 1 ? 10 : 15;
             if (c.shell.hotKeyHidden) t.operTimer = 1;
-            auto& number = f.Ctl("Number");
-            auto& clock = f.Ctl("Time_Oper");
+            auto& number = f.countdown;
+            auto& clock = f.clock;
             number.SetCaption(std::to_string(t.operTimer));
             number.SetForeColor(0x000000);
             number.SetVisible(true);
             clock.SetVisible(true);
             Front(c, clock);
             Front(c, number);
-            HideIfPresent(c, "lblBeishu");
-            HideIfPresent(c, "lblDifen_o");
         }
     }
     if (!c.TimerKeepAlive->IsActive()) c.TimerKeepAlive->Start();
@@ -320,9 +314,9 @@ void PlayerReady(client::Client& c, const protocol::Packet& p) {
     const std::string name = protocol::ByteText(p, ready::kName, ready::kNameLength);
     if (p[ready::kReady] == 1) {
         for (int s = 0; s < game::kSeats; ++s) {
-            if (f.Ctl("Nid", s).Caption().empty()) continue;
+            if (f.nicks[s].Caption().empty()) continue;
             if (c.data.custom[static_cast<std::size_t>(s)].name != name) continue;
-            auto& ok = f.Ctl("OK", s);
+            auto& ok = f.readyMarks[s];
             ok.SetVisible(true);
             Front(c, ok);
         }

@@ -75,7 +75,7 @@ void TunnelStands(client::Client& c) {
     c.proxy.writeIndex = 0;
     c.pump.directRecv = true;
     PostToLobby(c, lobbymsg::LoggedIn);
-    auto& strip = c.mainForm.Ctl("Sysmsg", 0);
+    auto& strip = c.mainForm.strip[0];
     strip.Clear();
     strip.AddLine("连接代理服务器成功！");
     c.plat.socket.Send(c.loginPacket);

@@ -194,7 +194,14 @@ void Window::CloseRequestedByUser() {
 }
 
 void Window::Raise(const ControlEvent& e) {
-    if (onEvent) onEvent(e);
+    if (!onEvent) return;
+    if (e.source != nullptr || e.control.empty()) {
+        onEvent(e);
+        return;
+    }
+    ControlEvent found = e;
+    found.source = Find(e.control, e.index);
+    onEvent(found);
 }
 
 }  // namespace zindle::platform

@@ -156,6 +156,9 @@ struct ControlEvent {
     double y = 0;
     int button = 0;       // 1 left, 2 right
     int key = 0;          // key code for KeyDown
+    // The control of that name in the window that raised the event; Window::Raise finds
+    // it, so handlers compare controls, not names. Nullptr when the window has none.
+    const Control* source = nullptr;
 };
 
 enum class WindowState { Normal, Minimised };
@@ -223,7 +226,8 @@ public:
     // every control of the window once.
     bool Restack(const std::vector<Control*>& order);
 
-    // Events from the renderer (or a test) go to the window's owner.
+    // Events from the renderer (or a test) go to the window's owner, with their source
+    // control found by name.
     std::function<void(const ControlEvent&)> onEvent;
     void Raise(const ControlEvent& e);
     // The window was minimised or restored: by the game's own code (SetState) or by the

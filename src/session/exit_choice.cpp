@@ -37,8 +37,8 @@ void LeaveAndEnd(client::Client& c) {
 void OnExitDialogEvent(client::Client& c, const platform::ControlEvent& e) {
     // A click the screen delivers after the dialog was put away is no answer.
     if (e.kind != platform::EventKind::Click || !c.frmExit.Win().Visible()) return;
-    if (e.control == "pbCloseMe") LeaveAndEnd(c);
-    if (e.control == "pbCancel") c.frmExit.Win().SetVisible(false);
+    if (e.source == &c.frmExit.leave) LeaveAndEnd(c);
+    if (e.source == &c.frmExit.stay) c.frmExit.Win().SetVisible(false);
 }
 
 }  // namespace zindle::session

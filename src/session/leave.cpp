@@ -38,8 +38,8 @@ void LeaveAndReset(client::Client& c) {
     c.g_bCanRecon = false;
     c.data.settling = false;
 
-    f.Ctl("Sysmsg", 0).Clear();
-    f.Ctl("Sysmsg", 1).Clear();
+    f.strip[0].Clear();
+    f.strip[1].Clear();
 
     c.plat.socket.Close();
     c.pump.loginSent = false;
@@ -50,15 +50,15 @@ void LeaveAndReset(client::Client& c) {
 
     for (int s = 0; s < game::kSeats; ++s) {
         const auto i = static_cast<std::size_t>(s);
-        f.Ctl("Tou", s).SetPicture(0);
-        f.Ctl("Nid", s).SetCaption("");
-        f.Ctl("Cash", s).SetCaption("");
-        f.Ctl("Level", s).SetCaption("");
+        f.portraits[s].SetPicture(0);
+        f.nicks[s].SetCaption("");
+        f.coins[s].SetCaption("");
+        f.levels[s].SetCaption("");
         c.data.custom[i].name.clear();
         c.data.custom[i].seatBit = 0;
         c.data.Detail[i] = game::DetailRec{};
-        f.Ctl("OK", s).SetVisible(false);
-        f.Ctl("Speak", s).SetVisible(false);
+        f.readyMarks[s].SetVisible(false);
+        f.speakPictures[s].SetVisible(false);
     }
     chat::History(c).Clear();
     // The next table counts its players from none, so that its third arrival brings the
@@ -69,8 +69,8 @@ void LeaveAndReset(client::Client& c) {
 
     // A seat change under way belongs to the table being left.
     ui::HideShuffleDisplay(c);
-    f.Ctl("backCai").SetVisible(false);
-    for (int i = 0; i < 13; ++i) f.Ctl("MJ_Cai", i).SetVisible(false);
+    f.handTray.SetVisible(false);
+    for (int i = 0; i < 13; ++i) f.hiddenHand[i].SetVisible(false);
     chat::CloseBubbles(c);
     c.data.juNum = 0;
     game::ClearScoreWindows(c);
@@ -79,13 +79,13 @@ void LeaveAndReset(client::Client& c) {
     c.data.zuiZhongFen.fill(0);
     c.Information.Win().SetVisible(false);
 
-    f.Ctl("Chat").SetText("");
+    f.chatBox.SetText("");
     f.Win().SetState(platform::WindowState::Minimised);
 
-    auto& wealth = f.Ctl("lbwealth");
+    auto& wealth = f.wealthLabel;
     wealth.SetCaption("0");
     wealth.SetVisible(false);
-    f.Ctl("Imgwealth").SetVisible(false);
+    f.wealthBadge.SetVisible(false);
     c.data.wealthMutiple.fill(0);
 }
 

@@ -30,9 +30,9 @@ void ConnectAgain(client::Client& c) {
         net::ConnectToSock5Server(c);
     }
     c.buttonLocked[2] = false;
-    c.mainForm.Ctl("AnNiu", 2).SetPicture(media::ButtonPic(4, c.mainForm.scaleX));
-    c.mainForm.Ctl("Time_Oper").SetVisible(false);
-    c.mainForm.Ctl("Number").SetVisible(false);
+    c.mainForm.bar[2].SetPicture(media::ButtonPic(4, c.mainForm.scaleX));
+    c.mainForm.clock.SetVisible(false);
+    c.mainForm.countdown.SetVisible(false);
 }
 
 void SitDownAgain(client::Client& c) {

@@ -34,8 +34,8 @@ void Stay(client::Client& c) {
 
 void OnOtherExitEvent(client::Client& c, const platform::ControlEvent& e) {
     if (e.kind != platform::EventKind::Click) return;
-    if (e.control == "imgOK") BackToLobby(c);
-    if (e.control == "imgCancel") Stay(c);
+    if (e.source == &c.frmOtherExit.backToLobby) BackToLobby(c);
+    if (e.source == &c.frmOtherExit.stay) Stay(c);
 }
 
 }  // namespace zindle::session

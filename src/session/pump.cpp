@@ -16,7 +16,7 @@
 #include "session/leave.h"
 #include "session/reconnection.h"
 #include "ui/shuffle_display.h"
-#include "ui/table_window.h"
+#include "windows/table_window.h"
 #include "web/web_panels.h"
 
 namespace zindle::session {
@@ -50,7 +50,7 @@ void AwardStep(Client& c) {
     auto& cd = c.countdowns;
     if (!Due(c, cd.awardShowing, cd.awardRef)) return;
     if (--cd.awardSeconds < 1) {
-        c.mainForm.Ctl("award").SetVisible(false);
+        c.mainForm.awardBanner.SetVisible(false);
         cd.awardSeconds = 0;
         cd.awardShowing = false;
     }
@@ -60,13 +60,13 @@ void ResultPauseStep(Client& c) {
     auto& cd = c.countdowns;
     if (!Due(c, cd.resultPause, cd.resultRef)) return;
     auto& win = c.mainForm.Win();
-    auto& number = c.mainForm.Ctl("Number");
+    auto& number = c.mainForm.countdown;
     number.SetVisible(false);
     win.SendToBack(number);
     if (--cd.resultSeconds >= 1) return;
 
     auto& t = c.data;
-    for (int i = 0; i < 9; ++i) c.mainForm.Ctl("MJ_Image", i).SetVisible(false);
+    for (int i = 0; i < 9; ++i) c.mainForm.trayTiles[i].SetVisible(false);
     cd.resultSeconds = 0;
     cd.resultPause = false;
     t.clickCount = 0;
@@ -75,7 +75,7 @@ void ResultPauseStep(Client& c) {
         t.ClickMJPai.fill(0);
         t.predictMode = 1;
         for (int i = 0; i < 6; ++i) {
-            auto& op = c.mainForm.Ctl("Operation", i);
+            auto& op = c.mainForm.operations[i];
             if (i == 4 || i == 5) {
                 op.SetPicture(media::OperationPic(i == 4 ? 7 : 10));
                 op.SetEnabled(true);
@@ -110,7 +110,7 @@ void IdleDrop(Client& c) {
     game::ResetTableView(c);
     // Written after the reset (which empties the strip) so the player finds the reason
     // on the table when coming back to it.
-    auto& strip = c.mainForm.Ctl("Sysmsg", 0);
+    auto& strip = c.mainForm.strip[0];
     strip.Clear();
     strip.AddLine("已经与服务器断开连接，请重新入座！");
 }
@@ -145,7 +145,7 @@ void TurnStep(Client& c) {
     auto& cd = c.countdowns;
     if (!Due(c, cd.turnCountdownOn, cd.turnRef)) return;
     auto& t = c.data;
-    auto& number = c.mainForm.Ctl("Number");
+    auto& number = c.mainForm.countdown;
     if (t.operTimer > 0) {
         --t.operTimer;
         if (t.operTimer < 6) {
@@ -173,15 +173,15 @@ void NextHandStep(Client& c) {
     auto& t = c.data;
     if (t.operTimer > 0) {
         --t.operTimer;
-        auto& number = c.mainForm.Ctl("Number");
+        auto& number = c.mainForm.countdown;
         number.SetCaption(std::to_string(t.operTimer));
         number.SetForeColor(t.operTimer < 6 ? platform::kRed : platform::kGreen);
     }
     if (t.operTimer > 0) return;
-    c.mainForm.Ctl("Number").SetVisible(false);
-    c.mainForm.Ctl("Time_Oper").SetVisible(false);
+    c.mainForm.countdown.SetVisible(false);
+    c.mainForm.clock.SetVisible(false);
     if (!t.tableCleared) {
-        c.mainForm.Ctl("AnNiu", 2).SetPicture(media::ButtonPic(6, c.mainForm.scaleX));
+        c.mainForm.bar[2].SetPicture(media::ButtonPic(6, c.mainForm.scaleX));
         c.buttonLocked[2] = true;
         game::ClearOperationButtons(c);
         game::ResetTableView(c);
@@ -192,8 +192,8 @@ void NextHandStep(Client& c) {
     if (cd.shuffleRequested && cd.shuffleArmed) {
         for (auto& rec : t.custom) rec.seatBit = 0;
         auto& win = c.mainForm.Win();
-        auto& img = c.mainForm.Ctl("ImgShuffle");
-        auto& lbl = c.mainForm.Ctl("LblShuffle");
+        auto& img = c.mainForm.shufflePlate;
+        auto& lbl = c.mainForm.shuffleText;
         img.SetVisible(true);
         win.BringToFront(img);
         lbl.SetVisible(true);

@@ -4,7 +4,7 @@
 #include "net/send_packet.h"
 #include "net/socks5_proxy.h"
 #include "protocol/builders.h"
-#include "ui/other_exit_dialog.h"
+#include "ui/leave_notice.h"
 
 namespace zindle::session {
 
@@ -61,14 +61,14 @@ void TimerCountTick(client::Client& c) {
     c.TimerCount->Stop();
     r.failed = true;
     c.data.inHand = false;
-    ui::ShowOtherExit(c, "重连失败，请检查您的网络！");
+    ui::ShowLeaveNotice(c, "重连失败，请检查您的网络！");
 }
 
 void TryRejoin(client::Client& c) {
     auto& f = c.mainForm;
-    f.Ctl("Sysmsg", 0).Clear();
-    f.Ctl("Sysmsg", 1).Clear();
-    f.Ctl("Sysmsg", 0).AddLine("正在重新连接服务器...");
+    f.strip[0].Clear();
+    f.strip[1].Clear();
+    f.strip[0].AddLine("正在重新连接服务器...");
 
     // The login packet becomes the rejoin request and stays so until a lobby order.
     c.loginPacket = protocol::MakeRejoinRequest(c.loginPacket, c.echoTag, c.threadIndex);

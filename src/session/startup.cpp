@@ -27,7 +27,7 @@ void ClearPumpFlags(client::Client& c) {
 }
 
 void ShowLocation(client::Client& c) {
-    auto& label = c.mainForm.Ctl("Location");
+    auto& label = c.mainForm.location;
     label.SetCaption(c.launch.location);
     double size = c.mainForm.scaleX < 1 ? 10 : 12;
     if (protocol::Utf8ToCodePoints(c.launch.location).size() > 10) size -= 2;
@@ -91,7 +91,7 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
     ShowLocation(c);
     if (c.launch.spectatorMode) c.data.Detail[0].uid = c.launch.watchedId;
 
-    auto& status = c.mainForm.Ctl("Sysmsg", 1);
+    auto& status = c.mainForm.strip[1];
     status.Clear();
     status.AddLine("正在连接服务器...");
 

@@ -1,7 +1,5 @@
 #include "session/table_events.h"
 
-#include <string_view>
-
 #include "chat/chat_input.h"
 #include "chat/chat_window.h"
 #include "chat/phrase_window.h"
@@ -16,17 +14,14 @@
 #include "ui/rules_page.h"
 #include "ui/start_button.h"
 #include "ui/window_chrome.h"
+#include "windows/table_window.h"
 
 namespace zindle::session {
 
 using platform::EventKind;
-using ui::kStartButton;
+using windows::BarButton;
 
 namespace {
-
-constexpr int kSendButton = 0;
-constexpr int kChatButton = 1;
-constexpr int kSoundSettingsButton = 3;
 
 // A click on the table puts away the score windows that are up.
 void HideScoreWindows(client::Client& c) {
@@ -35,20 +30,19 @@ void HideScoreWindows(client::Client& c) {
 }
 
 // A click on button i of the bar.
-void BarButtonClick(client::Client& c, int i) {
-    switch (i) {
-        case kSendButton: chat::SendButtonClick(c); break;
-        case kChatButton: chat::ToggleChatWindow(c); break;
-        case kStartButton:
+void BarButtonClick(client::Client& c, BarButton button) {
+    switch (button) {
+        case BarButton::Send: chat::SendButtonClick(c); break;
+        case BarButton::ChatWindow: chat::ToggleChatWindow(c); break;
+        case BarButton::Start:
             if (ui::PressStartButton(c) == ui::StartPress::SitDownFirst) SitDownAgain(c);
             break;
-        case kSoundSettingsButton: media::ToggleSoundSettings(c); break;
-        case 4: ui::HideGameButton(c); break;
-        case 5: ui::ToggleScoreBoard(c); break;
-        case 6: ui::ToggleHallOfFame(c); break;
-        case 7: ui::OpenRulesPage(c); break;
-        case 8: ui::ToggleExitDialog(c); break;
-        default: break;
+        case BarButton::SoundSettings: media::ToggleSoundSettings(c); break;
+        case BarButton::Minimise: ui::HideGameButton(c); break;
+        case BarButton::ScoreBoard: ui::ToggleScoreBoard(c); break;
+        case BarButton::HallOfFame: ui::ToggleHallOfFame(c); break;
+        case BarButton::Rules: ui::OpenRulesPage(c); break;
+        case BarButton::Exit: ui::ToggleExitDialog(c); break;
     }
 }
 
@@ -56,79 +50,81 @@ void BarButtonClick(client::Client& c, int i) {
 // window). F1 hides the game from anywhere; the chat box types and sends its line; the
 // table picture watches for Alt then C, which opens the chat window.
 void TableKey(client::Client& c, const platform::ControlEvent& e) {
-    const std::string_view name = e.control;
-    const bool onTable = name.empty() || name == "Pic1";
+    const auto& f = c.mainForm;
+    const bool onTable = e.control.empty() || e.source == &f.tablePicture;
     if (onTable && c.chat.altC.KeyDown(e.key)) chat::ShowChatWindow(c);
     if (e.key == ui::kHideGameKey) {
         ui::KeyOrigin where = ui::KeyOrigin::OtherControl;
-        if (name.empty()) where = ui::KeyOrigin::TableWindow;
-        if (name == "Pic1" || name == "Pic2") where = ui::KeyOrigin::TablePicture;
-        if (name == "Chat") where = ui::KeyOrigin::ChatBox;
+        if (e.control.empty()) where = ui::KeyOrigin::TableWindow;
+        if (e.source == &f.tablePicture || e.source == &f.smallTablePicture) where = ui::KeyOrigin::TablePicture;
+        if (e.source == &f.chatBox) where = ui::KeyOrigin::ChatBox;
         ui::HideGame(c, where);
         return;
     }
-    if (name == "Chat") chat::ChatKeyDown(c, e.key);
+    if (e.source == &f.chatBox) chat::ChatKeyDown(c, e.key);
 }
 
 }  // namespace
 
 void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
-    const std::string_view name = e.control;
+    const auto& f = c.mainForm;
+    const platform::Control* source = e.source;
     if (e.kind == EventKind::KeyDown) {
         TableKey(c, e);
         return;
     }
-    if (name == "AnNiu") {
-        if (e.kind == EventKind::Click) BarButtonClick(c, e.index);
+    if (f.bar.Contains(source)) {
+        if (e.kind == EventKind::Click) BarButtonClick(c, static_cast<BarButton>(f.bar.IndexOf(source)));
         if (e.kind == EventKind::MouseMove) ui::HoverBarButton(c, e.index);
         return;
     }
     if (ui::OnChromeEvent(c, e)) return;
-    if (name == "Operation") {
+    if (f.operations.Contains(source)) {
         if (e.kind == EventKind::Click) game::OperationClick(c, e.index);
         if (e.kind == EventKind::MouseMove) game::OperationMouseMove(c, e.index);
         return;
     }
-    if (name == "MJ_Oper") {
+    if (f.tileButtons.Contains(source)) {
         if (e.kind == EventKind::MouseDown) game::MJOperMouseDown(c, e.index);
         if (e.kind == EventKind::MouseMove) game::MJOperMouseMove(c, e.index);
         return;
     }
-    if (name == "MJ_Image") {
+    if (f.trayTiles.Contains(source)) {
         if (e.kind == EventKind::Click) game::MJImageClick(c, e.index);
         return;
     }
-    if (name == "Pic1" || name == "imgDilan") {
+    if (source == &f.tablePicture || source == &f.bottomBar) {
         if (e.kind == EventKind::MouseMove) ui::UnhoverBarButtons(c);
-        if (name == "Pic1" && e.kind == EventKind::MouseMove) {
+        if (source == &f.tablePicture && e.kind == EventKind::MouseMove) {
             // Off the title buttons and onto the table: they light down as well.
             ui::ChromeNormal(c);
             game::TurnControlsMouseMove(c);
             c.Information.Win().SetVisible(false);
         }
-        if (name == "Pic1" && e.kind == EventKind::MouseDown) {
+        if (source == &f.tablePicture && e.kind == EventKind::MouseDown) {
             HideScoreWindows(c);
             media::HideSoundSettings(c);
             chat::HideChatWindows(c);
         }
         return;
     }
-    if (name == "Pic2") {
+    if (source == &f.smallTablePicture) {
         if (e.kind == EventKind::MouseDown && c.pump.inTable) HideScoreWindows(c);
         return;
     }
-    if (name == "Tou" || name == "Nid" || name == "Cash" || name == "Level") {
+    const bool seatLabel = f.nicks.Contains(source) || f.coins.Contains(source) || f.levels.Contains(source);
+    if (f.portraits.Contains(source) || seatLabel) {
         if (e.kind == EventKind::MouseMove) game::ShowPlayerCard(c, e.index);
-        if (name == "Tou" && e.kind == EventKind::Click) chat::SetPrivateTarget(c, e.index);
+        if (f.portraits.Contains(source) && e.kind == EventKind::Click) chat::SetPrivateTarget(c, e.index);
         return;
     }
     // The chat window (Lbchat, either line of the strip) and the quick phrases.
-    if ((name == "Lbchat" || name == "Sysmsg") && e.kind == EventKind::Click) {
+    if ((source == &f.chatWindowButton || f.strip.Contains(source)) && e.kind == EventKind::Click) {
         chat::ToggleChatWindow(c);
         return;
     }
-    if ((name == "imgword1" || name == "imgword2") && e.kind == EventKind::Click) {
-        chat::OpenPhraseList(c, name == "imgword1" ? 1 : 2);
+    if ((source == &f.phraseButton1 || source == &f.phraseButton2) && e.kind == EventKind::Click) {
+        chat::OpenPhraseList(c, source == &f.phraseButton1 ? 1 : 2);
         return;
     }
 }

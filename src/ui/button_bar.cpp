@@ -14,7 +14,7 @@ namespace {
 // button's first pair (4, 5) used only before the first hand at a table.
 int NormalEntry(int i) { return i < 2 ? 2 * i : 2 * i + 2; }
 
-bool ValidButton(int i) { return i >= 0 && i < kBarButtons; }
+bool ValidButton(int i) { return i >= 0 && i < windows::kBarButtons; }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ int BarButtonHoverPic(const client::Client& c, int i) {
 
 void HoverBarButton(client::Client& c, int i) {
     if (!ValidButton(i)) return;
-    auto& button = c.mainForm.Ctl("AnNiu", i);
+    auto& button = c.mainForm.bar[i];
     const auto at = static_cast<std::size_t>(i);
     if (!c.buttonHover[at]) {
         c.buttonHover[at] = true;
@@ -40,11 +40,11 @@ void HoverBarButton(client::Client& c, int i) {
 }
 
 void UnhoverBarButtons(client::Client& c) {
-    for (int i = 0; i < kBarButtons; ++i) {
+    for (int i = 0; i < windows::kBarButtons; ++i) {
         const auto at = static_cast<std::size_t>(i);
         if (!c.buttonHover[at]) continue;
         c.buttonHover[at] = false;
-        c.mainForm.Ctl("AnNiu", i).SetPicture(BarButtonNormalPic(c, i));
+        c.mainForm.bar[i].SetPicture(BarButtonNormalPic(c, i));
     }
 }
 
@@ -55,7 +55,7 @@ void ToggleScoreBoard(client::Client& c) {
         return;
     }
     board.CentreOn(c.mainForm.Win());
-    game::LoadResults(c, static_cast<int>(c.Hero.Ctl("Num").Lines().size()));
+    game::LoadResults(c, static_cast<int>(c.Hero.hands.Lines().size()));
     board.SetVisible(true);
     board.RaiseWindow();
 }

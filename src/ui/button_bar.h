@@ -4,14 +4,14 @@
 // windows, the rules page). The start button has its own file; the chat and the sound
 // settings wire their buttons' actions themselves.
 
+#include "windows/table_window.h"
+
 namespace zindle::client { class Client; }
 
 namespace zindle::ui {
 
-inline constexpr int kBarButtons = 9;
-
 // The hint each button shows as its tooltip.
-inline constexpr const char* kBarHints[kBarButtons] = {
+inline constexpr const char* kBarHints[windows::kBarButtons] = {
     "发送信息，快捷键为回车键",
     "点击打开聊天窗口",
     "点击开始新一局游戏",

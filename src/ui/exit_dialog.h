@@ -1,7 +1,6 @@
 #pragma once
-// The exit dialog (frmExit): the player's own way out of the game. Its background says
-// what leaving means now (between hands, during a hand, during a seat change); pbCloseMe
-// leaves, pbCancel stays.
+// The exit dialog (frmExit): the player's own way out of the game, with the background
+// that says what leaving means now.
 
 #include "platform/window_model.h"
 
@@ -9,19 +8,9 @@ namespace zindle::client { class Client; }
 
 namespace zindle::ui {
 
-class ExitDialog {
-public:
-    ExitDialog();
-    platform::Window& Win() { return window_; }
-    const platform::Window& Win() const { return window_; }
-
-private:
-    platform::Window window_{"frmExit"};
-};
-
-// The hidden picture whose image is the background now: "Pic1" between hands or for a
-// spectator, "Pic2" during a hand, "Pic3" while the seat change shows.
-const char* ExitBackground(const client::Client& c);
+// The hidden picture whose image is the background now: between hands or for a
+// spectator, during a hand, or while the seat change shows.
+const platform::Control& ExitBackground(const client::Client& c);
 // Hides the dialog when it shows; otherwise shows it on top, centred on the table window,
 // with the background of the moment.
 void ToggleExitDialog(client::Client& c);

@@ -1,6 +1,6 @@
 #include "ui/hide_game.h"
 
-#include <array>
+#include <vector>
 
 #include "client/client.h"
 #include "net/lobby_window.h"
@@ -9,30 +9,21 @@ namespace zindle::ui {
 
 namespace {
 
-using Names = std::array<std::string_view, 7>;
-
-// The windows each place of the key hides.
-constexpr Names kFromWindow = {"Information", "Talk", "VosSet", "frmExit", "Hero", "Score", "huifu"};
-constexpr Names kFromTable = {"Information", "Talk", "huifu", "VosSet", "frmExit", "Hero", "Score"};
-constexpr Names kFromChat = {"Information", "Talk", "VosSet", "frmExit", "Hero", "Score", "frmOtherExit"};
+void Hide(const std::vector<platform::Window*>& windows) {
+    for (platform::Window* w : windows) w->SetVisible(false);
+}
 
 }  // namespace
-
-void HideWindowNamed(client::Client& c, std::string_view name) {
-    for (platform::Window* w : c.Windows()) {
-        if (w->Name() == name) w->SetVisible(false);
-    }
-}
 
 void HideGame(client::Client& c, KeyOrigin where) {
     const bool onTable = where == KeyOrigin::TablePicture || where == KeyOrigin::ChatBox;
     c.shell.hideMode = true;
     if (onTable) c.shell.hotKeyHidden = true;
     c.countdowns.turnReload = onTable ? 1 : 0;
-    const Names& hidden = where == KeyOrigin::TablePicture ? kFromTable
-                          : where == KeyOrigin::ChatBox    ? kFromChat
-                                                           : kFromWindow;
-    for (std::string_view name : hidden) HideWindowNamed(c, name);
+    // The key in the chat box leaves the quick phrases up and puts the leave notice away.
+    auto& lastOne = where == KeyOrigin::ChatBox ? c.frmOtherExit.Win() : c.huifu.Win();
+    Hide({&c.Information.Win(), &c.Talk.Win(), &c.VosSet.Win(), &c.frmExit.Win(), &c.Hero.Win(), &c.Score.Win(),
+          &lastOne});
     c.mainForm.Win().SetState(platform::WindowState::Minimised);
     net::MinimiseLobby(c);
 }
@@ -40,7 +31,7 @@ void HideGame(client::Client& c, KeyOrigin where) {
 void HideGameButton(client::Client& c) {
     HideGame(c, KeyOrigin::TableWindow);
     c.mainForm.Win().SetState(platform::WindowState::Minimised);
-    for (const char* name : {"Hero", "Score", "Talk", "huifu", "VosSet"}) HideWindowNamed(c, name);
+    Hide({&c.Hero.Win(), &c.Score.Win(), &c.Talk.Win(), &c.huifu.Win(), &c.VosSet.Win()});
 }
 
 }  // namespace zindle::ui

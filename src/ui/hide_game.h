@@ -2,8 +2,6 @@
 // Hiding the whole game at once (F1, or the bar's minimise button): the table window, its
 // tool windows and the lobby's window go out of sight together.
 
-#include <string_view>
-
 namespace zindle::client { class Client; }
 
 namespace zindle::ui {
@@ -24,8 +22,5 @@ enum class KeyOrigin {
 void HideGame(client::Client& c, KeyOrigin where);
 // The bar's minimise button: F1 as in the window, then the score and chat windows.
 void HideGameButton(client::Client& c);
-
-// Hides the client's window of that name; a window the client does not have is skipped.
-void HideWindowNamed(client::Client& c, std::string_view name);
 
 }  // namespace zindle::ui

@@ -5,11 +5,11 @@
 namespace zindle::ui {
 
 void HideShuffleDisplay(client::Client& c) {
-    c.mainForm.Ctl("LblShuffle").SetVisible(false);
-    c.mainForm.Ctl("ImgShuffle").SetVisible(false);
+    c.mainForm.shuffleText.SetVisible(false);
+    c.mainForm.shufflePlate.SetVisible(false);
     // The shuffle page goes with the plate it stands under: left up, it would cover the
     // tile buttons of the next hand.
-    c.mainForm.Ctl("WebBrowser3").SetVisible(false);
+    c.mainForm.shufflePanel.SetVisible(false);
     c.countdowns.shuffleShowing = false;
     // The dots only move while the display shows; left running, the timer would wake the
     // program three times a second for good.
@@ -19,7 +19,7 @@ void HideShuffleDisplay(client::Client& c) {
 void ShuffleTick(client::Client& c) {
     auto& cd = c.countdowns;
     const auto step = static_cast<std::size_t>(cd.shuffleStep % 4);
-    c.mainForm.Ctl("LblShuffle").SetCaption(kShuffleTexts[step]);
+    c.mainForm.shuffleText.SetCaption(kShuffleTexts[step]);
     cd.shuffleStep = (cd.shuffleStep + 1) % 4;
 }
 

@@ -28,13 +28,13 @@ StartPress PressStartButton(client::Client& c) {
     if (c.buttonLocked[kStartButton] || !c.pump.inTable) return StartPress::Ignored;
 
     auto& f = c.mainForm;
-    f.Ctl("AnNiu", kStartButton).SetPicture(media::ButtonPic(6, f.scaleX));
-    auto& ok = f.Ctl("OK", 0);
+    f.bar[kStartButton].SetPicture(media::ButtonPic(6, f.scaleX));
+    auto& ok = f.readyMarks[0];
     ok.SetVisible(true);
     f.Win().BringToFront(ok);
     c.countdowns.nextHandCountdownOn = false;
-    f.Ctl("Time_Oper").SetVisible(false);
-    f.Ctl("Number").SetVisible(false);
+    f.clock.SetVisible(false);
+    f.countdown.SetVisible(false);
     c.buttonLocked[kStartButton] = true;
 
     if (c.leftTable) {
@@ -51,8 +51,8 @@ StartPress PressStartButton(client::Client& c) {
 
     auto& cd = c.countdowns;
     if (cd.shuffleRequested && cd.shuffleArmed) {
-        auto& img = f.Ctl("ImgShuffle");
-        auto& lbl = f.Ctl("LblShuffle");
+        auto& img = f.shufflePlate;
+        auto& lbl = f.shuffleText;
         img.SetVisible(true);
         f.Win().BringToFront(img);
         lbl.SetVisible(true);

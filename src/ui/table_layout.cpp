@@ -5,6 +5,7 @@
 #include "media/sound_effects.h"
 #include "net/lobby_window.h"
 #include "ui/window_chrome.h"
+#include "windows/table_window.h"
 
 namespace zindle::ui {
 
@@ -44,7 +45,7 @@ void Front(client::Client& c, Control& ctl) { c.mainForm.Win().BringToFront(ctl)
 void SizeWindow(client::Client& c) {
     auto& f = c.mainForm;
     auto& win = f.Win();
-    auto& pic1 = f.Ctl("Pic1");
+    auto& pic1 = f.tablePicture;
     const auto screen = c.plat.screen.PrimarySize();
     // The frame is 8 pixels at the sides and bottom and 20 at the top (the title strip).
     const Axis vertical = FitAxis(screen.height, 768, 20, 8);
@@ -59,14 +60,14 @@ void SizeWindow(client::Client& c) {
     f.scaleX = f.scaleY = small ? kSmallScale : 1.0;
     const Scaler s = ScalerOf(c);
 
-    auto& top = f.Ctl("imgDinglan");
-    auto& bottom = f.Ctl("imgDilan");
+    auto& top = f.topBar;
+    auto& bottom = f.bottomBar;
     if (small) {
         pic1.SetPicture(0);
-        pic1.SetPicture(f.Ctl("Pic2").Picture());
+        pic1.SetPicture(f.smallTablePicture.Picture());
         win.SendToBack(pic1);
-        f.Ctl("Sysmsg", 0).SetFontSize(8);
-        f.Ctl("Sysmsg", 1).SetFontSize(8);
+        f.strip[0].SetFontSize(8);
+        f.strip[1].SetFontSize(8);
         top.Resize(800, 96 * s.sy);
         top.SetStretch(true);
         bottom.Resize(800, 117 * s.sy);
@@ -75,11 +76,11 @@ void SizeWindow(client::Client& c) {
     bottom.Move(0, table.height - bottom.Geom().height + 2 * s.sy);
     top.Move(0, 0);
 
-    s.Move(f.Ctl("backCai"), 40, 180);
-    s.Move(f.Ctl("backHu"), 40, 300);
-    auto& clock = f.Ctl("Time_Oper");
+    s.Move(f.handTray, 40, 180);
+    s.Move(f.callTray, 40, 300);
+    auto& clock = f.clock;
     s.Move(clock, 864, 299);
-    f.Ctl("Number").Move(clock.Geom().left + 30 * s.sx, clock.Geom().top + 50 * s.sy);
+    f.countdown.Move(clock.Geom().left + 30 * s.sx, clock.Geom().top + 50 * s.sy);
 
     if (c.shell.framed) PaintFrame(c);
 }
@@ -90,30 +91,30 @@ void InitTableControls(client::Client& c) {
     const double sx = s.sx;
 
     // Portraits are drawn at the large size and shrink into the smaller frames.
-    for (int i = 0; i < 3; ++i) f.Ctl("Tou", i).SetStretch(true);
-    auto& tou0 = f.Ctl("Tou", 0);
+    for (int i = 0; i < 3; ++i) f.portraits[i].SetStretch(true);
+    auto& tou0 = f.portraits[0];
     s.Place(tou0, 10, 668, 85, 90);
     Front(c, tou0);
     const double touLeft[] = {0, 262, 693};
     for (int i = 1; i <= 2; ++i) {
-        auto& tou = f.Ctl("Tou", i);
+        auto& tou = f.portraits[i];
         s.Place(tou, touLeft[i], 15, 70, 62);
         tou.SetVisible(true);
         Front(c, tou);
     }
 
     auto buttonPic = [&](int i) { return media::ButtonPic(i < 3 ? 2 * i : 2 * i + 2, sx); };
-    s.Place(f.Ctl("AnNiu", 0), 571, 732, 50, 30);
-    s.Place(f.Ctl("AnNiu", 1), 648, 699, 60, 30);
+    s.Place(f.bar[0], 571, 732, 50, 30);
+    s.Place(f.bar[1], 648, 699, 60, 30);
     for (int i = 2; i <= 8; ++i) {
-        auto& b = f.Ctl("AnNiu", i);
-        const auto& row = f.Ctl("AnNiu", i < 5 ? 1 : 5).Geom();
-        const double left = i == 5 ? f.Ctl("AnNiu", 1).Geom().left : f.Ctl("AnNiu", i - 1).Geom().left + 70 * sx;
-        const double topPos = i == 5 ? f.Ctl("AnNiu", 1).Geom().top + 32 * s.sy : row.top;
+        auto& b = f.bar[i];
+        const auto& row = f.bar[i < 5 ? 1 : 5].Geom();
+        const double left = i == 5 ? f.bar[1].Geom().left : f.bar[i - 1].Geom().left + 70 * sx;
+        const double topPos = i == 5 ? f.bar[1].Geom().top + 32 * s.sy : row.top;
         b.SetGeometry({left, topPos, 60 * sx, 30 * s.sy});
     }
     for (int i = 0; i <= 8; ++i) {
-        auto& b = f.Ctl("AnNiu", i);
+        auto& b = f.bar[i];
         b.SetPicture(buttonPic(i));
         if (i >= 1) {
             b.SetVisible(true);
@@ -121,15 +122,15 @@ void InitTableControls(client::Client& c) {
         }
     }
 
-    auto& ok0 = f.Ctl("OK", 0);
+    auto& ok0 = f.readyMarks[0];
     s.Move(ok0, 460, 620);
     ok0.SetVisible(false);
-    s.Move(f.Ctl("OK", 1), 60, 280);
-    s.Move(f.Ctl("OK", 2), 900, 280);
-    f.Ctl("OK", 1).SetVisible(false);
-    f.Ctl("OK", 2).SetVisible(false);
+    s.Move(f.readyMarks[1], 60, 280);
+    s.Move(f.readyMarks[2], 900, 280);
+    f.readyMarks[1].SetVisible(false);
+    f.readyMarks[2].SetVisible(false);
 
-    auto& bank = f.Ctl("Bank");
+    auto& bank = f.storeButton;
     s.Move(bank, 699, 658);
     if (sx < 1) bank.Resize(bank.Geom().width * sx, bank.Geom().height * s.sy);
     bank.SetVisible(true);
@@ -141,14 +142,14 @@ void InitTableControls(client::Client& c) {
     c.buttonLocked[2] = true;
 
     for (int i = 0; i < 3; ++i) {
-        for (const char* base : {"Nid", "Cash", "Level"}) {
-            auto& label = f.Ctl(base, i);
+        for (auto* labels : {&f.nicks, &f.coins, &f.levels}) {
+            auto& label = (*labels)[i];
             label.SetVisible(true);
             Front(c, label);
         }
         if (sx < 1) {
-            f.Ctl("Cash", i).SetFontSize(8);
-            f.Ctl("Level", i).SetFontSize(8);
+            f.coins[i].SetFontSize(8);
+            f.levels[i].SetFontSize(8);
         }
     }
     c.shell.g_bTimeLimit = true;
@@ -168,17 +169,17 @@ void PlaceSeatLabels(client::Client& c) {
     };
     for (int i = 0; i < 3; ++i) {
         const auto& p = kSeats[i];
-        s.Move(f.Ctl("Nid", i), p.nidL, p.nidT);
-        s.Move(f.Ctl("Cash", i), p.cashL, p.cashT);
-        s.Move(f.Ctl("Level", i), p.levelL, p.levelT);
+        s.Move(f.nicks[i], p.nidL, p.nidT);
+        s.Move(f.coins[i], p.cashL, p.cashT);
+        s.Move(f.levels[i], p.levelL, p.levelT);
     }
-    s.Move(f.Ctl("Location"), 760, 668);
-    s.Place(f.Ctl("imgword1"), 640, 659, 57, 13);
-    s.Place(f.Ctl("imgword2"), 640, 675, 57, 13);
-    auto& back = f.Ctl("imgLocation");
+    s.Move(f.location, 760, 668);
+    s.Place(f.phraseButton1, 640, 659, 57, 13);
+    s.Place(f.phraseButton2, 640, 675, 57, 13);
+    auto& back = f.locationPlate;
     s.Place(back, 632, 654, 394, 39);
     back.SetStretch(true);
-    for (const char* name : {"imgLocation", "Location", "imgword1", "imgword2"}) Front(c, f.Ctl(name));
+    for (auto* ctl : {&back, &f.location, &f.phraseButton1, &f.phraseButton2}) Front(c, *ctl);
 }
 
 void LayoutTable(client::Client& c) {
@@ -187,43 +188,43 @@ void LayoutTable(client::Client& c) {
     const double sx = s.sx;
     const double sy = s.sy;
 
-    auto& marker = f.Ctl("opPlayer");
+    auto& marker = f.turnMarker;
     marker.Resize(316 * sx, 67 * sy);
     marker.SetVisible(false);
-    auto& operBack = f.Ctl("ImgOperBack");
+    auto& operBack = f.turnPanel;
     s.Place(operBack, 780, 430, 200, 54);
     operBack.SetVisible(false);
-    auto& operBar = f.Ctl("ImgOperBar");
+    auto& operBar = f.turnPanelBar;
     s.Place(operBar, 824, 444, 113, 25);
     operBar.SetVisible(false);
 
     const auto& ob = operBack.Geom();
     const auto& bar = operBar.Geom();
-    f.Ctl("Operation", 0).SetGeometry({ob.left + 2 * sx, ob.top + 16 * sy, 42 * sx, 22 * sy});
-    f.Ctl("Operation", 1).SetGeometry({ob.left + 155 * sx, ob.top + 16 * sy, 42 * sx, 22 * sy});
-    f.Ctl("Operation", 2).SetGeometry({bar.left, bar.top - 5 * sy, 37 * sx, 38 * sy});
-    const auto& op2 = f.Ctl("Operation", 2).Geom();
-    f.Ctl("Operation", 3).SetGeometry({op2.left + 76 * sx, op2.top, 37 * sx, 38 * sy});
+    f.operations[0].SetGeometry({ob.left + 2 * sx, ob.top + 16 * sy, 42 * sx, 22 * sy});
+    f.operations[1].SetGeometry({ob.left + 155 * sx, ob.top + 16 * sy, 42 * sx, 22 * sy});
+    f.operations[2].SetGeometry({bar.left, bar.top - 5 * sy, 37 * sx, 38 * sy});
+    const auto& op2 = f.operations[2].Geom();
+    f.operations[3].SetGeometry({op2.left + 76 * sx, op2.top, 37 * sx, 38 * sy});
     for (int i = 4; i <= 5; ++i) {
-        const double above = f.Ctl("Operation", i - 1).Geom().height;
-        f.Ctl("Operation", i).SetGeometry({820 * sx, 500 * sy + 1.35 * (i - 4) * above, 120 * sx, 51 * sy});
+        const double above = f.operations[i - 1].Geom().height;
+        f.operations[i].SetGeometry({820 * sx, 500 * sy + 1.35 * (i - 4) * above, 120 * sx, 51 * sy});
     }
 
     for (int i = 1; i <= 2; ++i) {
-        auto& plate = f.Ctl("imgDefen", i);
-        plate.SetGeometry({f.Ctl("Tou", i).Geom().left + 5 * sx, 95 * sy, 316 * sx, 67 * sy});
+        auto& plate = f.scorePlates[i];
+        plate.SetGeometry({f.portraits[i].Geom().left + 5 * sx, 95 * sy, 316 * sx, 67 * sy});
         plate.SetPicture(146);
         plate.SetVisible(false);
     }
-    f.Ctl("imgDefen", 1).Move(12 * sx, f.Ctl("imgDefen", 1).Geom().top);
-    auto& plate0 = f.Ctl("imgDefen", 0);
-    plate0.SetGeometry({12 * sx, f.Ctl("Imgwealth").Geom().top + 80 * sy, 125 * sx, 100 * sy});
+    f.scorePlates[1].Move(12 * sx, f.scorePlates[1].Geom().top);
+    auto& plate0 = f.scorePlates[0];
+    plate0.SetGeometry({12 * sx, f.wealthBadge.Geom().top + 80 * sy, 125 * sx, 100 * sy});
     plate0.SetPicture(148);
     plate0.SetVisible(false);
 
     for (int i = 0; i < 3; ++i) {
-        const auto& plate = f.Ctl("imgDefen", i).Geom();
-        auto& label = f.Ctl("LabFen", i);
+        const auto& plate = f.scorePlates[i].Geom();
+        auto& label = f.scoreLabels[i];
         const double left = plate.left + (i == 0 ? 25 : 12) * sx;
         const double top = plate.top + (i == 0 ? 55 * sy : plate.height / 4);
         label.SetGeometry({left, top, 273 * sx, 33 * sy});
@@ -231,18 +232,18 @@ void LayoutTable(client::Client& c) {
         label.SetVisible(false);
         Front(c, label);
     }
-    for (int i = 0; i < 9; ++i) Front(c, f.Ctl("MJ_Image", i));
+    for (int i = 0; i < 9; ++i) Front(c, f.trayTiles[i]);
 
     const double caiWidth = 50 * sx;
     for (int i = 0; i < 13; ++i) {
-        auto& tile = f.Ctl("MJ_Cai", i);
+        auto& tile = f.hiddenHand[i];
         tile.SetGeometry({70 * sx + i * (20 * sx + caiWidth), 190 * sy, caiWidth, 77 * sy});
         tile.SetVisible(false);
         Front(c, tile);
     }
 
     for (int i = 0; i < 27; ++i) {
-        auto& button = f.Ctl("MJ_Oper", i);
+        auto& button = f.tileButtons[i];
         const int first = i / 9 * 9;
         const double x0 = i < 9 ? 370 : i < 18 ? 580 : 160;
         const double w = 51 * sx;
@@ -254,48 +255,48 @@ void LayoutTable(client::Client& c) {
     }
 
     for (int i = 0; i < 2; ++i) {
-        auto& strip = f.Ctl("Sysmsg", i);
+        auto& strip = f.strip[i];
         const double height = sx < 1 ? (26 * sy + 4) / 2 : 13;
         const double top = i == 0 ? (sx < 1 ? 696 * sy - 2 * sy : 696)
-                                  : f.Ctl("Sysmsg", 0).Geom().top + f.Ctl("Sysmsg", 0).Geom().height;
+                                  : f.strip[0].Geom().top + f.strip[0].Geom().height;
         strip.SetGeometry({312 * sx, top, 281 * sx, height});
         strip.SetVisible(true);
     }
 
-    s.Place(f.Ctl("Lbchat"), 594, 694, 25, 33);
-    Front(c, f.Ctl("sc_chat", 0));
-    Front(c, f.Ctl("sc_chat", 1));
-    Front(c, f.Ctl("Lbchat"));
+    s.Place(f.chatWindowButton, 594, 694, 25, 33);
+    Front(c, f.chatArrows[0]);
+    Front(c, f.chatArrows[1]);
+    Front(c, f.chatWindowButton);
 
-    s.Place(f.Ctl("Chat"), 312, 732, 250, 33);
-    f.Ctl("Chat").SetVisible(true);
+    s.Place(f.chatBox, 312, 732, 250, 33);
+    f.chatBox.SetVisible(true);
 
-    auto& bird = f.Ctl("Bird");
+    auto& bird = f.welcomePicture;
     s.Place(bird, 936, 680, 82, 80);
     bird.SetVisible(true);
     Front(c, bird);
-    auto& web1 = f.Ctl("WebBrowser1");
+    auto& web1 = f.welcomePanel;
     web1.SetGeometry({bird.Geom().left + 2 * sx, bird.Geom().top + 2 * sy, 82 * sx, 80 * sy});
     web1.SetVisible(false);
 
-    auto& ad = f.Ctl("imgAd2");
+    auto& ad = f.bannerPicture;
     ad.SetGeometry({360 * sx, 8 * sx, 300 * sx, 75 * sy});
     Front(c, ad);
-    f.Ctl("WebBrowser2").SetGeometry({ad.Geom().left, ad.Geom().top, 300 * sx, 75 * sy});
-    f.Ctl("WebBrowser3").SetVisible(false);
+    f.bannerPanel.SetGeometry({ad.Geom().left, ad.Geom().top, 300 * sx, 75 * sy});
+    f.shufflePanel.SetVisible(false);
 
-    auto& badge = f.Ctl("Imgwealth");
+    auto& badge = f.wealthBadge;
     s.Move(badge, 15, 450);
     badge.SetVisible(false);
     Front(c, badge);
-    auto& wealth = f.Ctl("lbwealth");
+    auto& wealth = f.wealthLabel;
     wealth.Move(badge.Geom().left + (sx < 1 ? 45 : 40) * sx, badge.Geom().top + 12 * sy);
     wealth.SetFontSize(18);
     wealth.SetVisible(false);
     Front(c, wealth);
 
     for (int i = 0; i < 6; ++i) {
-        auto& op = f.Ctl("Operation", i);
+        auto& op = f.operations[i];
         op.SetPicture(media::OperationPic(i < 3 ? 2 * i : i == 3 ? 4 : 3 * i - 6));
         op.SetEnabled(false);
         op.SetVisible(false);
@@ -311,7 +312,7 @@ void LayoutTable(client::Client& c) {
             const bool picture = ctl->Kind() == platform::ControlKind::Picture ||
                                  ctl->Kind() == platform::ControlKind::Image;
             const bool sized = ctl->Geom().width > 0 && ctl->Geom().height > 0;
-            if (picture && sized && ctl->Base() != "Pic1" && ctl->Base() != "Pic2") ctl->SetStretch(true);
+            if (picture && sized && ctl != &f.tablePicture && ctl != &f.smallTablePicture) ctl->SetStretch(true);
         }
     }
 }

@@ -1,15 +1,11 @@
 #include "ui/window_chrome.h"
 
-#include <string_view>
-
 #include "client/client.h"
-#include "media/background_ids.h"
+#include "windows/table_window.h"
 #include "ui/exit_dialog.h"
-#include "ui/hide_game.h"
 
 namespace zindle::ui {
 
-using platform::ControlKind;
 using platform::EventKind;
 using platform::Geometry;
 
@@ -19,26 +15,24 @@ namespace {
 constexpr double kTwips = 15.0;
 constexpr double Px(double twips) { return twips / kTwips; }
 
-// The skin's pieces: the corners and edges of a window drawn at 690 x 3,300 twips; the
-// edges stretch to the window's size (W x H, in twips).
-struct Piece {
-    Geometry source;  // in the skin, twips
-    // Destination in twips: a fixed part plus a share of the window's width and height.
+// Where the frame's pieces go, in twips: a fixed part plus a share of the window's width
+// and height (W x H, in twips); the edges stretch to the window's size.
+struct Place {
     double left, leftW;
     double top, topH;
     double width, widthW;
     double height, heightH;
 };
 
-constexpr Piece kPieces[kFramePieces] = {
-    {{0, 0, 120, 300}, 0, 0, 0, 0, 120, 0, 300, 0},                // top left
-    {{120, 0, 120, 300}, 120, 0, 0, 0, -240, 1, 300, 0},           // top edge
-    {{570, 0, 120, 300}, -120, 1, 0, 0, 120, 0, 300, 0},           // top right
-    {{0, 300, 120, 2880}, 0, 0, 300, 0, 120, 0, -420, 1},          // left edge
-    {{570, 300, 120, 2880}, -120, 1, 300, 0, 120, 0, -420, 1},     // right edge
-    {{0, 3180, 120, 120}, 0, 0, -120, 1, 120, 0, 120, 0},          // bottom left
-    {{120, 3180, 120, 120}, 120, 0, -120, 1, -240, 1, 120, 0},     // bottom edge
-    {{570, 3180, 120, 120}, -120, 1, -120, 1, 120, 0, 120, 0},     // bottom right
+constexpr Place kPieces[windows::kFramePieces] = {
+    {0, 0, 0, 0, 120, 0, 300, 0},            // top left
+    {120, 0, 0, 0, -240, 1, 300, 0},         // top edge
+    {-120, 1, 0, 0, 120, 0, 300, 0},         // top right
+    {0, 0, 300, 0, 120, 0, -420, 1},         // left edge
+    {-120, 1, 300, 0, 120, 0, -420, 1},      // right edge
+    {0, 0, -120, 1, 120, 0, 120, 0},         // bottom left
+    {120, 0, -120, 1, -240, 1, 120, 0},      // bottom edge
+    {-120, 1, -120, 1, 120, 0, 120, 0},      // bottom right
 };
 
 // Icon at (50, 50) twips, 240 x 240; caption at (300, 25).
@@ -53,58 +47,20 @@ constexpr double kCloseRight = 70;
 constexpr double kButtonGap = 30;
 constexpr double kStripLeft = 290;
 constexpr double kStripExtra = 50;
-// The title buttons' pictures are 16 pixels square.
-constexpr double kTitleButtonSize = 16;
+// The caption is as high as the title buttons' pictures.
+constexpr double kCaptionHeight = 16;
 
-constexpr int kCloseFaces[] = {media::kCloseButton, media::kCloseButtonHover, media::kCloseButtonPressed};
-constexpr int kMinimiseFaces[] = {media::kMinimiseButton, media::kMinimiseButtonHover, media::kMinimiseButtonPressed};
-
-void ShowFace(platform::Window& w, const char* button, int holder) {
-    w.At(button, 0).SetPicture(w.At(button, holder).Picture());
-}
+// A title button shows the picture of one of its holders.
+void ShowFace(const platform::ControlArray<4>& button, int holder) { button[0].SetPicture(button[holder].Picture()); }
 
 void MinimiseTable(client::Client& c) {
     c.mainForm.Win().SetState(platform::WindowState::Minimised);
-    for (const char* name : {"Talk", "huifu", "VosSet"}) HideWindowNamed(c, name);
+    c.Talk.Win().SetVisible(false);
+    c.huifu.Win().SetVisible(false);
+    c.VosSet.Win().SetVisible(false);
 }
 
 }  // namespace
-
-void AddChromeControls(platform::Window& w) {
-    for (int i = 0; i < kFramePieces; ++i) {
-        auto& piece = w.Add("Frame", ControlKind::Image, i);
-        piece.SetPicture(media::kFrameSkin);
-        piece.SetStretch(true);
-        const Geometry& s = kPieces[i].source;
-        piece.SetPictureSource({Px(s.left), Px(s.top), Px(s.width), Px(s.height)});
-        piece.SetVisible(false);
-    }
-    auto& skin = w.Add("Skin", ControlKind::Picture);
-    skin.SetPicture(media::kFrameSkin);
-    skin.SetVisible(false);
-
-    auto& icon = w.Add("ImgIcon", ControlKind::Image);
-    icon.SetPicture(media::kWindowIcon);
-    icon.SetStretch(true);
-    icon.SetVisible(false);
-    auto& caption = w.Add("lcaption", ControlKind::Label);
-    caption.SetCaption(kDesignedCaption);
-    caption.SetForeColor(0xFFFFFF);
-    caption.SetFontBold(true);
-    caption.SetVisible(false);
-    // The strip lies over the caption, so the caption drags the window as well.
-    auto& strip = w.Add("LbMove", ControlKind::Label);
-    strip.SetVisible(false);
-    for (int i = 0; i <= kTitlePressed; ++i) {
-        for (const char* name : {"ImgClose", "ImgMin"}) {
-            auto& b = w.Add(name, ControlKind::Image, i);
-            const int* faces = std::string_view(name) == "ImgClose" ? kCloseFaces : kMinimiseFaces;
-            b.SetPicture(faces[i == 0 ? 0 : i - 1]);
-            b.Resize(kTitleButtonSize, kTitleButtonSize);
-            b.SetVisible(false);
-        }
-    }
-}
 
 void PaintFrame(client::Client& c) {
     auto& f = c.mainForm;
@@ -113,83 +69,82 @@ void PaintFrame(client::Client& c) {
     const double height = w.Geom().height * kTwips;
 
     // The frame is the window's own surface: behind everything on it.
-    for (int i = kFramePieces - 1; i >= 0; --i) {
-        const Piece& p = kPieces[i];
-        auto& piece = f.Ctl("Frame", i);
+    for (int i = windows::kFramePieces - 1; i >= 0; --i) {
+        const Place& p = kPieces[i];
+        auto& piece = f.frame[i];
         piece.SetGeometry({Px(p.left + p.leftW * width), Px(p.top + p.topH * height),
                            Px(p.width + p.widthW * width), Px(p.height + p.heightH * height)});
         piece.SetVisible(true);
         w.SendToBack(piece);
     }
 
-    auto& icon = f.Ctl("ImgIcon");
+    auto& icon = f.icon;
     icon.SetGeometry({Px(kIconAt), Px(kIconAt), Px(kIconSize), Px(kIconSize)});
     icon.SetVisible(true);
 
     const double sx = f.scaleX;
     const double sy = f.scaleY;
-    auto& close = f.Ctl("ImgClose", 0);
+    auto& close = f.title.close[0];
     const double closeLeft = width - close.Geom().width * kTwips - kCloseRight * sx;
     close.Move(Px(closeLeft), Px(kButtonTop * sy));
-    auto& minimise = f.Ctl("ImgMin", 0);
+    auto& minimise = f.title.minimise[0];
     const double minLeft = closeLeft - minimise.Geom().width * kTwips - kButtonGap * sx;
     minimise.Move(Px(minLeft), Px(kButtonTop * sy));
 
-    auto& strip = f.Ctl("LbMove");
+    auto& strip = f.dragStrip;
     strip.SetGeometry({Px(kStripLeft * sx), 0, Px(minLeft - kStripLeft * sx),
                        Px(kStripExtra * sy + close.Geom().height * kTwips)});
-    auto& caption = f.Ctl("lcaption");
-    caption.SetGeometry({Px(kCaptionLeft), Px(kCaptionTop), Px(minLeft - kCaptionLeft), kTitleButtonSize});
+    auto& caption = f.captionLabel;
+    caption.SetGeometry({Px(kCaptionLeft), Px(kCaptionTop), Px(minLeft - kCaptionLeft), kCaptionHeight});
     caption.SetForeColor(0xFFFFFF);
 
     for (auto* ctl : {&caption, &strip, &minimise, &close}) {
         ctl->SetVisible(true);
         w.BringToFront(*ctl);
     }
-    ShowFace(w, "ImgClose", kTitleNormal);
-    ShowFace(w, "ImgMin", kTitleNormal);
+    ShowFace(f.title.close, windows::kTitleNormal);
+    ShowFace(f.title.minimise, windows::kTitleNormal);
     c.shell.chromeNormal = true;
 }
 
 void ChromeNormal(client::Client& c) {
     if (c.shell.chromeNormal) return;
-    auto& w = c.mainForm.Win();
-    ShowFace(w, "ImgClose", kTitleNormal);
-    ShowFace(w, "ImgMin", kTitleNormal);
+    ShowFace(c.mainForm.title.close, windows::kTitleNormal);
+    ShowFace(c.mainForm.title.minimise, windows::kTitleNormal);
     c.shell.chromeNormal = true;
 }
 
 bool OnChromeEvent(client::Client& c, const platform::ControlEvent& e) {
-    auto& w = c.mainForm.Win();
-    const std::string& name = e.control;
-    if (name == "Frame") {
+    auto& f = c.mainForm;
+    if (f.frame.Contains(e.source)) {
         // The frame is the window's own surface.
         if (e.kind == EventKind::MouseMove) ChromeNormal(c);
         return true;
     }
-    if (name == "LbMove") {
+    if (e.source == &f.dragStrip) {
         if (e.kind == EventKind::MouseMove) ChromeNormal(c);
         if (e.kind == EventKind::MouseDown && e.button == 1) {
-            HideWindowNamed(c, "Talk");
-            HideWindowNamed(c, "huifu");
-            w.BeginUserMove();
+            c.Talk.Win().SetVisible(false);
+            c.huifu.Win().SetVisible(false);
+            f.Win().BeginUserMove();
         }
         return true;
     }
-    if (name != "ImgClose" && name != "ImgMin") return false;
+    const bool close = f.title.close.Contains(e.source);
+    if (!close && !f.title.minimise.Contains(e.source)) return false;
     if (e.index != 0) return true;
-    const char* button = name == "ImgClose" ? "ImgClose" : "ImgMin";
+    const auto& button = close ? f.title.close : f.title.minimise;
     switch (e.kind) {
-        case EventKind::MouseDown: ShowFace(w, button, kTitlePressed); break;
-        case EventKind::MouseUp: ShowFace(w, button, kTitleHover); break;
+        case EventKind::MouseDown: ShowFace(button, windows::kTitlePressed); break;
+        case EventKind::MouseUp: ShowFace(button, windows::kTitleHover); break;
         case EventKind::MouseMove:
             if (c.shell.chromeNormal) {
-                ShowFace(w, button, kTitleHover);
+                ShowFace(button, windows::kTitleHover);
                 c.shell.chromeNormal = false;
             }
             break;
         case EventKind::Click:
-            if (name == "ImgClose") {
+            if (close) {
                 ToggleExitDialog(c);
             } else {
                 MinimiseTable(c);

@@ -10,10 +10,6 @@ namespace zindle::client { class Client; }
 
 namespace zindle::web {
 
-inline constexpr const char* kWelcomePanel = "WebBrowser1";
-inline constexpr const char* kBanner = "WebBrowser2";
-inline constexpr const char* kShufflePanel = "WebBrowser3";
-
 // Pages on the operator's web site.
 inline constexpr const char* kBannerPath = "/ad/adddz.php";          // the banner at the designed size
 inline constexpr const char* kSmallBannerPath = "/ad/adddz_86.php";  // at the small scale

@@ -29,7 +29,7 @@ TEST_F(ChatInput, EnterSendsAtMostOnceIn800MsAndATooEarlyLineIsLostWithANotice) 
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Ms(1000);  // the previous case's cool-down is over
-        c().Talk.Ctl("Text1").Clear();
+        c().Talk.Win().At("Text1").Clear();
         SentChats();
 
         Type(k.first);
@@ -43,7 +43,7 @@ TEST_F(ChatInput, EnterSendsAtMostOnceIn800MsAndATooEarlyLineIsLostWithANotice) 
         if (k.notice) {
             ASSERT_EQ(History().size(), 1u);
             EXPECT_EQ(History().back(), "（发送消息太快！）");
-            EXPECT_EQ(c().Talk.Ctl("Text1").TopIndex(), 0);
+            EXPECT_EQ(c().Talk.Win().At("Text1").TopIndex(), 0);
         } else {
             EXPECT_TRUE(History().empty());
         }
@@ -151,7 +151,7 @@ TEST_F(ChatInput, TheSendButtonWorksOnlyAtTheTableButThereEvenInTheCoolDownAndFo
 }
 
 TEST_F(ChatInput, AKeyInTheChatBoxEmptiesAHistoryOfMoreThanAHundredLines) {
-    auto& history = c().Talk.Ctl("Text1");
+    auto& history = c().Talk.Win().At("Text1");
     for (int i = 0; i < 100; ++i) history.AddLine("line");
     Key('A');
     EXPECT_EQ(history.Lines().size(), 100u);

@@ -15,7 +15,7 @@ protected:
     platform::Window& TalkWin() { return c().Talk.Win(); }
     platform::Window& PhraseWin() { return c().huifu.Win(); }
     void PhraseEvent(EventKind kind, const std::string& control, int listIndex = -1) {
-        if (listIndex >= 0) c().huifu.Ctl(control).SetListIndex(listIndex);
+        if (listIndex >= 0) c().huifu.Win().At(control).SetListIndex(listIndex);
         platform::ControlEvent e;
         e.kind = kind;
         e.control = control;
@@ -95,13 +95,13 @@ TEST_F(ChatWindows, BothWindowsStandOverTheLowerMiddleOfTheTable) {
     EXPECT_DOUBLE_EQ(g.height, 170);
     EXPECT_DOUBLE_EQ(g.top, m.top + m.height - 1.45 * 170);
     EXPECT_DOUBLE_EQ(g.left, m.left + (m.width - 330) / 2.3);
-    const auto& list = c().Talk.Ctl("Text1").Geom();
+    const auto& list = c().Talk.Win().At("Text1").Geom();
     EXPECT_DOUBLE_EQ(list.width, 312);
     EXPECT_DOUBLE_EQ(list.height, 157.6);
-    EXPECT_TRUE(c().Talk.Ctl("Text1").Visible());
+    EXPECT_TRUE(c().Talk.Win().At("Text1").Visible());
     EXPECT_FALSE(TalkWin().InTaskbar());
 
-    c().Talk.Ctl("Label1").SetVisible(true);
+    c().Talk.Win().At("Label1").SetVisible(true);
     platform::ControlEvent close;
     close.kind = EventKind::Click;
     close.control = "Label1";

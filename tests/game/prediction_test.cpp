@@ -109,7 +109,7 @@ protected:
         return calls;
     }
 
-    platform::Control& Ctl(const char* base, int index = -1) { return c().mainForm.Ctl(base, index); }
+    platform::Control& Ctl(const char* base, int index = -1) { return c().mainForm.Win().At(base, index); }
     int TrayPicture(int i) { return Ctl("MJ_Image", i).Picture(); }
     static int Face(int kind) { return media::TilePic(media::TileFaceSlot(kind)); }
     bool PanelHidden() {

@@ -139,20 +139,20 @@ TEST_F(ScoreWindowsTest, ThePlayerCardShowsBesideTheSeat) {
     c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Nid", 1));
     ASSERT_TRUE(card.Visible());
     const Lines expected = {"bob的昵称", "女", "杭州", "500", "100", "7", "1", "4", "2"};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(c().Information.Ctl("Inf", i).Caption(), expected[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(c().Information.Win().At("Inf", i).Caption(), expected[static_cast<std::size_t>(i)]);
     const auto& table = c().mainForm.Win().Geom();
     EXPECT_DOUBLE_EQ(card.Geom().top, table.top + 0.11 * table.height);
 
     // Up already: another seat does not move it; the table under the mouse puts it away.
     c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Tou", 2));
-    EXPECT_EQ(c().Information.Ctl("Inf", 0).Caption(), "bob的昵称");
+    EXPECT_EQ(c().Information.Win().At("Inf", 0).Caption(), "bob的昵称");
     c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Pic1"));
     EXPECT_FALSE(card.Visible());
 
     // Seat 2 at the full scale: two thirds of the table's width and 120 pixels further.
     c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Level", 2));
     const double twoThirds = static_cast<double>(static_cast<long long>(table.width * 15 * 2) / 3) / 15;
-    EXPECT_DOUBLE_EQ(card.Geom().left, table.left + c().mainForm.Ctl("Pic1").Geom().left + twoThirds + 120);
+    EXPECT_DOUBLE_EQ(card.Geom().left, table.left + c().mainForm.Win().At("Pic1").Geom().left + twoThirds + 120);
     c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Pic1"));
 
     c().data.Detail[1].unick.clear();

@@ -32,7 +32,7 @@ void Raise(platform::Window& w, EventKind kind, const char* control, int index) 
 class Settings : public SeatedTable {
 protected:
     platform::Window& Win() { return c().VosSet.Win(); }
-    platform::Control& Switch(int row) { return c().VosSet.Ctl("Command2", row); }
+    platform::Control& Switch(int row) { return c().VosSet.Win().At("Command2", row); }
     void Opener() { Raise(c().mainForm.Win(), EventKind::Click, "AnNiu", 3); }
     void Flip(int row) { Raise(Win(), EventKind::Click, "Command2", row); }
     void Confirm() { Raise(Win(), EventKind::Click, "Command1", media::kConfirm); }

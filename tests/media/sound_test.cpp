@@ -38,7 +38,7 @@ protected:
         e.control = "MJ_Oper";
         e.index = kind;
         e.button = 1;
-        session::OnTableEvent(c(), e);
+        c().mainForm.Win().Raise(e);
     }
     // A change of the window's state runs the table's handler, whoever makes it.
     void Minimise() { c().mainForm.Win().SetState(platform::WindowState::Minimised); }

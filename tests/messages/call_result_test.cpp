@@ -15,7 +15,7 @@
 #include "protocol/builders.h"
 #include "protocol/server_messages.h"
 #include "support/client_fixture.h"
-#include "ui/table_window.h"
+#include "windows/table_window.h"
 
 namespace zindle::testing {
 namespace {
@@ -70,7 +70,7 @@ protected:
     }
     void Seconds(double s) { Tick(static_cast<int>(s * 20)); }
 
-    platform::Control& Ctl(const char* base, int index = -1) { return c().mainForm.Ctl(base, index); }
+    platform::Control& Ctl(const char* base, int index = -1) { return c().mainForm.Win().At(base, index); }
     int Stack(const platform::Control& ctl) { return c().mainForm.Win().StackIndex(ctl); }
     static int Face(int kind) { return media::TilePic(media::TileFaceSlot(kind)); }
 

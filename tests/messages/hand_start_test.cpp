@@ -81,7 +81,7 @@ protected:
         };
         probeTimer_->Start();
     }
-    platform::Control& Ctl(const std::string& base, int i = -1) { return c().mainForm.Ctl(base, i); }
+    platform::Control& Ctl(const std::string& base, int i = -1) { return c().mainForm.Win().At(base, i); }
     const game::TableState& T() { return c().data; }
 
     bool small_ = false;

@@ -36,12 +36,12 @@ TEST_F(LoginReplies, AcceptedSeatsTheClientAndOpensThePages) {
     EXPECT_FALSE(c().pump.loginSent);
     EXPECT_TRUE(c().TimerKeepAlive->IsActive());
     EXPECT_EQ(c().countdowns.turnReload, 17);
-    EXPECT_EQ(f.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{"连接服务器成功！"});
-    ASSERT_EQ(f.Ctl("Sysmsg", 1).Lines().size(), 1u);
-    EXPECT_NE(f.Ctl("Sysmsg", 1).Lines()[0].find(c().webSite), std::string::npos);
+    EXPECT_EQ(f.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"连接服务器成功！"});
+    ASSERT_EQ(f.Win().At("Sysmsg", 1).Lines().size(), 1u);
+    EXPECT_NE(f.Win().At("Sysmsg", 1).Lines()[0].find(c().webSite), std::string::npos);
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{lobbymsg::LoggedIn});
     EXPECT_EQ(fake.web.last["WebBrowser1"], "http://127.0.0.1:8088/notice");
-    EXPECT_EQ(f.Ctl("WebBrowser1").Geom().left, 1024) << "the page loads out of sight";
+    EXPECT_EQ(f.Win().At("WebBrowser1").Geom().left, 1024) << "the page loads out of sight";
     EXPECT_EQ(fake.web.last["WebBrowser2"], c().webSite + "/ad/adddz.php");
 }
 
@@ -66,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoginPage,
 TEST_F(LoginReplies, AnExistingStatusLineIsKeptAndTheSmallTableGetsTheSmallBanner) {
     fake.screen.size = {800, 600};
     StartLoggedIn();
-    c().mainForm.Ctl("Sysmsg", 0).AddLine("earlier");
+    c().mainForm.Win().At("Sysmsg", 0).AddLine("earlier");
     c().shell.hideMode = true;
     Dispatch(LoginReplyPacket(1, 20));
-    EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{"earlier"});
+    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"earlier"});
     EXPECT_EQ(fake.web.last["WebBrowser2"], c().webSite + "/ad/adddz_86.php");
     EXPECT_EQ(c().countdowns.turnReload, 2) << "a hidden game reloads its turns at 2";
 }
@@ -85,7 +85,7 @@ TEST_P(LoginRefused, TellsTheLobbyAndEnds) {
     StartLoggedIn();
     Dispatch(LoginReplyPacket(GetParam().outcome));
     EXPECT_TRUE(c().ended);
-    EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{GetParam().text});
+    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{GetParam().text});
     EXPECT_EQ(fake.lobby.posted, (std::vector<std::uint32_t>{lobbymsg::LoggingIn, platform::LobbyChannel::kRestore}));
 }
 
@@ -102,7 +102,7 @@ TEST_F(LoginReplies, RejoinAcceptedAndRefused) {
     Dispatch(yes);
     EXPECT_TRUE(c().rejoined);
     EXPECT_TRUE(c().pump.inTable);
-    EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{"正在重连服务器，请等待...！"});
+    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"正在重连服务器，请等待...！"});
     EXPECT_EQ(c().echoTag, (protocol::EchoTag{0, 0}));
 
     Dispatch(Make(29));

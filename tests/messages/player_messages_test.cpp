@@ -57,7 +57,7 @@ protected:
             Dispatch(Info(f));
         }
     }
-    platform::Control& Ctl(const std::string& base, int i = -1) { return c().mainForm.Ctl(base, i); }
+    platform::Control& Ctl(const std::string& base, int i = -1) { return c().mainForm.Win().At(base, i); }
     std::vector<std::string> Strip(int i) { return Ctl("Sysmsg", i).Lines(); }
     const game::TableState& T() { return c().data; }
 };

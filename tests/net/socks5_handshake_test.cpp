@@ -171,7 +171,7 @@ protected:
         ASSERT_EQ(last.size(), protocol::kPacketSize) << "the login packet goes out whole, at once";
         EXPECT_TRUE(std::equal(last.begin(), last.end(), c().loginPacket.begin()));
         EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{net::lobbymsg::LoggedIn});
-        EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{"连接代理服务器成功！"});
+        EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"连接代理服务器成功！"});
         EXPECT_TRUE(c().TimerBong->IsActive()) << "the pump runs once the tunnel stands";
         EXPECT_TRUE(fake.dialogs.shown.empty());
         EXPECT_EQ(c().recvRing.Waiting(), gameBytes) << "handshake bytes reached the game's ring";

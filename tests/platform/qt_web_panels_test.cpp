@@ -236,7 +236,7 @@ protected:
         return false;
     }
 
-    Control& Ctl(const char* name) { return c.mainForm.Ctl(name); }
+    Control& Ctl(const char* name) { return c.mainForm.Win().At(name); }
     QWidget* Widget(const char* name) { return view.WidgetFor(Ctl(name)); }
     static QRect Rect(const Geometry& g) {
         return QRect(static_cast<int>(std::lround(g.left)), static_cast<int>(std::lround(g.top)),

@@ -7,7 +7,7 @@
 #include "net/lobby_window.h"
 #include "session/pump.h"
 #include "support/table_fixture.h"
-#include "ui/other_exit_dialog.h"
+#include "ui/leave_notice.h"
 
 namespace zindle::testing {
 namespace {
@@ -37,7 +37,7 @@ protected:
                 break;
             case Route::BackToTheLobby:
                 // The secondary exit dialog, as a failed reconnection or a forced leave shows it.
-                ui::ShowOtherExit(c(), "重连失败，请检查您的网络！");
+                ui::ShowLeaveNotice(c(), "重连失败，请检查您的网络！");
                 c().frmOtherExit.Win().Raise({platform::EventKind::Click, "imgOK"});
                 break;
         }
@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(c().pump.loginSent);
         Deliver(protocol::BuildLoginReply(protocol::login_reply::kAccepted, 20, ""));
     }
-    std::vector<std::string> Strip() { return c().mainForm.Ctl("Sysmsg", 0).Lines(); }
+    std::vector<std::string> Strip() { return c().mainForm.Win().At("Sysmsg", 0).Lines(); }
     bool Announced() {
         for (const auto& line : Strip()) {
             if (line == "游戏将在15秒内开始") return true;

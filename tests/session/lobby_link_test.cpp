@@ -40,13 +40,13 @@ TEST_F(LobbyLink, StateQueryIsAnsweredByHandState) {
 TEST_F(LobbyLink, LeavingDuringASeatChangeTakesItsDisplayDownAndStopsItsTimer) {
     Seat();
     auto& shuffle = *c().TimerShuffle;
-    c().mainForm.Ctl("LblShuffle").SetVisible(true);
-    c().mainForm.Ctl("ImgShuffle").SetVisible(true);
+    c().mainForm.Win().At("LblShuffle").SetVisible(true);
+    c().mainForm.Win().At("ImgShuffle").SetVisible(true);
     c().countdowns.shuffleShowing = true;
     shuffle.Start();
     fake.lobby.Send(lobbymsg::NoHand);
-    EXPECT_FALSE(c().mainForm.Ctl("LblShuffle").Visible());
-    EXPECT_FALSE(c().mainForm.Ctl("ImgShuffle").Visible());
+    EXPECT_FALSE(c().mainForm.Win().At("LblShuffle").Visible());
+    EXPECT_FALSE(c().mainForm.Win().At("ImgShuffle").Visible());
     EXPECT_FALSE(c().countdowns.shuffleShowing);
     EXPECT_FALSE(shuffle.IsActive()) << "the dots of a display no longer shown";
 }

@@ -218,7 +218,7 @@ TEST_F(Pump, IdleHandIsLeftAfter2400QuietDrainSteps) {
     EXPECT_FALSE(c().data.inHand);
     EXPECT_EQ(fake.socket.state, platform::TcpSocket::kClosed);
     EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
-    EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{"已经与服务器断开连接，请重新入座！"});
+    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"已经与服务器断开连接，请重新入座！"});
 }
 
 TEST_F(Pump, IdleHandWithoutALobbyEndsTheProgram) {

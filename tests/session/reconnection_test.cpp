@@ -42,7 +42,7 @@ TEST_F(Reconnection, SecondAttemptThatConnectsSendsOneRejoinRequest) {
     EXPECT_EQ(Attempts(), 0) << "the first attempt waits one interval";
     fake.scheduler.Advance(200);
     EXPECT_EQ(Attempts(), 1);
-    EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 0).Lines(), std::vector<std::string>{"正在重新连接服务器..."});
+    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"正在重新连接服务器..."});
     fake.scheduler.Advance(3000);
     ASSERT_EQ(Attempts(), 2);
     fake.socket.Accept();

@@ -23,14 +23,14 @@ TEST_F(Startup, SampleLineConnectsDirectlyAndShowsTheTable) {
     EXPECT_EQ(fake.socket.connects, 1);
     EXPECT_TRUE(c().pump.loginPending);
     EXPECT_TRUE(c().TimerBong->IsActive());
-    EXPECT_EQ(c().mainForm.Ctl("Location").Caption(), "杭州");
-    EXPECT_EQ(c().mainForm.Ctl("Location").FontSize(), 12);
+    EXPECT_EQ(c().mainForm.Win().At("Location").Caption(), "杭州");
+    EXPECT_EQ(c().mainForm.Win().At("Location").FontSize(), 12);
     EXPECT_EQ(c().mainForm.Win().Caption(), "My Table");
     EXPECT_TRUE(c().mainForm.Win().Visible());
     // Minimised, so that the lobby stays in front while the client connects; the third
     // player's arrival brings the table forward.
     EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
-    EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 1).Lines(), std::vector<std::string>{"正在连接服务器..."});
+    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 1).Lines(), std::vector<std::string>{"正在连接服务器..."});
     EXPECT_EQ(c().data.custom[0].name, "alice");
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{LobbyChannel::kRestore});
     EXPECT_TRUE(c().launch.credential.empty()) << "the credential outlives the login packet";
@@ -108,7 +108,7 @@ TEST_F(Startup, UnknownProxyTypeStaysUnconnected) {
     EXPECT_FALSE(c().ended);
     EXPECT_EQ(fake.socket.connects, 0);
     EXPECT_FALSE(c().pump.loginPending);
-    EXPECT_EQ(c().mainForm.Ctl("Sysmsg", 1).Lines(), std::vector<std::string>{"正在连接服务器..."});
+    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 1).Lines(), std::vector<std::string>{"正在连接服务器..."});
 }
 
 struct LocationFont {
@@ -122,7 +122,7 @@ class LocationFontSize : public ClientFixture, public ::testing::WithParamInterf
 TEST_P(LocationFontSize, ShrinksOnSmallScreensAndForLongTexts) {
     fake.screen.size = {GetParam().screenWidth, GetParam().screenWidth * 3 / 4};
     Start(std::string("alice$secret$h$4000$") + GetParam().location + "$0$$0$$$1$Lobby T$C$$$");
-    EXPECT_EQ(c().mainForm.Ctl("Location").FontSize(), GetParam().size);
+    EXPECT_EQ(c().mainForm.Win().At("Location").FontSize(), GetParam().size);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LocationFontSize,

@@ -17,7 +17,7 @@ using platform::WindowState;
 class ButtonBar : public SeatedTable {
 protected:
     platform::Window& Table() { return c().mainForm.Win(); }
-    platform::Control& Button(int i) { return c().mainForm.Ctl("AnNiu", i); }
+    platform::Control& Button(int i) { return c().mainForm.Win().At("AnNiu", i); }
     int Entry(int i) { return media::ButtonPic(i, c().mainForm.scaleX); }
     void Press(int i) { Click(Table(), "AnNiu", i); }
 };
@@ -125,11 +125,11 @@ TEST_F(ButtonBar, TheScoreButtonsShowTheLastHandAndTheHallOfFameAndPutThemAway) 
     auto& board = c().Score.Win();
     auto& fame = c().Hero.Win();
     board.SetVisible(false);
-    c().Score.Ctl("State", 4).SetLines({"something else"});
+    c().Score.Win().At("State", 4).SetLines({"something else"});
 
     Press(5);
     ASSERT_TRUE(board.Visible());
-    EXPECT_EQ(c().Score.Ctl("State", 4).Lines(), std::vector<std::string>{"最终分：77金币"}) << "the last hand";
+    EXPECT_EQ(c().Score.Win().At("State", 4).Lines(), std::vector<std::string>{"最终分：77金币"}) << "the last hand";
     const auto& t = Table().Geom();
     EXPECT_DOUBLE_EQ(board.Geom().left, t.left + (t.width - board.Geom().width) / 2);
     EXPECT_DOUBLE_EQ(board.Geom().top, t.top + (t.height - board.Geom().height) / 2);
@@ -142,7 +142,7 @@ TEST_F(ButtonBar, TheScoreButtonsShowTheLastHandAndTheHallOfFameAndPutThemAway) 
     Press(6);
     ASSERT_TRUE(fame.Visible());
     EXPECT_DOUBLE_EQ(fame.Geom().left, t.left + (t.width - fame.Geom().width) / 2);
-    EXPECT_EQ(c().Hero.Ctl("Num").Lines().size(), 2u);
+    EXPECT_EQ(c().Hero.Win().At("Num").Lines().size(), 2u);
     Press(6);
     EXPECT_FALSE(fame.Visible());
 }

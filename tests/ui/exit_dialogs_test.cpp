@@ -9,7 +9,7 @@
 #include "protocol/server_messages.h"
 #include "support/table_fixture.h"
 #include "ui/exit_dialog.h"
-#include "ui/other_exit_dialog.h"
+#include "ui/leave_notice.h"
 #include "window_input.h"
 
 namespace zindle::testing {
@@ -135,7 +135,7 @@ TEST_F(ExitDialog, WhileTheConnectionIsDownNothingIsSent) {
 
 TEST_F(ExitDialog, TheSecondaryDialogKeepsAPlayerInAHandUntilTheHandIsOver) {
     c().data.inHand = true;
-    ui::ShowOtherExit(c(), "重连失败，请检查您的网络！");
+    ui::ShowLeaveNotice(c(), "重连失败，请检查您的网络！");
     auto& other = c().frmOtherExit.Win();
     ASSERT_TRUE(other.Visible());
     EXPECT_TRUE(other.TopMost());

@@ -47,7 +47,7 @@ protected:
         for (const auto& p : fake.socket.sent) n += p[3] == 16 && p[15] == 1 && p[6] == 4 ? 1 : 0;
         return n;
     }
-    platform::Control& Ctl(const std::string& base, int i = -1) { return c().mainForm.Ctl(base, i); }
+    platform::Control& Ctl(const std::string& base, int i = -1) { return c().mainForm.Win().At(base, i); }
     int Entry(int i) { return media::ButtonPic(i, c().mainForm.scaleX); }
 };
 

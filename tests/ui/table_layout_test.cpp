@@ -26,7 +26,7 @@ TEST_P(WindowSize, FollowsTheScreen) {
     fake.screen.size = {p.width, p.height};
     Start();
     const auto& w = c().mainForm.Win().Geom();
-    const auto& t = c().mainForm.Ctl("Pic1").Geom();
+    const auto& t = c().mainForm.Win().At("Pic1").Geom();
     EXPECT_EQ(c().mainForm.scaleX, p.scale);
     EXPECT_EQ(c().mainForm.scaleY, p.scale);
     EXPECT_EQ(c().shell.framed, p.framed);
@@ -62,7 +62,7 @@ void ExpectNear(const Geometry& got, const Geometry& want, const std::string& wh
 TEST_P(ControlPlaces, AtBothScales) {
     const auto& p = GetParam();
     Start();
-    ExpectNear(c().mainForm.Ctl(p.base, p.index).Geom(), p.at1, "scale 1");
+    ExpectNear(c().mainForm.Win().At(p.base, p.index).Geom(), p.at1, "scale 1");
     ClientFixture::TearDown();
 
     FakePlatform small;
@@ -70,7 +70,7 @@ TEST_P(ControlPlaces, AtBothScales) {
     small.screen.size = {800, 600};
     client::Client smallClient(small.bundle);
     client::RunEvent(smallClient, [&] { session::RunStartup(smallClient, kSampleLine); });
-    ExpectNear(smallClient.mainForm.Ctl(p.base, p.index).Geom(), p.atSmall, "scale 0.78125");
+    ExpectNear(smallClient.mainForm.Win().At(p.base, p.index).Geom(), p.atSmall, "scale 0.78125");
 }
 
 constexpr double k = 0.78125;
@@ -101,36 +101,36 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ClientFixture, LayoutSetsPicturesVisibilityAndStacking) {
     Start();
     auto& f = c().mainForm;
-    EXPECT_EQ(f.Ctl("AnNiu", 3).Picture(), 109);   // entry 8
-    EXPECT_EQ(f.Ctl("MJ_Oper", 0).Picture(), 212);  // slot 11
-    EXPECT_EQ(f.Ctl("Operation", 4).Picture(), 136);
-    EXPECT_EQ(f.Ctl("Operation", 5).Picture(), 139);
-    EXPECT_FALSE(f.Ctl("Operation", 0).Enabled());
-    EXPECT_FALSE(f.Ctl("MJ_Oper", 0).Visible());
-    EXPECT_TRUE(f.Ctl("Bank").Visible());
-    EXPECT_EQ(f.Ctl("LabFen", 1).Caption(), "得分：0");
+    EXPECT_EQ(f.Win().At("AnNiu", 3).Picture(), 109);   // entry 8
+    EXPECT_EQ(f.Win().At("MJ_Oper", 0).Picture(), 212);  // slot 11
+    EXPECT_EQ(f.Win().At("Operation", 4).Picture(), 136);
+    EXPECT_EQ(f.Win().At("Operation", 5).Picture(), 139);
+    EXPECT_FALSE(f.Win().At("Operation", 0).Enabled());
+    EXPECT_FALSE(f.Win().At("MJ_Oper", 0).Visible());
+    EXPECT_TRUE(f.Win().At("Bank").Visible());
+    EXPECT_EQ(f.Win().At("LabFen", 1).Caption(), "得分：0");
     EXPECT_TRUE(c().buttonLocked[2]);
     // The location group ends up above the seat labels, in its own order.
     auto& win = f.Win();
-    EXPECT_LT(win.StackIndex(f.Ctl("imgLocation")), win.StackIndex(f.Ctl("Location")));
-    EXPECT_GT(win.StackIndex(f.Ctl("Location")), win.StackIndex(f.Ctl("Nid", 0)));
+    EXPECT_LT(win.StackIndex(f.Win().At("imgLocation")), win.StackIndex(f.Win().At("Location")));
+    EXPECT_GT(win.StackIndex(f.Win().At("Location")), win.StackIndex(f.Win().At("Nid", 0)));
     // Controls on the table move with it when the window is framed.
-    EXPECT_EQ(f.Ctl("Tou", 0).AbsoluteGeometry().left, f.Ctl("Tou", 0).Geom().left + f.Ctl("Pic1").Geom().left);
+    EXPECT_EQ(f.Win().At("Tou", 0).AbsoluteGeometry().left, f.Win().At("Tou", 0).Geom().left + f.Win().At("Pic1").Geom().left);
 }
 
 TEST_F(ClientFixture, SmallScreenUsesSmallButtonPicturesAndFonts) {
     fake.screen.size = {800, 600};
     Start();
     auto& f = c().mainForm;
-    EXPECT_EQ(f.Ctl("AnNiu", 1).Picture(), 381);  // entry 2 at the small scale
-    EXPECT_EQ(f.Ctl("AnNiu", 0).Picture(), 101);
-    EXPECT_EQ(f.Ctl("Sysmsg", 0).FontSize(), 8);
-    EXPECT_EQ(f.Ctl("Level", 0).FontSize(), 8);
-    EXPECT_EQ(f.Ctl("imgDilan").Geom().width, 800);
+    EXPECT_EQ(f.Win().At("AnNiu", 1).Picture(), 381);  // entry 2 at the small scale
+    EXPECT_EQ(f.Win().At("AnNiu", 0).Picture(), 101);
+    EXPECT_EQ(f.Win().At("Sysmsg", 0).FontSize(), 8);
+    EXPECT_EQ(f.Win().At("Level", 0).FontSize(), 8);
+    EXPECT_EQ(f.Win().At("imgDilan").Geom().width, 800);
     // Full-scale pictures shrink with their controls instead of being cut.
-    for (const char* name : {"MJ_Oper", "MJ_Cai", "MJ_Image", "Operation"}) EXPECT_TRUE(f.Ctl(name, 3).Stretch()) << name;
-    EXPECT_TRUE(f.Ctl("backHu").Stretch());
-    EXPECT_FALSE(f.Ctl("Pic1").Stretch());
+    for (const char* name : {"MJ_Oper", "MJ_Cai", "MJ_Image", "Operation"}) EXPECT_TRUE(f.Win().At(name, 3).Stretch()) << name;
+    EXPECT_TRUE(f.Win().At("backHu").Stretch());
+    EXPECT_FALSE(f.Win().At("Pic1").Stretch());
 }
 
 TEST_F(ClientFixture, RestoringTheTableMinimisesTheLobbyAndStartsTheMusicThatWaited) {

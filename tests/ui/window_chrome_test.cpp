@@ -32,7 +32,7 @@ protected:
         Start();
     }
     platform::Window& Table() { return c().mainForm.Win(); }
-    platform::Control& Ctl(const std::string& base, int index = -1) { return c().mainForm.Ctl(base, index); }
+    platform::Control& Ctl(const std::string& base, int index = -1) { return c().mainForm.Win().At(base, index); }
 };
 
 TEST_F(Chrome, TheFrameIsPaintedFromTheSkinAroundTheTableOnALargeScreen) {
@@ -57,7 +57,7 @@ TEST_F(Chrome, TheFrameIsPaintedFromTheSkinAroundTheTableOnALargeScreen) {
         return Geometry{g.left * kTwip, g.top * kTwip, g.width * kTwip, g.height * kTwip};
     };
     const auto& win = Table();
-    for (int i = 0; i < ui::kFramePieces; ++i) {
+    for (int i = 0; i < windows::kFramePieces; ++i) {
         const auto& piece = Ctl("Frame", i);
         const std::string what = "Frame(" + std::to_string(i) + ")";
         EXPECT_TRUE(piece.Visible()) << what;
@@ -99,7 +99,7 @@ TEST_F(Chrome, NoFrameWhereTheTableFillsTheScreen) {
         client = std::make_unique<client::Client>(fake.bundle);
         StartOn(w, h);
         for (const char* name : {"ImgIcon", "lcaption", "LbMove"}) EXPECT_FALSE(Ctl(name).Visible()) << name << w;
-        for (int i = 0; i < ui::kFramePieces; ++i) EXPECT_FALSE(Ctl("Frame", i).Visible()) << w;
+        for (int i = 0; i < windows::kFramePieces; ++i) EXPECT_FALSE(Ctl("Frame", i).Visible()) << w;
         EXPECT_FALSE(Ctl("ImgClose", 0).Visible()) << w;
         EXPECT_FALSE(Ctl("ImgMin", 0).Visible()) << w;
     }

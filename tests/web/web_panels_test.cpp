@@ -23,7 +23,7 @@ protected:
     void Dispatch(const protocol::Packet& p) {
         client::RunEvent(c(), [&] { messages::DispatchPacket(c(), p); });
     }
-    platform::Control& Ctl(const char* name) { return c().mainForm.Ctl(name); }
+    platform::Control& Ctl(const char* name) { return c().mainForm.Win().At(name); }
     // Whether `upper` is stacked in front of `lower`.
     bool InFront(const char* upper, const char* lower) {
         const auto& win = c().mainForm.Win();

@@ -4,11 +4,11 @@
 
 #include "platform/window_model.h"
 
-namespace zindle::ui {
+namespace zindle::windows {
 
 // Alpha of the dialogs, out of 255.
 inline constexpr int kDialogAlpha = 200;
 
 inline void MakeTranslucent(platform::Window& w, int alpha = kDialogAlpha) { w.SetOpacity(alpha / 255.0); }
 
-}  // namespace zindle::ui
+}  // namespace zindle::windows

@@ -1,0 +1,15 @@
+#include "ui/leave_notice.h"
+
+#include "client/client.h"
+
+namespace zindle::ui {
+
+void ShowLeaveNotice(client::Client& c, const std::string& text) {
+    auto& w = c.frmOtherExit.Win();
+    c.frmOtherExit.text.SetCaption(text);
+    w.SetTopMost(true);
+    w.CentreOn(c.mainForm.Win());
+    w.SetVisible(true);
+}
+
+}  // namespace zindle::ui
