@@ -136,10 +136,10 @@ ParsedLobbyOptions ParseLobbyOptions(const std::vector<std::string>& args, const
             if (name == "--no-launch") o.launchAtStart = false;
             continue;
         }
-        const LobbyOptionSpec* spec = Find(name);
-        if (spec == nullptr || spec->field == nullptr) return fail("unknown argument \"" + args[i] + "\"");
+        const LobbyOptionSpec* entry = Find(name);
+        if (entry == nullptr || entry->field == nullptr) return fail("unknown argument \"" + args[i] + "\"");
         given.insert(name);
-        std::string& field = spec->field(targets);
+        std::string& field = entry->field(targets);
         if (inlineValue) {
             field = *inlineValue;
         } else if (i + 1 < args.size()) {

@@ -211,10 +211,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             out.message = Usage();
             return out;
         }
-        const OptionSpec* spec = Find(a);
-        if (spec == nullptr) return fail("unknown option " + a);
+        const OptionSpec* entry = Find(a);
+        if (entry == nullptr) return fail("unknown option " + a);
         OptionSetting s{a, "", ""};
-        if (!spec->doc.argument.empty()) {
+        if (!entry->doc.argument.empty()) {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
             s.value = args[++i];
         }
@@ -232,15 +232,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     settings.insert(settings.end(), fromCommandLine.begin(), fromCommandLine.end());
 
     for (const OptionSetting& s : settings) {
-        const OptionSpec* spec = Find(s.name);
+        const OptionSpec* entry = Find(s.name);
         const std::string where = s.where.empty() ? std::string() : s.where + ": ";
-        if (spec == nullptr) return fail(where + "unknown option " + s.name.substr(2));
-        if (spec->apply == nullptr) return fail(where + s.name.substr(2) + " cannot be set in an options file");
-        if (spec->doc.argument.empty()) {
+        if (entry == nullptr) return fail(where + "unknown option " + s.name.substr(2));
+        if (entry->apply == nullptr) return fail(where + s.name.substr(2) + " cannot be set in an options file");
+        if (entry->doc.argument.empty()) {
             if (s.value == "false") continue;
             if (!s.value.empty() && s.value != "true") return fail(where + s.name.substr(2) + " is a switch: true or false");
         }
-        if (const std::string why = spec->apply(o, s.value); !why.empty()) return fail(where + why);
+        if (const std::string why = entry->apply(o, s.value); !why.empty()) return fail(where + why);
     }
     out.options = o;
     return out;
