@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QResource>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -119,6 +120,61 @@ std::map<int, QSize> ExpectedSizes() {
     return sizes;
 }
 
+
+struct Animation {
+    std::vector<QImage> frames;
+    std::vector<int> delays;
+    int loops = 0;
+};
+
+Animation Frames(QByteArray bytes) {
+    Animation a;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "gif");
+    a.loops = reader.loopCount();
+    QImage frame;
+    while (reader.canRead()) {
+        const int delay = reader.nextImageDelay();
+        if (!reader.read(&frame)) break;
+        a.frames.push_back(frame.convertToFormat(QImage::Format_ARGB32));
+        a.delays.push_back(delay);
+    }
+    return a;
+}
+
+// Share of 2 x 2 blocks whose four pixels are not all the same: a picture blown up from
+// its designed size has none.
+double FineBlocks(const QImage& image) {
+    int blocks = 0;
+    int fine = 0;
+    for (int y = 0; y + 1 < image.height(); y += 2) {
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb c = image.pixel(x, y);
+            ++blocks;
+            if (image.pixel(x + 1, y) != c || image.pixel(x, y + 1) != c || image.pixel(x + 1, y + 1) != c) ++fine;
+        }
+    }
+    return blocks == 0 ? 0.0 : static_cast<double>(fine) / blocks;
+}
+
+// Mean difference per colour channel (0..255) of two pictures of one size, over the
+// pixels both show.
+double MeanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    long count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (qAlpha(p) < 255 || qAlpha(q) < 255) continue;
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            count += 3;
+        }
+    }
+    return count == 0 ? 255.0 : sum / static_cast<double>(count);
+}
+
 QImage Decode(const QByteArray& bytes) { return QImage::fromData(bytes, "GIF").convertToFormat(QImage::Format_ARGB32); }
 
 // One run of the generator per test program serves every check of its output; the
@@ -133,6 +189,7 @@ protected:
     static const GeneratorRun& First() { return Ensure(first_); }
     static const GeneratorRun& Second() { return Ensure(second_); }
     static QByteArray Gif(int id) { return ReadAll(QStringLiteral("%1/%2.gif").arg(First().Assets()).arg(id)); }
+    static QByteArray Gif2x(int id) { return ReadAll(QStringLiteral("%1/%2@2x.gif").arg(First().Assets()).arg(id)); }
 
 private:
     static const GeneratorRun& Ensure(GeneratorRun*& run) {
@@ -357,6 +414,69 @@ TEST_F(GeneratorOutput, SoundsAreTheEightPcmWavesTheClientPlays) {
     EXPECT_GT(music.size(), 22050 * 2 * 10);
 }
 
+// Every picture comes a second time with twice the pixels each way: the same picture,
+// frames and timing, painted afresh rather than blown up.
+TEST_F(GeneratorOutput, HasEveryPictureTwiceAsFineWithTheSameFramesAndTiming) {
+    const auto expected = ExpectedSizes();
+    for (const auto& [id, size] : expected) {
+        const Animation one = Frames(Gif(id));
+        const Animation two = Frames(Gif2x(id));
+        ASSERT_FALSE(one.frames.empty()) << id;
+        ASSERT_FALSE(two.frames.empty()) << "picture " << id << " has no fine version";
+        EXPECT_EQ(two.frames.front().size(), one.frames.front().size() * 2) << "picture " << id;
+        EXPECT_EQ(two.delays, one.delays) << "picture " << id;
+        EXPECT_EQ(two.loops, one.loops) << "picture " << id;
+        ASSERT_EQ(two.frames.size(), one.frames.size()) << "picture " << id;
+        // Shrunk back to the designed size it is the designed picture, frame by frame.
+        for (std::size_t f = 0; f < one.frames.size(); ++f) {
+            const QImage shrunk = two.frames[f].scaled(one.frames[f].size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_LT(MeanDifference(shrunk, one.frames[f]), 12.0) << "picture " << id << " frame " << f;
+        }
+    }
+    const QString qrc = QString::fromUtf8(ReadAll(First().Assets() + "/gif@2x.qrc"));
+    std::set<int> listed;
+    QRegularExpression entry(QStringLiteral("<file alias=\"gif/(\\d+)@2x\">(\\d+)@2x\\.gif</file>"));
+    for (auto it = entry.globalMatch(qrc); it.hasNext();) {
+        const auto match = it.next();
+        EXPECT_EQ(match.captured(1), match.captured(2));
+        listed.insert(match.captured(1).toInt());
+    }
+    std::set<int> wanted;
+    for (const auto& [id, size] : expected) wanted.insert(id);
+    EXPECT_EQ(listed, wanted);
+}
+
+TEST_F(GeneratorOutput, FinePicturesAreDrawnWithTheirOwnPixelsNotBlownUp) {
+    namespace m = zindle::media;
+    for (int id : {m::TilePic(m::TileButtonSlot(4)), m::PortraitPic(3), m::ButtonPic(2, 1.0), m::ButtonPic(2, 0.78125),
+                   m::kTablePicture, m::kBottomBar, m::kFrameSkin, m::kSoundSettings, m::DialogPic(4), 147}) {
+        const QImage fine = Frames(Gif2x(id)).frames.at(0);
+        // Flat areas stay flat at any size; only the edges and the texture show the difference.
+        EXPECT_GT(FineBlocks(fine), 0.02) << "picture " << id << " is its designed picture blown up";
+    }
+}
+
+// A bubble's window takes its shape from the designed picture; the fine picture must not
+// show the key colour inside that shape, nor anything but the key colour outside it.
+TEST_F(GeneratorOutput, FineSpeechBubblesKeepTheDesignedShape) {
+    using zindle::media::kSpeechBubbleKeyColour;
+    for (int id : {zindle::media::kSpeechBubbleSeat0, zindle::media::kSpeechBubbleSeat1,
+                   zindle::media::kSpeechBubbleSeat2}) {
+        const QImage one = Decode(Gif(id));
+        const QImage two = Decode(Gif2x(id));
+        ASSERT_EQ(two.size(), one.size() * 2) << id;
+        int mismatches = 0;
+        for (int y = 0; y < two.height(); ++y) {
+            for (int x = 0; x < two.width(); ++x) {
+                const bool outside = (one.pixel(x / 2, y / 2) & 0xFFFFFFu) == kSpeechBubbleKeyColour;
+                const bool key = (two.pixel(x, y) & 0xFFFFFFu) == kSpeechBubbleKeyColour;
+                if (outside != key) ++mismatches;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "bubble " << id;
+    }
+}
+
 TEST(Generator, ReportsAFailureItCannotWriteAndLeavesNoResourceList) {
     QTemporaryDir dir;
     const QString blocker = dir.filePath("file");
@@ -388,6 +508,15 @@ TEST_F(GeneratorOutput, AreWhatTheClientIsBuiltWith) {
     }
     const QImage tile(QStringLiteral(":/gif/201"));
     EXPECT_EQ(tile.size(), QSize(51, 79));
+    // The fine pictures are not in the program; they come from the resource file beside it.
+    EXPECT_FALSE(QFile::exists(QStringLiteral(":/gif/201@2x")));
+    ASSERT_TRUE(QResource::registerResource(QStringLiteral(ZINDLE_PICTURES_2X)));
+    for (int id : {201, 149, zindle::media::kTablePicture}) {
+        QFile resource(QStringLiteral(":/gif/%1@2x").arg(id));
+        ASSERT_TRUE(resource.open(QIODevice::ReadOnly)) << ":/gif/" << id << "@2x";
+        EXPECT_TRUE(resource.readAll() == Gif2x(id)) << ":/gif/" << id << "@2x is not the generator's picture";
+    }
+    QResource::unregisterResource(QStringLiteral(ZINDLE_PICTURES_2X));
 }
 
 }  // namespace

@@ -19,12 +19,12 @@ namespace {
 
 using Draw = std::function<void(QPainter&, int frame, double t)>;
 
-Picture Animate(std::string name, int w, int h, int frames, int delayMs, int loops, const Draw& draw) {
+Picture Animate(double ratio, std::string name, int w, int h, int frames, int delayMs, int loops, const Draw& draw) {
     Picture picture;
     picture.name = std::move(name);
     picture.loops = loops;
     for (int i = 0; i < frames; ++i) {
-        QImage image = Canvas(w, h);
+        QImage image = Canvas(ratio, w, h);
         {
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing, true);
@@ -98,8 +98,8 @@ QPainterPath Heart(const QPointF& c, double s) {
 
 // ---- right call ----------------------------------------------------------------------
 
-Picture RightMan() {
-    return Animate("right call (man)", 256, 199, 14, 90, -1, [](QPainter& p, int frame, double t) {
+Picture RightMan(double ratio) {
+    return Animate(ratio, "right call (man)", 256, 199, 14, 90, -1, [](QPainter& p, int frame, double t) {
         const QPointF c(128, 92);
         const double grow = EaseOut(std::min(1.0, t * 2.5));
         Rays(p, c, 30 * grow, 95 * grow, 16, frame * 7.5, QColor(255, 214, 60), QColor(255, 150, 30));
@@ -117,8 +117,8 @@ Picture RightMan() {
     });
 }
 
-Picture RightWoman() {
-    return Animate("right call (woman)", 151, 151, 12, 90, -1, [](QPainter& p, int frame, double t) {
+Picture RightWoman(double ratio) {
+    return Animate(ratio, "right call (woman)", 151, 151, 12, 90, -1, [](QPainter& p, int frame, double t) {
         const QPointF c(75.5, 70);
         const double grow = EaseOut(std::min(1.0, t * 2.5));
         // Petals turning around a heart.
@@ -147,8 +147,8 @@ Picture RightWoman() {
 
 // ---- wrong call -------------------------------------------------------------------------
 
-Picture WrongMan() {
-    return Animate("wrong call (man)", 246, 187, 12, 90, -1, [](QPainter& p, int frame, double t) {
+Picture WrongMan(double ratio) {
+    return Animate(ratio, "wrong call (man)", 246, 187, 12, 90, -1, [](QPainter& p, int frame, double t) {
         // A cross stamps down, shakes, and the words follow.
         const double stamp = std::min(1.0, t * 3.0);
         const double scale = 1.7 - 0.7 * EaseOut(stamp);
@@ -175,8 +175,8 @@ Picture WrongMan() {
     });
 }
 
-Picture WrongWoman() {
-    return Animate("wrong call (woman)", 165, 148, 12, 90, -1, [](QPainter& p, int frame, double t) {
+Picture WrongWoman(double ratio) {
+    return Animate(ratio, "wrong call (woman)", 165, 148, 12, 90, -1, [](QPainter& p, int frame, double t) {
         // A heart cracks and its halves fall apart; a tear rolls down.
         const QPointF c(82.5, 62);
         const double split = t < 0.25 ? 0.0 : EaseOut(std::min(1.0, (t - 0.25) * 2.0)) * 14.0;
@@ -223,8 +223,8 @@ Picture WrongWoman() {
 
 // ---- pass ---------------------------------------------------------------------------------
 
-Picture Pass() {
-    return Animate("pass", 173, 82, 8, 120, -1, [](QPainter& p, int frame, double t) {
+Picture Pass(double ratio) {
+    return Animate(ratio, "pass", 173, 82, 8, 120, -1, [](QPainter& p, int frame, double t) {
         const double bob = std::sin(frame * std::numbers::pi / 4.0) * 3.0;
         // A cloud-shaped speech balloon.
         QPainterPath cloud;
@@ -272,8 +272,8 @@ void SmallTile(QPainter& p, const QPointF& topLeft, double angle, bool back) {
     p.restore();
 }
 
-Picture Deal() {
-    return Animate("deal", 173, 82, 10, 100, -1, [](QPainter& p, int frame, double t) {
+Picture Deal(double ratio) {
+    return Animate(ratio, "deal", 173, 82, 10, 100, -1, [](QPainter& p, int frame, double t) {
         // Three tiles drop in one after another, then the word lights up.
         for (int i = 0; i < 3; ++i) {
             const double start = i * 0.18;
@@ -293,8 +293,8 @@ Picture Deal() {
 
 // ---- turn marker -----------------------------------------------------------------------------
 
-Picture TurnMarker() {
-    return Animate("turn marker", 316, 67, 8, 110, 0, [](QPainter& p, int frame, double) {
+Picture TurnMarker(double ratio) {
+    return Animate(ratio, "turn marker", 316, 67, 8, 110, 0, [](QPainter& p, int frame, double) {
         // A pulsing gold rim round the seat's score plate with lights running along it.
         const QRectF rim(2.5, 2.5, 311, 62);
         const double pulse = 0.5 + 0.5 * std::sin(frame * std::numbers::pi / 4.0);
@@ -330,13 +330,14 @@ Picture TurnMarker() {
 }  // namespace
 
 void AddAnimations(Catalog& catalog) {
-    catalog.AddAnimation(142, WrongMan());
-    catalog.AddAnimation(143, RightWoman());
-    catalog.AddAnimation(144, RightMan());
-    catalog.AddAnimation(145, WrongWoman());
-    catalog.AddAnimation(147, TurnMarker());
-    catalog.AddAnimation(149, Deal());
-    catalog.AddAnimation(156, Pass());
+    const double ratio = catalog.Ratio();
+    catalog.AddAnimation(142, WrongMan(ratio));
+    catalog.AddAnimation(143, RightWoman(ratio));
+    catalog.AddAnimation(144, RightMan(ratio));
+    catalog.AddAnimation(145, WrongWoman(ratio));
+    catalog.AddAnimation(147, TurnMarker(ratio));
+    catalog.AddAnimation(149, Deal(ratio));
+    catalog.AddAnimation(156, Pass(ratio));
 }
 
 }  // namespace zindle::assetgen

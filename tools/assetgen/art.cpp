@@ -13,6 +13,9 @@
 namespace zindle::assetgen {
 
 void Catalog::Add(int id, std::string name, QImage image) {
+    if (image.devicePixelRatio() != ratio_) {
+        throw std::logic_error("picture " + std::to_string(id) + " is painted at another pixel ratio");
+    }
     Picture picture;
     picture.name = std::move(name);
     picture.frames.push_back(Frame{Finish(image), 0});
@@ -23,6 +26,9 @@ void Catalog::AddAnimation(int id, Picture picture) {
     if (picture.frames.empty()) throw std::logic_error("picture " + std::to_string(id) + " has no frame");
     const QSize size = picture.frames.front().image.size();
     for (auto& frame : picture.frames) {
+        if (frame.image.devicePixelRatio() != ratio_) {
+            throw std::logic_error("picture " + std::to_string(id) + " is painted at another pixel ratio");
+        }
         if (frame.image.size() != size) {
             throw std::logic_error("picture " + std::to_string(id) + " has frames of different sizes");
         }
@@ -45,8 +51,10 @@ double Rng::Unit() { return static_cast<double>(Next() >> 8) / static_cast<doubl
 
 double Rng::Range(double lo, double hi) { return lo + (hi - lo) * Unit(); }
 
-QImage Canvas(int width, int height, QColor fill) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+QImage Canvas(double ratio, int width, int height, QColor fill) {
+    QImage image(static_cast<int>(std::lround(width * ratio)), static_cast<int>(std::lround(height * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(fill);
     return image;
 }
@@ -163,7 +171,11 @@ void Bevel(QPainter& p, const QRectF& r, double width, const QColor& light, cons
 
 void Speckle(QImage& image, const QRect& area, std::uint32_t seed, int strength) {
     Rng rng(seed);
-    const QRect clipped = area.intersected(image.rect());
+    const double ratio = image.devicePixelRatio();
+    const QRect pixels(static_cast<int>(std::lround(area.left() * ratio)), static_cast<int>(std::lround(area.top() * ratio)),
+                       static_cast<int>(std::lround(area.width() * ratio)),
+                       static_cast<int>(std::lround(area.height() * ratio)));
+    const QRect clipped = pixels.intersected(image.rect());
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = clipped.left(); x <= clipped.right(); ++x) {

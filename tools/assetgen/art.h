@@ -29,15 +29,20 @@ struct Picture {
     int loops = -1;  // -1 no loop extension, 0 loops forever
 };
 
-// Pictures by resource id.
+// Pictures by resource id, all painted at one pixel ratio: 1 for the designed pictures,
+// 2 for the set a screen with twice as many pixels per designed pixel shows.
 class Catalog {
 public:
-    // A second picture for an id is a fault of the generator, not something to paper over.
+    explicit Catalog(double ratio = 1.0) : ratio_(ratio) {}
+    double Ratio() const { return ratio_; }
+    // A second picture for an id is a fault of the generator, not something to paper over;
+    // so is a picture painted at another ratio than the catalogue's.
     void Add(int id, std::string name, QImage image);
     void AddAnimation(int id, Picture picture);
     const std::map<int, Picture>& All() const { return pictures_; }
 
 private:
+    double ratio_;
     std::map<int, Picture> pictures_;
 };
 
@@ -60,8 +65,9 @@ private:
     std::uint32_t state_;
 };
 
-// A transparent (or filled) canvas ready for painting.
-QImage Canvas(int width, int height, QColor fill = QColor(0, 0, 0, 0));
+// A transparent (or filled) canvas ready for painting, `width` x `height` designed pixels
+// at `ratio` pixels each way per designed pixel: a painter on it draws in designed pixels.
+QImage Canvas(double ratio, int width, int height, QColor fill = QColor(0, 0, 0, 0));
 // Converts a finished painting to what the encoder takes: non-premultiplied ARGB32.
 QImage Finish(const QImage& image);
 
@@ -81,7 +87,8 @@ void Panel(QPainter& p, const QRectF& r, double radius, const QColor& top, const
 // A beveled frame of `width` pixels inside `r`, light on the top left, dark below.
 void Bevel(QPainter& p, const QRectF& r, double width, const QColor& light, const QColor& dark);
 
-// Fine speckle over a rectangle, for felt and wood.
+// Fine speckle over a rectangle (in designed pixels), for felt and wood: one grain per
+// pixel of the image, whatever its ratio.
 void Speckle(QImage& image, const QRect& area, std::uint32_t seed, int strength);
 
 // Five-pointed star path.

@@ -37,10 +37,10 @@ const std::array<BarLabel, 10> kBar = {{
     {"退出", "exit"},
 }};
 
-QImage BarButton(int designW, int designH, double scale, const QString& label, bool hover, bool warm) {
+QImage BarButton(double ratio, int designW, int designH, double scale, const QString& label, bool hover, bool warm) {
     const int w = static_cast<int>(std::lround(designW * scale));
     const int h = static_cast<int>(std::lround(designH * scale));
-    QImage image = Canvas(w, h);
+    QImage image = Canvas(ratio, w, h);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.scale(static_cast<double>(w) / designW, static_cast<double>(h) / designH);
@@ -58,24 +58,25 @@ QImage BarButton(int designW, int designH, double scale, const QString& label, b
 }
 
 void AddBar(Catalog& catalog) {
+    const double ratio = catalog.Ratio();
     for (int entry = 0; entry < 20; ++entry) {
         const auto& label = kBar[static_cast<std::size_t>(entry / 2)];
         const bool hover = entry % 2 == 1;
         const bool warm = entry / 2 == 2 || entry / 2 == 3;  // the start button stands out
         const int w = entry < 2 ? 50 : 60;
         const std::string name = std::string("bar ") + label.what + (hover ? " hover" : "");
-        catalog.Add(101 + entry, name, BarButton(w, 30, 1.0, QString::fromUtf8(label.text), hover, warm));
+        catalog.Add(101 + entry, name, BarButton(ratio, w, 30, 1.0, QString::fromUtf8(label.text), hover, warm));
         if (entry >= 2) {
             catalog.Add(379 + entry, name + " small",
-                        BarButton(w, 30, kSmall, QString::fromUtf8(label.text), hover, warm));
+                        BarButton(ratio, w, 30, kSmall, QString::fromUtf8(label.text), hover, warm));
         }
     }
 }
 
 // ---- operation buttons ------------------------------------------------------------------
 
-QImage ModeLabel(const QString& text, bool highlighted) {
-    QImage image = Canvas(42, 22);
+QImage ModeLabel(double ratio, const QString& text, bool highlighted) {
+    QImage image = Canvas(ratio, 42, 22);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF r(0.5, 0.5, 41, 21);
@@ -89,8 +90,8 @@ QImage ModeLabel(const QString& text, bool highlighted) {
     return image;
 }
 
-QImage Radio(bool on) {
-    QImage image = Canvas(37, 38);
+QImage Radio(double ratio, bool on) {
+    QImage image = Canvas(ratio, 37, 38);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QPointF c(18.5, 19.0);
@@ -129,8 +130,8 @@ QImage Radio(bool on) {
 
 enum class BigState { Dark, Bright, Grey };
 
-QImage BigButton(const QString& text, QColor top, QColor bottom, BigState state) {
-    QImage image = Canvas(120, 51);
+QImage BigButton(double ratio, const QString& text, QColor top, QColor bottom, BigState state) {
+    QImage image = Canvas(ratio, 120, 51);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF r(1, 1, 118, 47);
@@ -166,24 +167,25 @@ QImage BigButton(const QString& text, QColor top, QColor bottom, BigState state)
 }
 
 void AddOperation(Catalog& catalog) {
+    const double ratio = catalog.Ratio();
     const QString tile = QStringLiteral("猜牌");
     const QString win = QStringLiteral("猜胡");
-    catalog.Add(130, "tile call label", ModeLabel(tile, false));
-    catalog.Add(131, "tile call label lit", ModeLabel(tile, true));
-    catalog.Add(132, "win call label", ModeLabel(win, false));
-    catalog.Add(133, "win call label lit", ModeLabel(win, true));
-    catalog.Add(134, "selector off", Radio(false));
-    catalog.Add(135, "selector on", Radio(true));
+    catalog.Add(130, "tile call label", ModeLabel(ratio, tile, false));
+    catalog.Add(131, "tile call label lit", ModeLabel(ratio, tile, true));
+    catalog.Add(132, "win call label", ModeLabel(ratio, win, false));
+    catalog.Add(133, "win call label lit", ModeLabel(ratio, win, true));
+    catalog.Add(134, "selector off", Radio(ratio, false));
+    catalog.Add(135, "selector on", Radio(ratio, true));
     const QString pass = QStringLiteral("不猜");
     const QString ok = QStringLiteral("确定");
     const QColor passTop(240, 110, 60), passBottom(170, 40, 20);
     const QColor okTop(90, 200, 90), okBottom(20, 120, 40);
-    catalog.Add(136, "pass hover", BigButton(pass, passTop, passBottom, BigState::Dark));
-    catalog.Add(137, "pass", BigButton(pass, passTop, passBottom, BigState::Bright));
-    catalog.Add(138, "pass grey", BigButton(pass, passTop, passBottom, BigState::Grey));
-    catalog.Add(139, "ok hover", BigButton(ok, okTop, okBottom, BigState::Dark));
-    catalog.Add(140, "ok", BigButton(ok, okTop, okBottom, BigState::Bright));
-    catalog.Add(141, "ok grey", BigButton(ok, okTop, okBottom, BigState::Grey));
+    catalog.Add(136, "pass hover", BigButton(ratio, pass, passTop, passBottom, BigState::Dark));
+    catalog.Add(137, "pass", BigButton(ratio, pass, passTop, passBottom, BigState::Bright));
+    catalog.Add(138, "pass grey", BigButton(ratio, pass, passTop, passBottom, BigState::Grey));
+    catalog.Add(139, "ok hover", BigButton(ratio, ok, okTop, okBottom, BigState::Dark));
+    catalog.Add(140, "ok", BigButton(ratio, ok, okTop, okBottom, BigState::Bright));
+    catalog.Add(141, "ok grey", BigButton(ratio, ok, okTop, okBottom, BigState::Grey));
 }
 
 // ---- score plates ---------------------------------------------------------------------------
@@ -201,8 +203,8 @@ void Coin(QPainter& p, const QPointF& c, double r) {
     p.drawRect(QRectF(c.x() - r * 0.28, c.y() - r * 0.28, r * 0.56, r * 0.56));
 }
 
-QImage SeatPlate() {
-    QImage image = Canvas(316, 67);
+QImage SeatPlate(double ratio) {
+    QImage image = Canvas(ratio, 316, 67);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF r(1, 1, 314, 65);
@@ -214,8 +216,8 @@ QImage SeatPlate() {
     return image;
 }
 
-QImage OwnPlate() {
-    QImage image = Canvas(125, 100);
+QImage OwnPlate(double ratio) {
+    QImage image = Canvas(ratio, 125, 100);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF r(1, 1, 123, 98);
@@ -234,8 +236,8 @@ QImage OwnPlate() {
 
 // ---- awards ------------------------------------------------------------------------------------
 
-QImage Banner(int w, int h, const QString& text, const QColor& ribbon) {
-    QImage image = Canvas(w, h);
+QImage Banner(double ratio, int w, int h, const QString& text, const QColor& ribbon) {
+    QImage image = Canvas(ratio, w, h);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const double tail = 26;
@@ -281,20 +283,21 @@ QImage Banner(int w, int h, const QString& text, const QColor& ribbon) {
 }
 
 void AddAwards(Catalog& catalog) {
+    const double ratio = catalog.Ratio();
     const QColor red(196, 32, 40);
     const QColor purple(120, 40, 150);
-    catalog.Add(150, "award sharp eye", Banner(199, 77, QStringLiteral("好眼力"), red));
-    catalog.Add(151, "award wise guess", Banner(199, 77, QStringLiteral("神算子"), red));
-    catalog.Add(152, "award two in a row", Banner(267, 77, QStringLiteral("连中两张"), QColor(30, 120, 200)));
-    catalog.Add(153, "award three in a row", Banner(267, 77, QStringLiteral("连中三张"), QColor(30, 120, 200)));
-    catalog.Add(154, "award first guess win", Banner(403, 78, QStringLiteral("一猜即胡 技惊四座"), purple));
-    catalog.Add(155, "award win call", Banner(351, 79, QStringLiteral("慧眼识胡 满堂喝彩"), purple));
+    catalog.Add(150, "award sharp eye", Banner(ratio, 199, 77, QStringLiteral("好眼力"), red));
+    catalog.Add(151, "award wise guess", Banner(ratio, 199, 77, QStringLiteral("神算子"), red));
+    catalog.Add(152, "award two in a row", Banner(ratio, 267, 77, QStringLiteral("连中两张"), QColor(30, 120, 200)));
+    catalog.Add(153, "award three in a row", Banner(ratio, 267, 77, QStringLiteral("连中三张"), QColor(30, 120, 200)));
+    catalog.Add(154, "award first guess win", Banner(ratio, 403, 78, QStringLiteral("一猜即胡 技惊四座"), purple));
+    catalog.Add(155, "award win call", Banner(ratio, 351, 79, QStringLiteral("慧眼识胡 满堂喝彩"), purple));
 }
 
 // ---- dialog buttons ------------------------------------------------------------------------------
 
-QImage DialogButton(const QString& text, const QColor& top, const QColor& bottom, bool hover) {
-    QImage image = Canvas(65, 30);
+QImage DialogButton(double ratio, const QString& text, const QColor& top, const QColor& bottom, bool hover) {
+    QImage image = Canvas(ratio, 65, 30);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF r(0.5, 0.5, 64, 29);
@@ -308,8 +311,8 @@ QImage DialogButton(const QString& text, const QColor& top, const QColor& bottom
     return image;
 }
 
-QImage Switch(bool on) {
-    QImage image = Canvas(65, 30);
+QImage Switch(double ratio, bool on) {
+    QImage image = Canvas(ratio, 65, 30);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF track(1, 3, 63, 24);
@@ -330,8 +333,8 @@ QImage Switch(bool on) {
     return image;
 }
 
-QImage CloseButton(bool hover) {
-    QImage image = Canvas(25, 25);
+QImage CloseButton(double ratio, bool hover) {
+    QImage image = Canvas(ratio, 25, 25);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QPointF c(12.5, 12.5);
@@ -345,25 +348,27 @@ QImage CloseButton(bool hover) {
 }
 
 void AddDialog(Catalog& catalog) {
+    const double ratio = catalog.Ratio();
     const QColor okTop(80, 180, 90), okBottom(20, 110, 40);
     const QColor noTop(200, 110, 70), noBottom(130, 50, 20);
-    catalog.Add(161, "dialog confirm", DialogButton(QStringLiteral("确定"), okTop, okBottom, false));
-    catalog.Add(162, "dialog confirm hover", DialogButton(QStringLiteral("确定"), okTop, okBottom, true));
-    catalog.Add(163, "dialog cancel", DialogButton(QStringLiteral("取消"), noTop, noBottom, false));
-    catalog.Add(164, "dialog cancel hover", DialogButton(QStringLiteral("取消"), noTop, noBottom, true));
-    catalog.Add(165, "switch on", Switch(true));
-    catalog.Add(166, "switch off", Switch(false));
-    catalog.Add(167, "close", CloseButton(false));
-    catalog.Add(168, "close hover", CloseButton(true));
+    catalog.Add(161, "dialog confirm", DialogButton(ratio, QStringLiteral("确定"), okTop, okBottom, false));
+    catalog.Add(162, "dialog confirm hover", DialogButton(ratio, QStringLiteral("确定"), okTop, okBottom, true));
+    catalog.Add(163, "dialog cancel", DialogButton(ratio, QStringLiteral("取消"), noTop, noBottom, false));
+    catalog.Add(164, "dialog cancel hover", DialogButton(ratio, QStringLiteral("取消"), noTop, noBottom, true));
+    catalog.Add(165, "switch on", Switch(ratio, true));
+    catalog.Add(166, "switch off", Switch(ratio, false));
+    catalog.Add(167, "close", CloseButton(ratio, false));
+    catalog.Add(168, "close hover", CloseButton(ratio, true));
 }
 
 }  // namespace
 
 void AddControls(Catalog& catalog) {
+    const double ratio = catalog.Ratio();
     AddBar(catalog);
     AddOperation(catalog);
-    catalog.Add(146, "seat score plate", SeatPlate());
-    catalog.Add(148, "own score plate", OwnPlate());
+    catalog.Add(146, "seat score plate", SeatPlate(ratio));
+    catalog.Add(148, "own score plate", OwnPlate(ratio));
     AddAwards(catalog);
     AddDialog(catalog);
 }

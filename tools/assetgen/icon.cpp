@@ -116,7 +116,7 @@ std::string MakeIconSvg() {
 }
 
 QImage MakeIcon(int pixels) {
-    QImage image = Canvas(pixels, pixels);
+    QImage image = Canvas(1.0, pixels, pixels);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.scale(pixels / kCanvas, pixels / kCanvas);

@@ -4,7 +4,8 @@
 //   zindle_assetgen --assets DIR --stage DIR --client DIR [--sheet FILE] [--icons DIR]
 //
 // DIR of --assets receives <id>.gif for every picture and gif.qrc listing them as
-// gif/<id>; --stage receives common/music and common/zindle with the WAV files; --client
+// gif/<id>, and the same pictures painted with twice the pixels each way as <id>@2x.gif,
+// listed in gif@2x.qrc as gif/<id>@2x (for screens with more pixels per point); --stage receives common/music and common/zindle with the WAV files; --client
 // receives chat.ini; --icons receives the application icon as a hicolor theme tree
 // (hicolor/NxN/apps/zindle.png and hicolor/scalable/apps/zindle.svg). The output depends on nothing but this program: the same bytes on
 // every run.
@@ -119,12 +120,12 @@ std::vector<std::uint8_t> Encode(const Picture& picture) {
     return gif::EncodeGif(options, frames);
 }
 
-void CheckDesignedSizes(const std::map<int, Picture>& pictures) {
+void CheckDesignedSizes(const std::map<int, Picture>& pictures, int ratio) {
     for (const auto& designed : zindle::media::kDesignedPictures) {
         const auto it = pictures.find(designed.id);
         if (it == pictures.end()) throw std::logic_error("designed picture " + std::to_string(designed.id) + " is not drawn");
         const QSize size = it->second.frames.front().image.size();
-        if (size != QSize(designed.width, designed.height)) {
+        if (size != QSize(designed.width, designed.height) * ratio) {
             throw std::logic_error("designed picture " + std::to_string(designed.id) + " has the wrong size");
         }
     }
@@ -134,26 +135,33 @@ int Run(const QStringList& args) {
     const Options options = ParseOptions(args);
     RequireFont();
 
-    Catalog catalog;
-    zindle::assetgen::AddTiles(catalog);
-    zindle::assetgen::AddPortraits(catalog);
-    zindle::assetgen::AddControls(catalog);
-    zindle::assetgen::AddAnimations(catalog);
-    zindle::assetgen::AddTable(catalog);
-    zindle::assetgen::AddWindows(catalog);
-    CheckDesignedSizes(catalog.All());
-
     MakeDir(options.assets);
+    // The designed pictures, then the same at twice the pixels each way: only a screen
+    // that shows more than one pixel per designed pixel loads the second set.
+    std::map<int, Picture> designed;
     std::map<int, std::vector<std::uint8_t>> gifs;
-    QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
-    for (const auto& [id, picture] : catalog.All()) {
-        auto bytes = Encode(picture);
-        WriteFile(QStringLiteral("%1/%2.gif").arg(options.assets).arg(id), bytes);
-        qrc += QStringLiteral("  <file alias=\"gif/%1\">%1.gif</file>\n").arg(id).toUtf8();
-        gifs.emplace(id, std::move(bytes));
+    for (const int ratio : {1, 2}) {
+        Catalog catalog(ratio);
+        zindle::assetgen::AddTiles(catalog);
+        zindle::assetgen::AddPortraits(catalog);
+        zindle::assetgen::AddControls(catalog);
+        zindle::assetgen::AddAnimations(catalog);
+        zindle::assetgen::AddTable(catalog);
+        zindle::assetgen::AddWindows(catalog);
+        CheckDesignedSizes(catalog.All(), ratio);
+
+        const QString suffix = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
+        QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+        for (const auto& [id, picture] : catalog.All()) {
+            auto bytes = Encode(picture);
+            WriteFile(QStringLiteral("%1/%2%3.gif").arg(options.assets).arg(id).arg(suffix), bytes);
+            qrc += QStringLiteral("  <file alias=\"gif/%1%2\">%1%2.gif</file>\n").arg(id).arg(suffix).toUtf8();
+            if (ratio == 1) gifs.emplace(id, std::move(bytes));
+        }
+        qrc += "</qresource>\n</RCC>\n";
+        WriteFile(QStringLiteral("%1/gif%2.qrc").arg(options.assets, suffix), qrc.constData(), qrc.size());
+        if (ratio == 1) designed = catalog.All();
     }
-    qrc += "</qresource>\n</RCC>\n";
-    WriteFile(options.assets + QStringLiteral("/gif.qrc"), qrc.constData(), qrc.size());
 
     for (const auto& sound : zindle::assetgen::MakeSounds()) {
         const QString folder = QStringLiteral("%1/common/%2").arg(options.stage, QString::fromStdString(sound.folder));
@@ -183,7 +191,7 @@ int Run(const QStringList& args) {
     }
 
     if (!options.sheet.isEmpty()) {
-        const QImage sheet = zindle::assetgen::MakeContactSheet(catalog.All(), gifs);
+        const QImage sheet = zindle::assetgen::MakeContactSheet(designed, gifs);
         QSaveFile file(options.sheet);
         if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, "PNG") || !file.commit()) {
             throw std::runtime_error("cannot write " + options.sheet.toStdString());

@@ -413,8 +413,8 @@ void WomanHairFront(QPainter& p, const Look& look) {
     }
 }
 
-QImage Portrait(const Look& look, bool female, int index) {
-    QImage image = Canvas(kW, kH);
+QImage Portrait(double ratio, const Look& look, bool female, int index) {
+    QImage image = Canvas(ratio, kW, kH);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     Background(p, look.background);
@@ -441,9 +441,9 @@ QImage Portrait(const Look& look, bool female, int index) {
 
 void AddPortraits(Catalog& catalog) {
     for (int i = 0; i < 10; ++i) {
-        catalog.Add(191 + i, "portrait man " + std::to_string(i + 1), Portrait(kMen[static_cast<std::size_t>(i)], false, i));
+        catalog.Add(191 + i, "portrait man " + std::to_string(i + 1), Portrait(catalog.Ratio(), kMen[static_cast<std::size_t>(i)], false, i));
         catalog.Add(401 + i, "portrait woman " + std::to_string(i + 1),
-                    Portrait(kWomen[static_cast<std::size_t>(i)], true, i));
+                    Portrait(catalog.Ratio(), kWomen[static_cast<std::size_t>(i)], true, i));
     }
 }
 

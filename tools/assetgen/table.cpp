@@ -84,14 +84,14 @@ void Felt(QPainter& p) {
                  CjkFont(18, true), QColor(14, 96, 56, 200), QColor(8, 60, 34, 120), 0.6);
 }
 
-QImage Table(int width, int height, std::uint32_t seed) {
-    QImage image = Canvas(width, height, QColor(0, 0, 0));
+QImage Table(double ratio, int width, int height, std::uint32_t seed) {
+    QImage image = Canvas(ratio, width, height, QColor(0, 0, 0));
     {
         QPainter p(&image);
         p.scale(width / 1024.0, height / 768.0);
         Felt(p);
     }
-    Speckle(image, image.rect(), seed, 5);
+    Speckle(image, QRect(0, 0, width, height), seed, 5);
     return image;
 }
 
@@ -138,8 +138,8 @@ void PortraitFrame(QPainter& p, const QRectF& r) {
     p.drawRoundedRect(r.adjusted(3, 3, -3, -3), 6, 6);
 }
 
-QImage TopBar() {
-    QImage image = Canvas(1024, 96, QColor(0, 0, 0));
+QImage TopBar(double ratio) {
+    QImage image = Canvas(ratio, 1024, 96, QColor(0, 0, 0));
     Wood(image, QRectF(0, 0, 1024, 96), 9003);
     QPainter p(&image);
     GoldLine(p, 92, 1024);
@@ -162,8 +162,8 @@ QImage TopBar() {
     return image;
 }
 
-QImage BottomBar() {
-    QImage image = Canvas(1024, 117, QColor(0, 0, 0));
+QImage BottomBar(double ratio) {
+    QImage image = Canvas(ratio, 1024, 117, QColor(0, 0, 0));
     Wood(image, QRectF(0, 0, 1024, 117), 9004);
     QPainter p(&image);
     GoldLine(p, 0, 1024);
@@ -186,8 +186,8 @@ QImage BottomBar() {
 
 // ---- table pieces ------------------------------------------------------------------------------
 
-QImage Tray(int w, int h, std::uint32_t seed) {
-    QImage image = Canvas(w, h);
+QImage Tray(double ratio, int w, int h, std::uint32_t seed) {
+    QImage image = Canvas(ratio, w, h);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -204,8 +204,8 @@ QImage Tray(int w, int h, std::uint32_t seed) {
     return image;
 }
 
-QImage Clock() {
-    QImage image = Canvas(123, 116);
+QImage Clock(double ratio) {
+    QImage image = Canvas(ratio, 123, 116);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QPointF c(61.5, 66);
@@ -249,8 +249,8 @@ QImage Clock() {
     return image;
 }
 
-QImage OperationPanel() {
-    QImage image = Canvas(200, 54);
+QImage OperationPanel(double ratio) {
+    QImage image = Canvas(ratio, 200, 54);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     Panel(p, QRectF(1, 1, 198, 52), 10, QColor(96, 50, 24), QColor(52, 22, 8), kGold, 2.0);
@@ -259,8 +259,8 @@ QImage OperationPanel() {
     return image;
 }
 
-QImage OperationBar() {
-    QImage image = Canvas(113, 25);
+QImage OperationBar(double ratio) {
+    QImage image = Canvas(ratio, 113, 25);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(QColor(20, 8, 2), 1.2));
@@ -274,8 +274,8 @@ QImage OperationBar() {
     return image;
 }
 
-QImage ReadyMark() {
-    QImage image = Canvas(64, 34);
+QImage ReadyMark(double ratio) {
+    QImage image = Canvas(ratio, 64, 34);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     Panel(p, QRectF(1, 1, 62, 32), 6, QColor(230, 50, 40), QColor(160, 20, 16), QColor(90, 0, 0), 2.0);
@@ -287,8 +287,8 @@ QImage ReadyMark() {
     return image;
 }
 
-QImage WealthBadge() {
-    QImage image = Canvas(110, 52);
+QImage WealthBadge(double ratio) {
+    QImage image = Canvas(ratio, 110, 52);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     Panel(p, QRectF(1, 1, 108, 50), 12, QColor(170, 30, 30), QColor(100, 10, 10), kGold, 2.0);
@@ -307,8 +307,8 @@ QImage WealthBadge() {
     return image;
 }
 
-QImage LocationPlate() {
-    QImage image = Canvas(394, 39);
+QImage LocationPlate(double ratio) {
+    QImage image = Canvas(ratio, 394, 39);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     Panel(p, QRectF(0.5, 0.5, 393, 38), 8, QColor(84, 36, 18), QColor(44, 16, 6), kGold, 1.5);
@@ -323,8 +323,8 @@ QImage LocationPlate() {
     return image;
 }
 
-QImage StoreButton() {
-    QImage image = Canvas(56, 30);
+QImage StoreButton(double ratio) {
+    QImage image = Canvas(ratio, 56, 30);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     Panel(p, QRectF(0.5, 0.5, 55, 29), 7, QColor(170, 90, 220), QColor(90, 30, 140), QColor(255, 220, 120), 1.5);
@@ -333,8 +333,8 @@ QImage StoreButton() {
     return image;
 }
 
-QImage ShufflePlate() {
-    QImage image = Canvas(300, 60);
+QImage ShufflePlate(double ratio) {
+    QImage image = Canvas(ratio, 300, 60);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     Panel(p, QRectF(1, 1, 298, 58), 14, QColor(40, 90, 150), QColor(16, 40, 80), kGold, 2.0);
@@ -362,21 +362,22 @@ QImage ShufflePlate() {
 }  // namespace
 
 void AddTable(Catalog& catalog) {
+    const double ratio = catalog.Ratio();
     using namespace zindle::media;
-    catalog.Add(kTablePicture, "table", Table(1024, 768, 9001));
-    catalog.Add(kTablePictureSmall, "table small", Table(800, 600, 9002));
-    catalog.Add(kTopBar, "top bar", TopBar());
-    catalog.Add(kBottomBar, "bottom bar", BottomBar());
-    catalog.Add(kHandTray, "hand tray", Tray(947, 115, 9005));
-    catalog.Add(kCallTray, "call tray", Tray(816, 114, 9006));
-    catalog.Add(kClock, "clock", Clock());
-    catalog.Add(kOperationPanel, "operation panel", OperationPanel());
-    catalog.Add(kOperationBar, "operation bar", OperationBar());
-    catalog.Add(kReadyMark, "ready mark", ReadyMark());
-    catalog.Add(kWealthBadge, "wealth badge", WealthBadge());
-    catalog.Add(kLocationPlate, "location plate", LocationPlate());
-    catalog.Add(kStoreButton, "store button", StoreButton());
-    catalog.Add(kShufflePlate, "seat change plate", ShufflePlate());
+    catalog.Add(kTablePicture, "table", Table(ratio, 1024, 768, 9001));
+    catalog.Add(kTablePictureSmall, "table small", Table(ratio, 800, 600, 9002));
+    catalog.Add(kTopBar, "top bar", TopBar(ratio));
+    catalog.Add(kBottomBar, "bottom bar", BottomBar(ratio));
+    catalog.Add(kHandTray, "hand tray", Tray(ratio, 947, 115, 9005));
+    catalog.Add(kCallTray, "call tray", Tray(ratio, 816, 114, 9006));
+    catalog.Add(kClock, "clock", Clock(ratio));
+    catalog.Add(kOperationPanel, "operation panel", OperationPanel(ratio));
+    catalog.Add(kOperationBar, "operation bar", OperationBar(ratio));
+    catalog.Add(kReadyMark, "ready mark", ReadyMark(ratio));
+    catalog.Add(kWealthBadge, "wealth badge", WealthBadge(ratio));
+    catalog.Add(kLocationPlate, "location plate", LocationPlate(ratio));
+    catalog.Add(kStoreButton, "store button", StoreButton(ratio));
+    catalog.Add(kShufflePlate, "seat change plate", ShufflePlate(ratio));
 }
 
 }  // namespace zindle::assetgen

@@ -313,8 +313,8 @@ void BackPattern(QPainter& p) {
 
 using FaceDraw = void (*)(QPainter&, int);
 
-QImage DrawTile(bool faceUp, FaceDraw draw, int rank, Look look) {
-    QImage image = Canvas(kTileW, kTileH);
+QImage DrawTile(double ratio, bool faceUp, FaceDraw draw, int rank, Look look) {
+    QImage image = Canvas(ratio, kTileW, kTileH);
     {
         QPainter p(&image);
         Body(p, faceUp);
@@ -380,15 +380,16 @@ void AddTiles(Catalog& catalog) {
                                                              {Look::Button, what + " button"},
                                                              {Look::Selected, what + " selected"}}};
     };
+    const double ratio = catalog.Ratio();
     // Slot 0: a blank face. Slots 1..4: the back in the four looks; 5..8: an unknown tile.
-    catalog.Add(kBase + 0, "blank tile", DrawTile(true, nullptr, 0, Look::Face));
+    catalog.Add(kBase + 0, "blank tile", DrawTile(ratio, true, nullptr, 0, Look::Face));
     {
         int slot = 1;
         for (const auto& [look, name] : looks("tile back")) {
-            catalog.Add(kBase + slot++, name, DrawTile(false, nullptr, 0, look));
+            catalog.Add(kBase + slot++, name, DrawTile(ratio, false, nullptr, 0, look));
         }
         for (const auto& [look, name] : looks("unknown tile")) {
-            catalog.Add(kBase + slot++, name, DrawTile(true, [](QPainter& p, int) { Unknown(p); }, 0, look));
+            catalog.Add(kBase + slot++, name, DrawTile(ratio, true, [](QPainter& p, int) { Unknown(p); }, 0, look));
         }
     }
     // Kind k: face 4k + 9, greyed button 4k + 10, button 4k + 11, selected 4k + 12.
@@ -399,7 +400,7 @@ void AddTiles(Catalog& catalog) {
         const std::string what = std::string(kSuitNames[suit]) + " " + std::to_string(rank);
         for (const auto& [look, name] : looks(what)) {
             if (slot > 115) break;  // the table has no slot beyond 115
-            catalog.Add(kBase + slot++, name, DrawTile(true, kSuitDraw[suit], rank, look));
+            catalog.Add(kBase + slot++, name, DrawTile(ratio, true, kSuitDraw[suit], rank, look));
         }
     }
 }

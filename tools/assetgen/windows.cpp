@@ -11,6 +11,7 @@
 #include <QRadialGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
 
 namespace zindle::assetgen {
@@ -46,9 +47,9 @@ void InkText(QPainter& p, const QRectF& box, const QString& text, double px, int
     OutlinedText(p, box, flags, text, CjkFont(px, true), kInk, kInk, 0.2);
 }
 
-QImage Dialog(int w, int h, const QString& title, const std::function<void(QPainter&)>& inside) {
+QImage Dialog(double ratio, int w, int h, const QString& title, const std::function<void(QPainter&)>& inside) {
     // The window is square-cornered: outside the rounded frame is the frame's dark rim.
-    QImage image = Canvas(w, h, QColor(30, 10, 2));
+    QImage image = Canvas(ratio, w, h, QColor(30, 10, 2));
     QPainter p(&image);
     DialogFrame(p, QSizeF(w, h), title, 30);
     inside(p);
@@ -57,10 +58,10 @@ QImage Dialog(int w, int h, const QString& title, const std::function<void(QPain
 
 // ---- chrome ------------------------------------------------------------------------------
 
-QImage FrameSkin() {
+QImage FrameSkin(double ratio) {
     // Pieces: title band 20 high across the top, 8-wide edges, an 8-high bottom band;
     // the corners are the outer 8 columns. Edges are drawn so they can be stretched.
-    QImage image = Canvas(46, 220, QColor(12, 70, 40));
+    QImage image = Canvas(ratio, 46, 220, QColor(12, 70, 40));
     QPainter p(&image);
     QLinearGradient title(0, 0, 0, 20);
     title.setColorAt(0.0, QColor(136, 62, 32));
@@ -93,8 +94,8 @@ QImage FrameSkin() {
     return image;
 }
 
-QImage Icon() {
-    QImage image = Canvas(16, 16);
+QImage Icon(double ratio) {
+    QImage image = Canvas(ratio, 16, 16);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(QColor(10, 60, 30), 1.0));
@@ -110,8 +111,8 @@ QImage Icon() {
 
 enum class ButtonState { Normal, Hover, Pressed };
 
-QImage TitleButton(bool close, ButtonState state) {
-    QImage image = Canvas(16, 16);
+QImage TitleButton(double ratio, bool close, ButtonState state) {
+    QImage image = Canvas(ratio, 16, 16);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     QColor top = close ? QColor(200, 70, 50) : QColor(150, 100, 60);
@@ -193,8 +194,8 @@ void DrawExitSign(QPainter& p, ExitSign sign) {
     p.restore();
 }
 
-QImage ExitDialog(ExitSign sign, const QString& message) {
-    return Dialog(292, 162, QStringLiteral("退出游戏"), [&](QPainter& p) {
+QImage ExitDialog(double ratio, ExitSign sign, const QString& message) {
+    return Dialog(ratio, 292, 162, QStringLiteral("退出游戏"), [&](QPainter& p) {
         DrawExitSign(p, sign);
         InkText(p, QRectF(64, 36, 218, 76), message, 15, Qt::AlignVCenter | Qt::AlignLeft);
     });
@@ -205,8 +206,8 @@ void DrawnButton(QPainter& p, const QRectF& r, const QString& text, const QColor
     OutlinedText(p, r, Qt::AlignCenter, text, CjkFont(15, true), Qt::white, QColor(20, 10, 0, 220), 1.4);
 }
 
-QImage NoticeDialog() {
-    return Dialog(295, 163, QStringLiteral("提示"), [](QPainter& p) {
+QImage NoticeDialog(double ratio) {
+    return Dialog(ratio, 295, 163, QStringLiteral("提示"), [](QPainter& p) {
         p.setPen(QPen(QColor(200, 170, 120), 1.0));
         p.setBrush(QColor(255, 248, 228));
         p.drawRoundedRect(QRectF(16, 38, 263, 66), 5, 5);
@@ -222,8 +223,8 @@ void Well(QPainter& p, const QRectF& r) {
     p.drawRoundedRect(r.adjusted(-3, -3, 3, 3), 4, 4);
 }
 
-QImage ScoreBoard() {
-    QImage image = Canvas(464, 430, QColor(0, 0, 0));
+QImage ScoreBoard(double ratio) {
+    QImage image = Canvas(ratio, 464, 430, QColor(0, 0, 0));
     QPainter p(&image);
     DialogFrame(p, QSizeF(464, 430), QStringLiteral("战绩板"), 40);
     const double columns[3] = {8, 160, 315};
@@ -237,8 +238,8 @@ QImage ScoreBoard() {
     return image;
 }
 
-QImage HallOfFame() {
-    QImage image = Canvas(527, 384, QColor(0, 0, 0));
+QImage HallOfFame(double ratio) {
+    QImage image = Canvas(ratio, 527, 384, QColor(0, 0, 0));
     QPainter p(&image);
     DialogFrame(p, QSizeF(527, 384), QStringLiteral("英雄榜"), 36);
     InkText(p, QRectF(8, 64, 121, 26), QStringLiteral("局 数"), 15);
@@ -253,8 +254,8 @@ QImage HallOfFame() {
     return image;
 }
 
-QImage PlayerCard() {
-    QImage image = Canvas(220, 331, QColor(0, 0, 0));
+QImage PlayerCard(double ratio) {
+    QImage image = Canvas(ratio, 220, 331, QColor(0, 0, 0));
     QPainter p(&image);
     DialogFrame(p, QSizeF(220, 331), QStringLiteral("玩家信息"), 32);
     // A band behind each of the nine lines, captions at 24 and values at 128.
@@ -269,9 +270,9 @@ QImage PlayerCard() {
     return image;
 }
 
-QImage ListWindow(int w, int h, const QColor& frameTop, const QColor& frameBottom) {
+QImage ListWindow(double ratio, int w, int h, const QColor& frameTop, const QColor& frameBottom) {
     // The list fills nearly all of it; the picture is the frame round the list.
-    QImage image = Canvas(w, h, QColor(0, 0, 0));
+    QImage image = Canvas(ratio, w, h, QColor(0, 0, 0));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.scale(w / 330.0, h / 170.0);
@@ -282,8 +283,8 @@ QImage ListWindow(int w, int h, const QColor& frameTop, const QColor& frameBotto
     return image;
 }
 
-QImage SoundSettings() {
-    return Dialog(207, 253, QStringLiteral("音效设置"), [](QPainter& p) {
+QImage SoundSettings(double ratio) {
+    return Dialog(ratio, 207, 253, QStringLiteral("音效设置"), [](QPainter& p) {
         const QString rows[3] = {QStringLiteral("背景音乐"), QStringLiteral("游戏音效"), QStringLiteral("聊天气泡")};
         for (int i = 0; i < 3; ++i) {
             const QRectF r(24, 56 + 48.0 * i, 91, 30);
@@ -301,9 +302,11 @@ QImage SoundSettings() {
 // ---- speech bubbles -----------------------------------------------------------------------------
 
 // Paints a bubble with antialiasing, then hardens it: a pixel is either the bubble or the
-// key colour, so the window's shape has no fringe.
-QImage Bubble(int w, int h, const QRectF& body, const QPolygonF& tail) {
-    QImage art = Canvas(w, h);
+// key colour, so the window's shape has no fringe. The window takes its shape from the
+// designed picture alone, whatever the screen, so a picture at a higher ratio keeps to
+// that shape pixel for pixel: outside it only the key colour, inside it never.
+QImage Bubble(double ratio, int w, int h, const QRectF& body, const QPolygonF& tail) {
+    QImage art = Canvas(ratio, w, h);
     {
         QPainter p(&art);
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -322,12 +325,21 @@ QImage Bubble(int w, int h, const QRectF& body, const QPolygonF& tail) {
     }
     QImage image = Finish(art);
     const QRgb key = qRgb(0xFF, 0x00, 0xFF);
-    for (int y = 0; y < h; ++y) {
+    const QImage designed = ratio == 1.0 ? QImage() : Bubble(1.0, w, h, body, tail);
+    for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < image.width(); ++x) {
             line[x] = qAlpha(line[x]) < 128 ? key : (line[x] | 0xFF000000u);
             // Never let the bubble itself take the key colour.
             if (qAlpha(art.pixel(x, y)) >= 128 && line[x] == key) line[x] = qRgb(0xFE, 0x00, 0xFE);
+            if (designed.isNull()) continue;
+            const QRgb shaped = designed.pixel(std::min(w - 1, static_cast<int>(x / ratio)),
+                                               std::min(h - 1, static_cast<int>(y / ratio)));
+            if (shaped == key) {
+                line[x] = key;
+            } else if (line[x] == key) {
+                line[x] = shaped;  // the rim, as the designed picture has it
+            }
         }
     }
     return image;
@@ -336,41 +348,42 @@ QImage Bubble(int w, int h, const QRectF& body, const QPolygonF& tail) {
 }  // namespace
 
 void AddWindows(Catalog& catalog) {
+    const double ratio = catalog.Ratio();
     using namespace zindle::media;
-    catalog.Add(kFrameSkin, "frame skin", FrameSkin());
-    catalog.Add(kWindowIcon, "icon", Icon());
-    catalog.Add(kCloseButton, "title close", TitleButton(true, ButtonState::Normal));
-    catalog.Add(kCloseButtonHover, "title close hover", TitleButton(true, ButtonState::Hover));
-    catalog.Add(kCloseButtonPressed, "title close pressed", TitleButton(true, ButtonState::Pressed));
-    catalog.Add(kMinimiseButton, "title minimise", TitleButton(false, ButtonState::Normal));
-    catalog.Add(kMinimiseButtonHover, "title minimise hover", TitleButton(false, ButtonState::Hover));
-    catalog.Add(kMinimiseButtonPressed, "title minimise pressed", TitleButton(false, ButtonState::Pressed));
+    catalog.Add(kFrameSkin, "frame skin", FrameSkin(ratio));
+    catalog.Add(kWindowIcon, "icon", Icon(ratio));
+    catalog.Add(kCloseButton, "title close", TitleButton(ratio, true, ButtonState::Normal));
+    catalog.Add(kCloseButtonHover, "title close hover", TitleButton(ratio, true, ButtonState::Hover));
+    catalog.Add(kCloseButtonPressed, "title close pressed", TitleButton(ratio, true, ButtonState::Pressed));
+    catalog.Add(kMinimiseButton, "title minimise", TitleButton(ratio, false, ButtonState::Normal));
+    catalog.Add(kMinimiseButtonHover, "title minimise hover", TitleButton(ratio, false, ButtonState::Hover));
+    catalog.Add(kMinimiseButtonPressed, "title minimise pressed", TitleButton(ratio, false, ButtonState::Pressed));
     catalog.Add(kExitDialog, "exit dialog",
-                ExitDialog(ExitSign::Door, QStringLiteral("确定要离开游戏吗？\n离开后将回到游戏大厅。")));
+                ExitDialog(ratio, ExitSign::Door, QStringLiteral("确定要离开游戏吗？\n离开后将回到游戏大厅。")));
     catalog.Add(kExitDialogInHand, "exit dialog in hand",
-                ExitDialog(ExitSign::Warning,
+                ExitDialog(ratio, ExitSign::Warning,
                            QStringLiteral("牌局正在进行中！\n现在离开，本局就此作废。\n确定要离开吗？")));
     catalog.Add(kExitDialogShuffle, "exit dialog seat change",
-                ExitDialog(ExitSign::Seats,
+                ExitDialog(ratio, ExitSign::Seats,
                            QStringLiteral("正在随机换座中，\n现在离开将放弃新的座位。\n确定要离开吗？")));
-    catalog.Add(kNoticeDialog, "notice dialog", NoticeDialog());
-    catalog.Add(kScoreBoard, "score board", ScoreBoard());
-    catalog.Add(kHallOfFame, "hall of fame", HallOfFame());
-    catalog.Add(kPlayerCard, "player card", PlayerCard());
+    catalog.Add(kNoticeDialog, "notice dialog", NoticeDialog(ratio));
+    catalog.Add(kScoreBoard, "score board", ScoreBoard(ratio));
+    catalog.Add(kHallOfFame, "hall of fame", HallOfFame(ratio));
+    catalog.Add(kPlayerCard, "player card", PlayerCard(ratio));
     const QColor chatTop(110, 48, 26), chatBottom(60, 22, 10);
     const QColor phraseTop(60, 70, 130), phraseBottom(26, 30, 70);
-    catalog.Add(kChatWindow, "chat window", ListWindow(330, 170, chatTop, chatBottom));
-    catalog.Add(kChatWindowSmall, "chat window small", ListWindow(258, 133, chatTop, chatBottom));
-    catalog.Add(kPhraseWindow, "phrase window", ListWindow(330, 170, phraseTop, phraseBottom));
-    catalog.Add(kPhraseWindowSmall, "phrase window small", ListWindow(258, 133, phraseTop, phraseBottom));
-    catalog.Add(kSoundSettings, "sound settings", SoundSettings());
+    catalog.Add(kChatWindow, "chat window", ListWindow(ratio, 330, 170, chatTop, chatBottom));
+    catalog.Add(kChatWindowSmall, "chat window small", ListWindow(ratio, 258, 133, chatTop, chatBottom));
+    catalog.Add(kPhraseWindow, "phrase window", ListWindow(ratio, 330, 170, phraseTop, phraseBottom));
+    catalog.Add(kPhraseWindowSmall, "phrase window small", ListWindow(ratio, 258, 133, phraseTop, phraseBottom));
+    catalog.Add(kSoundSettings, "sound settings", SoundSettings(ratio));
     catalog.Add(kSpeechBubbleSeat0, "speech bubble seat 0",
-                Bubble(174, 92, QRectF(3, 3, 168, 64), QPolygonF({QPointF(26, 60), QPointF(14, 89), QPointF(54, 60)})));
+                Bubble(ratio, 174, 92, QRectF(3, 3, 168, 64), QPolygonF({QPointF(26, 60), QPointF(14, 89), QPointF(54, 60)})));
     catalog.Add(kSpeechBubbleSeat1, "speech bubble seat 1",
-                Bubble(208, 104, QRectF(3, 30, 202, 71),
+                Bubble(ratio, 208, 104, QRectF(3, 30, 202, 71),
                        QPolygonF({QPointF(150, 38), QPointF(196, 3), QPointF(178, 38)})));
     catalog.Add(kSpeechBubbleSeat2, "speech bubble seat 2",
-                Bubble(208, 104, QRectF(3, 30, 202, 71),
+                Bubble(ratio, 208, 104, QRectF(3, 30, 202, 71),
                        QPolygonF({QPointF(30, 38), QPointF(12, 3), QPointF(58, 38)})));
 }
 
