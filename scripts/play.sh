@@ -1,5 +1,7 @@
 # Plays the client under an X display from the outside, as a player would: reads where the
-# controls stand from the client's state dump (jq) and clicks them (xdotool).
+# controls stand from the client's state dump (jq) and clicks them (xdotool). The dump
+# places windows and controls in the game's own pixels; the screen shows each of them as
+# zoom x pixel ratio screen pixels (both named in the dump), so every place is scaled.
 # shellcheck shell=bash
 
 # dump_query DUMP JQ-EXPRESSION: the expression's value on the latest dump ("" without one).
@@ -13,9 +15,16 @@ control_field() {
     dump_query "$1" ".windows[] | select(.name == \"$2\") | .controls[] | select(.name == \"$3\") | .$4"
 }
 
+# pixel_scale DUMP: screen pixels per pixel of the game (1 without a dump that says more).
+pixel_scale() {
+    local s
+    s="$(dump_query "$1" '((.screen.pixelRatio // 1) * (.screen.zoom // 1))')"
+    echo "${s:-1}"
+}
+
 # control_centre DUMP CONTROL [WINDOW]: "x y", the middle of a control on the screen.
 control_centre() {
-    local d="$1" name="$2" win="${3:-MainForm}" wx wy x y w h
+    local d="$1" name="$2" win="${3:-MainForm}" wx wy x y w h s
     wx="$(dump_query "$d" ".windows[] | select(.name == \"$win\") | .left")"
     wy="$(dump_query "$d" ".windows[] | select(.name == \"$win\") | .top")"
     x="$(control_field "$d" "$win" "$name" x)"
@@ -23,8 +32,9 @@ control_centre() {
     w="$(control_field "$d" "$win" "$name" width)"
     h="$(control_field "$d" "$win" "$name" height)"
     [[ -n "$x" && -n "$wx" ]] || return 1
-    echo "$(awk -v a="$wx" -v b="$x" -v c="$w" 'BEGIN { printf "%d", a + b + c / 2 }')" \
-        "$(awk -v a="$wy" -v b="$y" -v c="$h" 'BEGIN { printf "%d", a + b + c / 2 }')"
+    s="$(pixel_scale "$d")"
+    echo "$(awk -v a="$wx" -v b="$x" -v c="$w" -v s="$s" 'BEGIN { printf "%d", (a + b + c / 2) * s }')" \
+        "$(awk -v a="$wy" -v b="$y" -v c="$h" -v s="$s" 'BEGIN { printf "%d", (a + b + c / 2) * s }')"
 }
 
 # click_control DUMP CONTROL [WINDOW]: a left click in the middle of a control.
@@ -51,7 +61,7 @@ hover_control() {
 # click_in DUMP WINDOW CONTROL DY [double]: a click on a control of any window, DY pixels
 # below its top (the middle when DY is "mid"), a double click when asked.
 click_in() {
-    local d="$1" win="$2" name="$3" dy="$4" clicks="${5:-1}" wx wy x y w h
+    local d="$1" win="$2" name="$3" dy="$4" clicks="${5:-1}" wx wy x y w h s
     wx="$(dump_query "$d" ".windows[] | select(.name == \"$win\") | .left")"
     wy="$(dump_query "$d" ".windows[] | select(.name == \"$win\") | .top")"
     x="$(control_field "$d" "$win" "$name" x)"
@@ -60,8 +70,9 @@ click_in() {
     h="$(control_field "$d" "$win" "$name" height)"
     [[ -n "$x" && -n "$wx" ]] || return 1
     [[ "$dy" == mid ]] && dy="$(awk -v c="$h" 'BEGIN { printf "%d", c / 2 }')"
-    xdotool mousemove --sync "$(awk -v a="$wx" -v b="$x" -v c="$w" 'BEGIN { printf "%d", a + b + c / 3 }')" \
-        "$(awk -v a="$wy" -v b="$y" -v c="$dy" 'BEGIN { printf "%d", a + b + c }')" \
+    s="$(pixel_scale "$d")"
+    xdotool mousemove --sync "$(awk -v a="$wx" -v b="$x" -v c="$w" -v s="$s" 'BEGIN { printf "%d", (a + b + c / 3) * s }')" \
+        "$(awk -v a="$wy" -v b="$y" -v c="$dy" -v s="$s" 'BEGIN { printf "%d", (a + b + c) * s }')" \
         click --repeat "$clicks" --delay 80 1
     sleep 0.3
 }
@@ -149,6 +160,7 @@ reached() {
         phrases1|phrases2) window_visible "$d" huifu &&
             [[ "$(control_field "$d" huifu "List${2#phrases}" visible)" == true ]] ;;
         bubbles) bubble_fading "$d" 0 && bubble_fading "$d" 1 && bubble_fading "$d" 2 ;;
+        kicked) window_visible "$d" frmOtherExit ;;
     esac
 }
 
@@ -173,6 +185,7 @@ play_until() {
         fi
         case "$state" in
             chatting|phrases1|phrases2|bubbles) chat_step "$d" "$state"; sleep 0.2; continue ;;
+            kicked) sleep 0.2; continue ;;  # the server does it; nothing to click meanwhile
         esac
         if [[ "$state" != seated ]] && ((started == 0)) && seated "$d"; then
             click_control "$d" "AnNiu(2)" && started=1

@@ -3,7 +3,7 @@
 # client's state dump beside it (OUT.json). The reference server runs with two bots on a
 # free loopback port; the lobby stand-in (headless) launches the client against it.
 #
-# Usage: scripts/screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until STATE]
+# Usage: scripts/screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until STATE] [--scale N] [--zoom Z]
 #   without --until: the shot is taken after `seconds` (default 4)
 #   --until seated   the three seats are taken
 #   --until dealt    the start button is clicked and a hand is under way
@@ -15,13 +15,17 @@
 #   --until phrases1 / phrases2   the quick-phrase window with list 1 / list 2
 #   --until bubbles  quick phrases double-clicked until bubbles fade at all three seats
 #                    (the bots answer a phrase now and then)
+#   --until kicked   the three seats are taken, then the server sends the player away:
+#                    the notice that the stay ended
 #   with --until, `seconds` bounds the wait (default 240).
 #   --click CONTROL  then click a control of the table (the exit button AnNiu(8), say)
 #   --hover CONTROL  then rest the mouse on a control of the table until its hint shows
+#   --scale N        the screen shows N pixels per point (QT_SCALE_FACTOR), e.g. 2
+#   --zoom Z         the player's own setting enlarges the table Z times (1.25, 1.5, 2)
 # Clicks are real mouse clicks (xdotool) on the controls the state dump places.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-usage="usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until seated|dealt|turn|result|settled|settings|chatting|phrases1|phrases2|bubbles] [--click CONTROL] [--hover CONTROL]"
+usage="usage: screenshot.sh WIDTHxHEIGHT OUT.png [seconds] [--until seated|dealt|turn|result|settled|settings|chatting|phrases1|phrases2|bubbles|kicked] [--click CONTROL] [--hover CONTROL] [--scale N] [--zoom Z]"
 size="${1:?$usage}"
 out="$(realpath -m "${2:?$usage}")"
 mkdir -p "$(dirname "$out")"
@@ -30,17 +34,21 @@ wait_s=""
 until_state=""
 click=""
 hover=""
+scale=""
+zoom=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --until) until_state="${2:?$usage}"; shift 2 ;;
         --click) click="${2:?$usage}"; shift 2 ;;
         --hover) hover="${2:?$usage}"; shift 2 ;;
+        --scale) scale="${2:?$usage}"; shift 2 ;;
+        --zoom) zoom="${2:?$usage}"; shift 2 ;;
         [0-9]*) wait_s="$1"; shift ;;
         *) echo "$usage" >&2; exit 2 ;;
     esac
 done
 case "$until_state" in
-    ""|seated|dealt|turn|result|settled|settings|chatting|phrases1|phrases2|bubbles) ;;
+    ""|seated|dealt|turn|result|settled|settings|chatting|phrases1|phrases2|bubbles|kicked) ;;
     *) echo "$usage" >&2; exit 2 ;;
 esac
 [[ -z "$wait_s" ]] && { [[ -n "$until_state" ]] && wait_s=240 || wait_s=4; }
@@ -51,7 +59,7 @@ for tool in xvfb-run xdotool jq import; do
 done
 
 export ZINDLE_STAGE="$stage" ZINDLE_OUT="$out" ZINDLE_WAIT="$wait_s" ZINDLE_UNTIL="$until_state"
-export ZINDLE_CLICK="$click" ZINDLE_HOVER="$hover"
+export ZINDLE_CLICK="$click" ZINDLE_HOVER="$hover" ZINDLE_SCALE="$scale" ZINDLE_ZOOM="$zoom"
 export ZINDLE_ROOT
 xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     set -u
@@ -59,9 +67,19 @@ xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     rt="$(mktemp -d)"; chmod 700 "$rt"; export XDG_RUNTIME_DIR="$rt"
     port=$((20000 + RANDOM % 10000))
     pids=()
+    # The server reads operator commands (kick) from a pipe held open by this shell.
+    mkfifo "$rt/operator"
     "$ZINDLE_STAGE/bin/zindle-server" --port "$port" --open --bots 2 --bot-delay 1 \
-        --http-port $((port + 1)) --db "$rt/accounts.db" --seed 7 2>"$rt/server.log" &
+        --http-port $((port + 1)) --db "$rt/accounts.db" --seed 7 <"$rt/operator" 2>"$rt/server.log" &
     pids+=($!)
+    exec 3>"$rt/operator"
+    # The player settings live in a config folder of this run only.
+    export XDG_CONFIG_HOME="$rt/config"
+    if [[ -n "$ZINDLE_ZOOM" ]]; then
+        mkdir -p "$XDG_CONFIG_HOME/zindle"
+        printf "[display]\nzoom=%s\n" "$ZINDLE_ZOOM" >"$XDG_CONFIG_HOME/zindle/settings.ini"
+    fi
+    [[ -n "$ZINDLE_SCALE" ]] && export QT_SCALE_FACTOR="$ZINDLE_SCALE"
     # The client runs from a copy of its folder whose zindle.ini points the web panels at
     # the pages of this server; the sounds stay in the stage.
     mkdir -p "$rt/game"
@@ -78,6 +96,14 @@ xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     status=0
     if [[ -z "$ZINDLE_UNTIL" ]]; then
         sleep "$ZINDLE_WAIT"
+    elif [[ "$ZINDLE_UNTIL" == kicked ]]; then
+        if play_until "$dump" seated "$ZINDLE_WAIT"; then
+            echo "kick player1" >&3
+            play_until "$dump" kicked 20 || status=1
+        else
+            status=1
+        fi
+        ((status == 0)) || echo "screenshot.sh: the player was not sent away; the shot shows where it stood" >&2
     elif ! play_until "$dump" "$ZINDLE_UNTIL" "$ZINDLE_WAIT"; then
         echo "screenshot.sh: the game did not reach \"$ZINDLE_UNTIL\" within ${ZINDLE_WAIT}s; the shot shows where it stood" >&2
         status=1
