@@ -107,6 +107,27 @@ TEST(ServerLogin, AcceptedPlayersAreSeatedAndEveryoneIsIntroducedWithTheirOwnSea
     EXPECT_EQ(protocol::Le64(toBob[0], 96), 10000) << "starting coins";
 }
 
+// Every player is introduced with a club, as the bots are: a new account gets the default
+// one, an account stored without one (made before clubs were given) gets it at its login,
+// and an account's own club stays.
+TEST(ServerLogin, EveryPlayerIsIntroducedWithAClub) {
+    Harness h;
+    Account old = NamedAccount("bob");
+    ASSERT_TRUE(h.store->Create(old, "pw"));
+    Account member = NamedAccount("carol");
+    member.club = "天天俱乐部";
+    ASSERT_TRUE(h.store->Create(member, "pw"));
+
+    const ConnId a = h.Login("alice", "pw");
+    h.Login("bob", "pw");
+    h.Login("carol", "pw");
+    std::map<std::string, std::string> clubs;
+    for (const Packet& info : h.Take(a, cmd::PlayerInfo)) clubs[NameAt(info, 168)] = protocol::PairText(info, 184, 24);
+    EXPECT_EQ(clubs["alice"], "散客") << "a new account";
+    EXPECT_EQ(clubs["bob"], "散客") << "an account stored without a club";
+    EXPECT_EQ(clubs["carol"], "天天俱乐部") << "an account's own club";
+}
+
 TEST(ServerLogin, RefusalsAnswerWithTheIdentityOutcomeAndSeatNobody) {
     struct Case {
         const char* what;

@@ -12,6 +12,7 @@ namespace zindle::server {
 
 namespace pr = zindle::protocol;
 using core::kCloseBackstopMs;
+using core::kDefaultClub;
 using core::kDispatchMs;
 
 void ServerCore::Refuse(ConnId conn, const std::string& name, std::uint8_t outcome, const char* why, Ms now) {
@@ -48,6 +49,7 @@ void ServerCore::HandleLogin(ConnId conn, Session& s, const pr::LoginRequest& re
         fresh.name = req.name;
         fresh.nick = req.name;
         PickFace(fresh);
+        fresh.club = kDefaultClub;
         fresh.coins = config_.startingCoins;
     }
     s.watch = req.watch;
@@ -114,6 +116,7 @@ void ServerCore::FinishLogin(ConnId conn, Session& s, const LoginVerdict& v, Ms 
     }
     if (s.watch) return FinishWatcherLogin(conn, s, v.account, now);
     Account account = v.account;
+    if (account.club.empty()) account.club = kDefaultClub;  // an account made before clubs were given
     if (auto existing = byName_.find(account.name); existing != byName_.end())
         return LogInAgain(conn, s, *PlayerById(existing->second), account, now);
 
