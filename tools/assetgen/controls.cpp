@@ -312,24 +312,26 @@ QImage DialogButton(double ratio, const QString& text, const QColor& top, const 
 }
 
 QImage Switch(double ratio, bool on) {
+    // The switch keeps clear of the picture's right edge, so that it stands inside the
+    // panel it sits on, and its knob stays inside the track's border.
     QImage image = Canvas(ratio, 65, 30);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF track(1, 3, 63, 24);
+    const QRectF track(1, 4, 56, 22);
     const QColor top = on ? QColor(90, 210, 110) : QColor(150, 150, 150);
     const QColor bottom = on ? QColor(20, 130, 50) : QColor(90, 90, 90);
-    Panel(p, track, 12, top, bottom, QColor(30, 30, 30), 1.4);
-    const QRectF label = on ? QRectF(4, 3, 34, 24) : QRectF(27, 3, 34, 24);
+    Panel(p, track, 11, top, bottom, QColor(30, 30, 30), 1.4);
+    const QRectF label = on ? QRectF(5, 4, 28, 22) : QRectF(25, 4, 28, 22);
     OutlinedText(p, label, Qt::AlignCenter, on ? QStringLiteral("开") : QStringLiteral("关"), CjkFont(14, true),
                  Qt::white, QColor(20, 20, 20, 200), 1.2);
     // The knob sits on the side the switch is thrown to.
-    const QPointF knob(on ? 49 : 16, 15);
-    QRadialGradient g(QPointF(knob.x() - 3, knob.y() - 4), 14);
+    const QPointF knob(on ? 45 : 13, 15);
+    QRadialGradient g(QPointF(knob.x() - 3, knob.y() - 3), 11);
     g.setColorAt(0.0, Qt::white);
     g.setColorAt(1.0, QColor(190, 190, 200));
     p.setPen(QPen(QColor(60, 60, 60), 1.0));
     p.setBrush(g);
-    p.drawEllipse(knob, 13, 13);
+    p.drawEllipse(knob, 8.5, 8.5);
     return image;
 }
 

@@ -208,8 +208,13 @@ void DrawnButton(QPainter& p, const QRectF& r, const QString& text, const QColor
 
 QImage NoticeDialog(double ratio) {
     return Dialog(ratio, 295, 163, QStringLiteral("提示"), [](QPainter& p) {
-        p.setPen(QPen(QColor(200, 170, 120), 1.0));
-        p.setBrush(QColor(255, 248, 228));
+        // The message (light text, set by the client) stands on a dark inlaid plate, like
+        // the seats' names on the table.
+        QLinearGradient plate(0, 38, 0, 104);
+        plate.setColorAt(0.0, QColor(52, 24, 10));
+        plate.setColorAt(1.0, QColor(74, 36, 16));
+        p.setPen(QPen(kGoldDark, 1.4));
+        p.setBrush(plate);
         p.drawRoundedRect(QRectF(16, 38, 263, 66), 5, 5);
         DrawnButton(p, QRectF(36, 118, 100, 30), QStringLiteral("返回大厅"), QColor(80, 180, 90), QColor(20, 110, 40));
         DrawnButton(p, QRectF(159, 118, 100, 30), QStringLiteral("留在桌上"), QColor(200, 110, 70), QColor(130, 50, 20));
@@ -290,12 +295,11 @@ QImage SoundSettings(double ratio) {
             const QRectF r(24, 56 + 48.0 * i, 91, 30);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(236, 214, 166));
-            // The band runs under the switch (left 135, 65 wide) and stays on the parchment.
-            p.drawRoundedRect(QRectF(18, r.top(), 181, r.height()), 6, 6);
+            // The band runs under the switch (left 135) and ends short of the frame; the
+            // buttons below stand on the bare parchment.
+            p.drawRoundedRect(QRectF(18, r.top(), 178, r.height()), 6, 6);
             InkText(p, r, rows[i], 15);
         }
-        p.setPen(QPen(QColor(200, 160, 100), 1.0));
-        p.drawLine(QPointF(16, 184), QPointF(191, 184));
     });
 }
 
