@@ -29,11 +29,11 @@ bool Tag(std::span<const std::uint8_t> b, std::size_t at, const char (&tag)[5]) 
 
 }  // namespace
 
-std::optional<WavSound> ReadWav(std::span<const std::uint8_t> bytes) {
+std::optional<WavLayout> ReadWavLayout(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kRiffHeader || !Tag(bytes, 0, "RIFF") || !Tag(bytes, 8, "WAVE")) return std::nullopt;
-    WavSound wav;
+    WavLayout wav;
     bool haveFormat = false;
-    std::optional<std::span<const std::uint8_t>> data;
+    bool haveData = false;
     std::size_t at = kRiffHeader;
     while (at + kChunkHeader <= bytes.size()) {
         const std::size_t size = Le(bytes, at + 4, 4);
@@ -45,19 +45,32 @@ std::optional<WavSound> ReadWav(std::span<const std::uint8_t> bytes) {
             wav.sampleRate = static_cast<int>(Le(bytes, body + kFormatRate, 4));
             wav.bitsPerSample = static_cast<int>(Le(bytes, body + kFormatBits, 2));
             haveFormat = true;
-        } else if (Tag(bytes, at, "data") && !data) {
-            data = bytes.subspan(body, there);
+        } else if (Tag(bytes, at, "data") && !haveData) {
+            wav.dataOffset = body;
+            wav.dataBytes = there;
+            haveData = true;
         }
         if (there < size) break;  // the file ends inside this chunk
         at = body + size + (size & 1);
     }
-    if (!haveFormat || !data) return std::nullopt;
+    if (!haveFormat || !haveData) return std::nullopt;
     if (wav.channels != 1 && wav.channels != 2) return std::nullopt;
     if (wav.bitsPerSample != 8 && wav.bitsPerSample != 16) return std::nullopt;
     if (wav.sampleRate < kMinRate || wav.sampleRate > kMaxRate) return std::nullopt;
-    const std::size_t frame = static_cast<std::size_t>(wav.FrameBytes());
-    const std::size_t whole = data->size() / frame * frame;
-    wav.samples.assign(data->begin(), data->begin() + static_cast<std::ptrdiff_t>(whole));
+    const auto frame = static_cast<std::size_t>(wav.FrameBytes());
+    wav.dataBytes = wav.dataBytes / frame * frame;
+    return wav;
+}
+
+std::optional<WavSound> ReadWav(std::span<const std::uint8_t> bytes) {
+    const auto layout = ReadWavLayout(bytes);
+    if (!layout) return std::nullopt;
+    WavSound wav;
+    wav.sampleRate = layout->sampleRate;
+    wav.channels = layout->channels;
+    wav.bitsPerSample = layout->bitsPerSample;
+    const auto data = bytes.subspan(layout->dataOffset, layout->dataBytes);
+    wav.samples.assign(data.begin(), data.end());
     return wav;
 }
 

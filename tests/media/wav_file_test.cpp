@@ -60,6 +60,18 @@ TEST(WavFile, ReadsTheFormatAndTheSamplesPastOtherChunks) {
     EXPECT_EQ(wav->samples, kSix);
 }
 
+TEST(WavFile, TheLayoutPointsAtTheSamplesForAPlayerThatStreamsThem) {
+    const Bytes odd = {'x', 'y', 'z'};
+    const Bytes file = Riff({Chunk("LIST", odd), Chunk("fmt ", Format(1, 2, 22050, 16)), Chunk("data", kSix)});
+    const auto layout = ReadWavLayout(file);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->FrameBytes(), 4);
+    ASSERT_EQ(layout->dataBytes, 4u) << "whole frames only";
+    EXPECT_EQ(Bytes(file.begin() + static_cast<std::ptrdiff_t>(layout->dataOffset),
+                    file.begin() + static_cast<std::ptrdiff_t>(layout->dataOffset + layout->dataBytes)),
+              (Bytes{1, 2, 3, 4}));
+}
+
 TEST(WavFile, AFileCutShortGivesTheWholeFramesThatAreThere) {
     Bytes b = Riff({Chunk("fmt ", Format(1, 1, 8000, 16)), Chunk("data", {1, 2, 3, 4, 5}, 4000)});
     const auto wav = ReadWav(b);

@@ -8,9 +8,12 @@
 #include <QThread>
 
 #include <cstdio>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "platform/qt/sound_module.h"
+#include "platform/qt/working_set.h"
 
 namespace zindle::platform::qt {
 
@@ -54,6 +57,7 @@ SoundPlayer* QtSound::PlayerOnThread() {
                              : QString::fromStdString(modulePath_);
     // The library stays loaded to the end of the process: the audio server's client code
     // keeps threads and handlers of its own.
+    const std::set<std::string> before = MappedFiles();
     QLibrary module(path);
     const auto create = reinterpret_cast<CreateSoundPlayerFn>(module.resolve(kCreateSoundPlayerSymbol));
     if (create == nullptr) {
@@ -62,6 +66,10 @@ SoundPlayer* QtSound::PlayerOnThread() {
         return nullptr;
     }
     player_ = create();
+    // Loading the module and the libraries it needs (the audio server's client library
+    // brings codecs the game never calls) touched their tables and set-up code once; those
+    // pages go back, and what playing needs comes again as it plays.
+    ReleaseIdlePages([&before](const std::string& file) { return before.count(file) == 0; });
     return player_;
 }
 

@@ -13,8 +13,8 @@ class SoundPlayer;
 
 // The buffer plays on a thread of its own: the calls here only post the order there and
 // return, so neither reading a file nor a slow audio server ever holds up the window's
-// thread. The player lives in the sound module (Qt Multimedia's audio output to the audio
-// server), loaded on that thread by the first Play. Without the module, an audio device or
+// thread. The player lives in the sound module (the audio server's client library),
+// loaded on that thread by the first Play. Without the module, an audio device or
 // a PCM WAV file, nothing is heard and nothing is said.
 class QtSound final : public Sound {
 public:

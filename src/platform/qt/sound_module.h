@@ -1,9 +1,9 @@
 #pragma once
-// What the sound module offers the client: one sound buffer played through Qt Multimedia.
-// The module is a library of its own beside the program, loaded on the first sound the
-// client plays, so the client links neither Qt Multimedia nor the audio server's
-// libraries, and a client that never plays a sound never loads them. Only Qt Core types
-// cross this line.
+// What the sound module offers the client: one sound buffer played through the audio
+// server (PulseAudio, or PipeWire's PulseAudio service). The module is a library of its own
+// beside the program, loaded on the first sound the client plays, so the client links none
+// of the audio server's libraries, and a client that never plays a sound never loads them.
+// Only Qt Core types cross this line.
 
 #include <QString>
 

@@ -20,6 +20,7 @@ namespace {
 struct Mapping {
     std::uintptr_t start = 0;
     std::uintptr_t end = 0;
+    std::string path;
     bool readOnlyPrivateFile = false;
     long long rssKb = 0;
     long long anonymousKb = -1;  // unknown until its line is read
@@ -39,6 +40,10 @@ bool ReadHeader(const char* line, Mapping& m) {
     m.end = static_cast<std::uintptr_t>(end);
     const bool file = pathAt > 0 && line[pathAt] == '/';
     m.readOnlyPrivateFile = file && perms[0] == 'r' && perms[1] != 'w' && perms[3] == 'p';
+    if (file) {
+        m.path = line + pathAt;
+        while (!m.path.empty() && (m.path.back() == '\n' || m.path.back() == ' ')) m.path.pop_back();
+    }
     return true;
 }
 
@@ -58,7 +63,7 @@ std::size_t Release(const Mapping& m) {
 
 }  // namespace
 
-std::size_t ReleaseIdlePages() {
+std::size_t ReleaseIdlePages(const std::function<bool(const std::string& path)>& only) {
 #if defined(__GLIBC__)
     ::malloc_trim(0);
 #endif
@@ -72,7 +77,7 @@ std::size_t ReleaseIdlePages() {
         Mapping next;
         // Header lines start with the address; counter lines with a capitalised name.
         if (line[0] != '\0' && std::strchr("0123456789abcdef", line[0]) != nullptr && ReadHeader(line, next)) {
-            if (have) released += Release(current);
+            if (have && (!only || only(current.path))) released += Release(current);
             current = next;
             have = true;
             continue;
@@ -83,9 +88,22 @@ std::size_t ReleaseIdlePages() {
         if (const long long locked = FieldKb(line, "Locked:"); locked > 0) current.locked = true;
         if (std::strncmp(line, "VmFlags:", 8) == 0 && std::strstr(line, " lo") != nullptr) current.locked = true;
     }
-    if (have) released += Release(current);
+    if (have && (!only || only(current.path))) released += Release(current);
     std::fclose(smaps);
     return released;
+}
+
+std::set<std::string> MappedFiles() {
+    std::set<std::string> files;
+    std::FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (maps == nullptr) return files;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps) != nullptr) {
+        Mapping m;
+        if (ReadHeader(line, m) && !m.path.empty()) files.insert(m.path);
+    }
+    std::fclose(maps);
+    return files;
 }
 
 }  // namespace zindle::platform::qt
