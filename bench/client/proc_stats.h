@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace zindle::bench {
 
@@ -17,6 +19,21 @@ struct ProcStats {
 };
 
 ProcStats ReadProcStats(pid_t pid);
+
+// One process of a program's tree (the program and every process below it: the web
+// engine's renderer and helpers), as the kernel counts it now.
+struct TreeProcess {
+    pid_t pid = 0;
+    std::string kind;             // "main", or the engine's process type (renderer, zygote, ...)
+    std::uint64_t pssKb = 0;      // proportional set size: shared pages count once over all
+    std::uint64_t rssKb = 0;
+    std::uint64_t cpuNs = 0;      // every thread
+};
+
+std::vector<TreeProcess> ReadTree(pid_t root);
+std::uint64_t TreePssKb(const std::vector<TreeProcess>& tree);
+// CPU time the tree used from `before` to `after` (processes in both).
+std::uint64_t TreeCpuNs(const std::vector<TreeProcess>& before, const std::vector<TreeProcess>& after);
 
 // CLOCK_MONOTONIC in nanoseconds, as the paint marks write it.
 std::uint64_t MonotonicNs();

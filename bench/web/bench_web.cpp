@@ -1,205 +1,231 @@
-// The web panels' cost to the client, measured on the real client binary: the time from
-// the process's start to the table's first painted frame, and the memory of the client
-// with its child processes once it has settled at the table.
+// The web panels' cost on the real client, against a bare Qt program that shows the same
+// pages with the engine's defaults, measured in one run: memory (PSS of the whole process
+// tree, so the engine's renderer and helpers count, and pages they share count once) and
+// idle processor use, with both panels showing.
 //
-// Both runs are the same installed client (a copy with its zindle.ini naming a page
-// server of this benchmark) whose login reply names the welcome page, so both navigate
-// both panels after the login. The reference has no engine module beside it: its pages
-// fail at once and nothing of the engine is loaded, as in a build without ZINDLE_WEB. The
-// other has the module: its engine starts after the first frame and both panels show the
-// reference server's pages. The time ratio should stay within noise (the engine waits for
-// the first frame); the memory ratio and difference are what the panels cost.
+// The client runs as installed: a copy of its folder with the engine module, the shared
+// sound folder (the start-up music plays when there is an audio server) and a zindle.ini
+// naming this benchmark's page server; seated by a game server whose login reply names the
+// welcome page. The reference, bench_bare_web_views, is a window of the table's size with
+// two QWebEngineViews where the panels stand, showing the same two pages. Idle processor
+// use is also held against a bare Qt loop with one 50 ms timer (bench_bare_loop), measured
+// over the same seconds. Samples of the two alternate, each a fresh process.
 //
-// Each sample is a fresh client process; the two kinds alternate so that a machine that
-// gets busier or calmer weighs on both alike. The client runs offscreen.
-//
-// Usage: bench_web [rounds]   (default 5)
+// Usage: bench_web [--rounds N] [--idle-seconds S] [--threads]   (defaults 3 and 20;
+// --threads also tells which threads of the client's own process used the idle time)
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QProcess>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
-#include <unistd.h>
-
+#include "../client/audio_server.h"
 #include "../client/proc_stats.h"
 #include "../client/seated_client.h"
-#include "../../tests/e2e/peers.h"
-#include "protocol/server_messages.h"
 #include "server/http_responder.h"
 #include "server/logger.h"
 #include "server/panel_pages.h"
 
+using namespace zindle::bench;
+
 namespace {
 
-using zindle::bench::MonotonicNs;
+// After both pages are there, the client gives back what loading them touched (3 s); the
+// memory is read after this.
+constexpr int kSettleMs = 6000;
+constexpr int kPagesTimeoutMs = 90000;
+constexpr int kAttempts = 5;
+constexpr int kRetryPauseMs = 10000;
 
-constexpr const char* kLobbyTitle = "zindle web bench lobby";
-// After the panels' pages are there (or have failed) the memory settles this long.
-constexpr int kSettleMs = 2000;
-constexpr int kPagesTimeoutMs = 60000;
-
-// Proportional set size of one process in kB, 0 when it is gone.
-long long PssKb(int pid) {
-    QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("Pss:")) return line.mid(4).trimmed().split(' ').front().toLongLong();
-    }
-    return 0;
-}
-
-int ParentOf(int pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray stat = f.readAll();
-    const auto close = stat.lastIndexOf(')');
-    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    return fields.size() > 1 ? fields[1].toInt() : -1;
-}
-
-// `root` and every process below it (the engine's helpers); PSS, so shared pages count once.
-long long TreePssKb(int root, int* processes) {
-    std::map<int, int> parent;
-    if (DIR* proc = opendir("/proc")) {
-        while (dirent* e = readdir(proc)) {
-            const int pid = std::atoi(e->d_name);
-            if (pid > 0) parent[pid] = ParentOf(pid);
-        }
-        closedir(proc);
-    }
-    std::vector<int> tree{root};
-    for (std::size_t i = 0; i < tree.size(); ++i) {
-        for (const auto& [pid, ppid] : parent) {
-            if (ppid == tree[i]) tree.push_back(pid);
-        }
-    }
-    long long total = 0;
-    for (const int pid : tree) total += PssKb(pid);
-    *processes = static_cast<int>(tree.size());
-    return total;
-}
-
-// The game server: accepts the one login with the welcome page's address.
-class GameServer {
-public:
-    explicit GameServer(std::string pageUrl) : pageUrl_(std::move(pageUrl)) {
-        port = zindle::e2e::FreePort();
-        server_.listen(QHostAddress::LocalHost, static_cast<quint16>(port));
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            QTcpSocket* s = server_.nextPendingConnection();
-            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                received_ += s->readAll();
-                if (answered_ || received_.size() < static_cast<qsizetype>(zindle::protocol::kPacketSize)) return;
-                answered_ = true;
-                const auto reply = zindle::protocol::BuildLoginReply(1, 20, pageUrl_);
-                s->write(reinterpret_cast<const char*>(reply.data()), static_cast<qint64>(reply.size()));
-            });
-        });
-    }
-    int port = 0;
-
-private:
-    std::string pageUrl_;
-    QTcpServer server_;
-    QByteArray received_;
-    bool answered_ = false;
-};
-
-struct Result {
-    double paintMs = 0;
+struct Sample {
+    int outsiders = 0;       // other processes mapping the engine's library meanwhile
     double pssMb = 0;
     int processes = 0;
-    int pagesShown = 0;
+    std::map<std::string, double> pssByKindMb;
+    std::map<std::string, int> countByKind;
+    std::map<std::string, double> cpuByKindMs;
+    double cpuMs = 0;        // the program's tree over the idle seconds
+    double loopCpuMs = 0;    // the bare 50 ms loop over the same seconds
 };
 
-QJsonObject WebState(const zindle::e2e::ClientProcess& client) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(client.Dump())).object()["web"].toObject();
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-bool RunSample(bool withEngine, const std::string& site, Result& out) {
-    zindle::e2e::RuntimeDir runtime;  // the client's single-instance lock and lobby channel
-    zindle::e2e::FakeLobby lobby(kLobbyTitle);
-    GameServer game(site + zindle::server::kNoticePath);
+bool g_threads = false;
 
-    const std::string folder = runtime.Path() + "/game";
-    const std::string binary = zindle::e2e::CopyClientInto(folder);
-    if (withEngine) {
-        const auto module = std::filesystem::path(ZINDLE_CLIENT_BINARY).parent_path() / "zindle-webpanels.so";
-        std::error_code error;
-        std::filesystem::copy_file(module, std::filesystem::path(folder) / module.filename(), error);
-        if (error) {
-            std::fprintf(stderr, "bench_web: no engine module: %s\n", error.message().c_str());
-            return false;
+// Processes outside `tree` that map the web engine's library: the pages they share with the
+// tree lower its PSS, so a sample taken beside them reads low.
+int Outsiders(const std::vector<TreeProcess>& tree) {
+    namespace fs = std::filesystem;
+    int count = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        const auto pid = static_cast<pid_t>(std::atoi(name.c_str()));
+        if (pid <= 0 || std::any_of(tree.begin(), tree.end(), [pid](const TreeProcess& p) { return p.pid == pid; })) {
+            continue;
+        }
+        std::ifstream maps(entry.path() / "maps");
+        std::string line;
+        while (std::getline(maps, line)) {
+            if (line.find("libQt6WebEngineCore") != std::string::npos) {
+                ++count;
+                break;
+            }
         }
     }
-    QFile ini(QString::fromStdString(folder + "/zindle.ini"));
-    if (!ini.open(QIODevice::WriteOnly)) return false;
-    ini.write(QByteArray("[web]\r\nsite=") + QByteArray::fromStdString(site) + "\r\n");
-    ini.close();
-
-    const QString mark = QString::fromStdString(runtime.Path() + "/paint.mark");
-    ::setenv("ZINDLE_PAINT_MARK", mark.toLocal8Bit().constData(), 1);
-    const std::string line = "player1$secret$127.0.0.1$" + std::to_string(game.port) + "$杭州$0$$0$$$1$" +
-                             kLobbyTitle + "$zindle$$$";
-    zindle::e2e::ClientOptions options;
-    options.binary = binary;
-    options.runtimeDir = runtime.Path();
-    const std::uint64_t start = MonotonicNs();
-    zindle::e2e::ClientProcess client(line, runtime.Path() + "/state.json", options);
-    const std::uint64_t painted = zindle::bench::WaitPaintMark(mark);
-    ::unsetenv("ZINDLE_PAINT_MARK");
-    if (painted == 0) {
-        std::fprintf(stderr, "bench_web: the client painted nothing\n%s\n", client.Stderr().c_str());
-        return false;
-    }
-    // Both panels shown, or (without the engine) the banner's page failed.
-    const bool ended = zindle::e2e::WaitFor(
-        [&] {
-            const QJsonObject web = WebState(client);
-            const QJsonArray loaded = web["pagesLoaded"].toArray();
-            return web["panelFailed2"].toBool() || (loaded.at(0).toInt() > 0 && loaded.at(1).toInt() > 0);
-        },
-        kPagesTimeoutMs);
-    if (!ended) {
-        std::fprintf(stderr, "bench_web: the panels' pages never ended\n%s\n", client.Stderr().c_str());
-        return false;
-    }
-    zindle::e2e::WaitFor([] { return false; }, kSettleMs);
-    const long long pss = TreePssKb(static_cast<int>(client.Proc().processId()), &out.processes);
-    const QJsonArray loaded = WebState(client)["pagesLoaded"].toArray();
-    out.pagesShown = (loaded.at(0).toInt() > 0 ? 1 : 0) + (loaded.at(1).toInt() > 0 ? 1 : 0);
-    out.paintMs = static_cast<double>(painted - start) / 1e6;
-    out.pssMb = static_cast<double>(pss) / 1024.0;
-    return pss > 0;
+    return count;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : (v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+// CPU ns and context switches of each thread of `pid`, by thread id, with its name.
+struct ThreadTime {
+    std::string name;
+    std::uint64_t cpuNs = 0;
+    std::uint64_t switches = 0;
+};
+std::map<std::string, ThreadTime> Threads(pid_t pid) {
+    namespace fs = std::filesystem;
+    std::map<std::string, ThreadTime> out;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", ec)) {
+        ThreadTime t;
+        std::ifstream(task.path() / "comm") >> t.name;
+        std::ifstream(task.path() / "schedstat") >> t.cpuNs;
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.find("ctxt_switches:") != std::string::npos) t.switches += std::stoull(line.substr(line.find(':') + 1));
+        }
+        out[task.path().filename().string()] = t;
+    }
+    return out;
+}
+
+void PrintThreads(const std::map<std::string, ThreadTime>& before, const std::map<std::string, ThreadTime>& after,
+                  int seconds) {
+    for (const auto& [id, a] : after) {
+        const auto b = before.find(id);
+        if (b == before.end() || a.cpuNs <= b->second.cpuNs) continue;
+        std::printf("    thread %-16s %7.1f ms  %6.1f wakeups/s\n", a.name.c_str(),
+                    static_cast<double>(a.cpuNs - b->second.cpuNs) / 1e6,
+                    static_cast<double>(a.switches - b->second.switches) / seconds);
+    }
+}
+
+// Memory once settled, then processor use over the idle seconds, beside the bare loop's.
+Sample Measure(pid_t root, pid_t loop, int idleSeconds) {
+    zindle::e2e::WaitFor([] { return false; }, kSettleMs);
+    Sample s;
+    const std::vector<TreeProcess> before = ReadTree(root);
+    s.pssMb = static_cast<double>(TreePssKb(before)) / 1024.0;
+    s.outsiders = Outsiders(before);
+    s.processes = static_cast<int>(before.size());
+    for (const auto& p : before) {
+        s.pssByKindMb[p.kind] += static_cast<double>(p.pssKb) / 1024.0;
+        ++s.countByKind[p.kind];
+    }
+    const ProcStats loopBefore = ReadProcStats(loop);
+    const auto threadsBefore = Threads(root);
+    zindle::e2e::WaitFor([] { return false; }, idleSeconds * 1000);
+    const std::vector<TreeProcess> after = ReadTree(root);
+    if (g_threads) PrintThreads(threadsBefore, Threads(root), idleSeconds);
+    const ProcStats loopAfter = ReadProcStats(loop);
+    s.cpuMs = static_cast<double>(TreeCpuNs(before, after)) / 1e6;
+    for (const auto& a : after) {
+        for (const auto& b : before) {
+            if (a.pid == b.pid && a.cpuNs >= b.cpuNs) s.cpuByKindMs[a.kind] += static_cast<double>(a.cpuNs - b.cpuNs) / 1e6;
+        }
+    }
+    s.loopCpuMs = static_cast<double>(loopAfter.cpuNs - loopBefore.cpuNs) / 1e6;
+    return s;
+}
+
+bool SampleClient(pid_t loop, int idleSeconds, Sample& out) {
+    SeatedClient client({.sound = true, .webModule = true});
+    client.Launch();
+    if (!client.WaitSeated() || !client.WaitPanelsShown(kPagesTimeoutMs)) {
+        std::fprintf(stderr, "bench_web: the client's panels did not both show\n%s\n", client.Stderr().c_str());
+        return false;
+    }
+    out = Measure(static_cast<pid_t>(client.Pid()), loop, idleSeconds);
+    return client.Running();
+}
+
+bool SampleBare(const std::string& site, pid_t loop, int idleSeconds, Sample& out) {
+    QProcess views;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    views.setProcessEnvironment(env);
+    views.start(Sibling("bench_bare_web_views"), {QString::fromStdString(site + zindle::server::kNoticePath),
+                                                  QString::fromStdString(site + zindle::server::kBannerPath)});
+    QByteArray said;
+    const bool shown = zindle::e2e::WaitFor(
+        [&] {
+            said += views.readAllStandardOutput();
+            return said.contains("shown") || views.state() == QProcess::NotRunning;
+        },
+        kPagesTimeoutMs);
+    if (!shown || !said.contains("shown")) {
+        std::fprintf(stderr, "bench_web: the bare views did not show both pages\n%s\n",
+                     views.readAllStandardError().constData());
+        views.kill();
+        views.waitForFinished(3000);
+        return false;
+    }
+    out = Measure(static_cast<pid_t>(views.processId()), loop, idleSeconds);
+    const bool running = views.state() == QProcess::Running;
+    views.kill();
+    views.waitForFinished(3000);
+    return running;
+}
+
+void PrintKinds(const char* who, const std::vector<Sample>& samples, double msPerPercent) {
+    std::map<std::string, std::vector<double>> mb;
+    std::map<std::string, std::vector<double>> cpu;
+    std::map<std::string, int> count;
+    for (const auto& s : samples) {
+        for (const auto& [kind, v] : s.pssByKindMb) mb[kind].push_back(v);
+        for (const auto& [kind, v] : s.cpuByKindMs) cpu[kind].push_back(v);
+        for (const auto& [kind, n] : s.countByKind) count[kind] = std::max(count[kind], n);
+    }
+    std::printf("  %-16s", who);
+    for (const auto& [kind, v] : mb) {
+        std::printf("  %s x%d %.1f MiB %.2f %%", kind.c_str(), count[kind], Median(v), Median(cpu[kind]) / msPerPercent);
+    }
+    std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int rounds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 5;
+    int rounds = 3;
+    int idleSeconds = 20;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--idle-seconds") == 0) idleSeconds = std::max(1, std::atoi(argv[i + 1]));
+    }
+    for (int i = 1; i < argc; ++i) g_threads = g_threads || std::strcmp(argv[i], "--threads") == 0;
 
-    // The operator's pages, served from this process.
+    const AudioServer audio;
+    if (!audio.Missing().empty()) std::fprintf(stderr, "bench_web: no music: %s\n", audio.Missing().c_str());
+
+    // The operator's pages for the bare views (the client's seat serves its own).
     std::ostringstream logText;
     zindle::server::Logger log(zindle::server::LogLevel::Error, &logText);
     zindle::server::HttpResponder http(log, [] { return std::string(); });
@@ -210,33 +236,69 @@ int main(int argc, char** argv) {
     }
     const std::string site = "http://127.0.0.1:" + std::to_string(http.Port());
 
-    std::vector<double> paint[2];
-    std::vector<double> pss[2];
-    int processes[2] = {0, 0};
-    int missingPages = 0;
+    QProcess loop;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    loop.setProcessEnvironment(env);
+    loop.start(QStringLiteral(ZINDLE_BARE_LOOP), {});
+    if (!loop.waitForStarted(5000)) {
+        std::fprintf(stderr, "bench_web: cannot start bench_bare_loop\n");
+        return 1;
+    }
+    const auto loopPid = static_cast<pid_t>(loop.processId());
+
+    std::vector<Sample> client, bare;
+    // A sample taken while other programs on the machine use the engine reads low: it is
+    // taken again, a few times, after a pause.
+    int shared = 0;
+    const auto take = [&](const std::function<bool(Sample&)>& run, std::vector<Sample>& into) {
+        Sample s;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (!run(s)) return false;
+            if (s.outsiders == 0) break;
+            zindle::e2e::WaitFor([] { return false; }, kRetryPauseMs);
+        }
+        if (s.outsiders > 0) ++shared;
+        into.push_back(s);
+        return true;
+    };
     for (int r = 0; r < rounds; ++r) {
-        for (const bool withEngine : {false, true}) {
-            Result result;
-            if (!RunSample(withEngine, site, result)) {
-                std::fprintf(stderr, "bench_web: a sample failed (%s)\n", withEngine ? "engine" : "no engine");
-                return 1;
-            }
-            paint[withEngine].push_back(result.paintMs);
-            pss[withEngine].push_back(result.pssMb);
-            processes[withEngine] = std::max(processes[withEngine], result.processes);
-            if (withEngine && result.pagesShown < 2) ++missingPages;
+        if (!take([&](Sample& s) { return SampleClient(loopPid, idleSeconds, s); }, client) ||
+            !take([&](Sample& s) { return SampleBare(site, loopPid, idleSeconds, s); }, bare)) {
+            return 1;
         }
     }
-    const double paintNone = Median(paint[0]);
-    const double paintPage = Median(paint[1]);
-    const double pssNone = Median(pss[0]);
-    const double pssPage = Median(pss[1]);
-    std::printf("web panels, real client offscreen, %d rounds each, medians\n", rounds);
-    std::printf("  first painted table: no page shown %.1f ms, pages navigated %.1f ms, ratio %.3f\n", paintNone,
-                paintPage, paintPage / paintNone);
-    std::printf("  memory, PSS of the client and its children: no page shown %.1f MB (%d process), both panels shown "
-                "%.1f MB (%d processes), ratio %.2f, +%.1f MB\n",
-                pssNone, processes[0], pssPage, processes[1], pssPage / pssNone, pssPage - pssNone);
-    if (missingPages > 0) std::printf("  warning: %d runs with the engine did not show both panels\n", missingPages);
-    return missingPages > 0 ? 1 : 0;
+    loop.kill();
+    loop.waitForFinished(3000);
+
+    const auto median = [](const std::vector<Sample>& v, double Sample::*field) {
+        std::vector<double> values;
+        for (const auto& s : v) values.push_back(s.*field);
+        return Median(values);
+    };
+    const double cPss = median(client, &Sample::pssMb), bPss = median(bare, &Sample::pssMb);
+    const double cCpu = median(client, &Sample::cpuMs), bCpu = median(bare, &Sample::cpuMs);
+    const double loopCpu = median(client, &Sample::loopCpuMs);
+    const double core = idleSeconds * 1000.0 / 100.0;  // ms of CPU in 1 % of a core over the idle seconds
+    std::printf("Web panels, both showing the same two pages; %d rounds, medians; offscreen; %s%s\n", rounds,
+                ::geteuid() == 0 ? "as root (the engine runs without its sandbox)" : "as a user (the engine's sandbox on)",
+                audio.Missing().empty() ? "; the client's music playing" : "");
+    std::printf("%-44s PSS %6.1f MiB (%d processes)   idle CPU %5.2f %% of a core\n",
+                "client seated, as installed (zindle)", cPss, client.front().processes, cCpu / core);
+    std::printf("%-44s PSS %6.1f MiB (%d processes)   idle CPU %5.2f %% of a core\n",
+                "reference (bare window, two QWebEngineViews)", bPss, bare.front().processes, bCpu / core);
+    std::printf("%-44s                                 idle CPU %5.2f %% of a core\n", "reference (bare 50 ms loop)",
+                loopCpu / core);
+    std::printf("by process (PSS, idle CPU in %% of a core):\n");
+    PrintKinds("client", client, core);
+    PrintKinds("bare two views", bare, core);
+    std::printf("memory ratio client / bare two views: %.2f (goal <= 0.8; client %.1f MiB, goal <= 140)\n", cPss / bPss,
+                cPss);
+    std::printf("idle CPU ratio client / bare 50 ms loop: %.2f (goal <= 1.5)\n", loopCpu > 0 ? cCpu / loopCpu : 0);
+    std::printf("idle CPU ratio client / bare two views: %.2f\n", bCpu > 0 ? cCpu / bCpu : 0);
+    if (shared > 0) {
+        std::printf("warning: %d samples were taken while other programs used the web engine (their PSS reads low)\n",
+                    shared);
+    }
+    return 0;
 }
