@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/chat_window.h"
 #include "chat/phrase_window.h"
 #include "chat/status_strip.h"
 #include "chat/wrapped_line.h"
