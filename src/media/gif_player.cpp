@@ -29,32 +29,6 @@ bool HasGifSignature(std::span<const std::uint8_t> b) {
 
 }  // namespace
 
-std::size_t Utf8Length(const std::string& text) {
-    std::size_t n = 0;
-    for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    }
-    return n;
-}
-
-namespace {
-
-// The code point at 0-based character position `index`, as UTF-8; empty past the end.
-std::string Utf8At(const std::string& text, std::size_t index) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (n++ == index) {
-            std::size_t end = i + 1;
-            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-            return text.substr(i, end - i);
-        }
-    }
-    return {};
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------
 // GifPlayer
 
@@ -230,9 +204,7 @@ void GifPlayer::Paint() {
     compositor_->Show(static_cast<std::size_t>(currentFrame_ - 1));
     Publish(true);
     if (currentFrame_ == FrameCount()) {
-        const int frame = currentFrame_;
-        LastFramePainted();
-        if (onReportOver) onReportOver(frame);
+        if (onReportOver) onReportOver(currentFrame_);
     }
 }
 
@@ -495,66 +467,5 @@ void GifPlayer::SetVisible(bool visible) {
 }
 
 bool GifPlayer::Visible() const { return picture_.Visible(); }
-
-// ---------------------------------------------------------------------------------------
-// CaptionedGifPlayer
-
-CaptionedGifPlayer::CaptionedGifPlayer(platform::Window& window, platform::Control& picture, platform::Control& label,
-                                       platform::TimerFactory& timers, LivePictures& pictures, RemoteFetch* remote)
-    : GifPlayer(window, picture, timers, pictures, remote), label_(label), typeTimer_(timers.CreateTimer()) {
-    label_.SetFontSize(15.75);
-    label_.SetForeColor(0x000000);
-    typeTimer_->onTimeout = [this] { TypeNext(); };
-}
-
-void CaptionedGifPlayer::LastFramePainted() { Release(false); }
-
-void CaptionedGifPlayer::setTimerEnable(bool on) {
-    typing_ = on;
-    // An interval of 0 keeps the timer silent even when it is on.
-    if (on && typeTimer_->Interval() > 0) {
-        if (!typeTimer_->IsActive()) typeTimer_->Start();
-    } else {
-        typeTimer_->Stop();
-    }
-}
-
-void CaptionedGifPlayer::getCaptionString(const std::string& text, double show) {
-    stored_ = text;
-    const std::size_t n = Utf8Length(text);
-    const bool big = show >= 1;
-    double top = show * 29;
-    double size = big ? 15 : 11;
-    if (n >= 31) {
-        top -= show * 12;
-        size = big ? 12 : 8;
-    } else if (n >= 21) {
-        top -= show * 10;
-    }
-    label_.Move(label_.Geom().left, top);
-    label_.SetFontSize(size);
-}
-
-std::string CaptionedGifPlayer::outCaption() const { return label_.Caption(); }
-
-void CaptionedGifPlayer::setLblFontBlank(double show) {
-    if (Utf8Length(stored_) > 15) label_.Move(label_.Geom().left, label_.Geom().top + show * 10);
-    label_.SetCaption("");
-}
-
-void CaptionedGifPlayer::getTimerInv(int ms) {
-    typeTimer_->SetInterval(std::max(ms, 0));
-    setTimerEnable(typing_);
-}
-
-void CaptionedGifPlayer::setName(const std::string& text) {
-    label_.SetCaption(text);
-    window_.BringToFront(label_);
-}
-
-void CaptionedGifPlayer::TypeNext() {
-    const std::string next = Utf8At(stored_, Utf8Length(label_.Caption()));
-    if (!next.empty()) label_.SetCaption(label_.Caption() + next);
-}
 
 }  // namespace zindle::media

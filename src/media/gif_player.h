@@ -1,8 +1,6 @@
 #pragma once
-// The animated GIF player of the table window, in its two designs:
-//  - GifPlayer, the plain player (the table's `result`, `opPlayer` and `UcDiZhu`);
-//  - CaptionedGifPlayer, the player with a typed caption that plays once and releases
-//    itself after its last frame (the table's `GifPlayer`).
+// The animated GIF player of the table window (the table's `result`, `opPlayer` and
+// `UcDiZhu`).
 //
 // A player drives one Picture control of a window. It decodes the GIF, composes its
 // frames onto a canvas with the disposal rules, animates them with its own timers and
@@ -120,8 +118,6 @@ public:
     std::function<void()> onRemoteLoadFailure;
 
 protected:
-    // Called after the last frame has been painted, before onReportOver.
-    virtual void LastFramePainted() {}
     // Stops everything and drops the animation. `clearPicture` false leaves the picture
     // last painted on the control (as a screen would keep it).
     void Release(bool clearPicture);
@@ -165,49 +161,5 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // guards download callbacks
     std::uint64_t remoteSerial_ = 0;
 };
-
-// The player with a caption label typed out one character per tick of its own timer,
-// which plays once: after painting its last frame it releases the animation (the last
-// frame stays on screen) and then raises onReportOver.
-//
-// The label is placed relative to the player's control (make it a child of the picture
-// control); the caller gives it its font family (隶书), word wrap and transparent
-// background, which the window model does not carry.
-class CaptionedGifPlayer : public GifPlayer {
-public:
-    CaptionedGifPlayer(platform::Window& window, platform::Control& picture, platform::Control& label,
-                       platform::TimerFactory& timers, LivePictures& pictures, RemoteFetch* remote = nullptr);
-
-    // Typing on or off.
-    void setTimerEnable(bool on);
-    // Stores `text` for typing and places and sizes the label for its length; `show` is
-    // the table's horizontal scale factor.
-    void getCaptionString(const std::string& text, double show);
-    // The label's text.
-    std::string outCaption() const;
-    // Empties the label (moving it down when the stored text is long).
-    void setLblFontBlank(double show);
-    // Typing speed: ms per character; 0 stops typing.
-    void getTimerInv(int ms);
-    // Shows `text` in the label at once, in front of everything.
-    void setName(const std::string& text);
-
-    const std::string& StoredCaption() const { return stored_; }
-    platform::Control& Label() { return label_; }
-
-protected:
-    void LastFramePainted() override;
-
-private:
-    void TypeNext();
-
-    platform::Control& label_;
-    std::unique_ptr<platform::Timer> typeTimer_;
-    bool typing_ = false;
-    std::string stored_;
-};
-
-// Number of characters (code points) of UTF-8 text.
-std::size_t Utf8Length(const std::string& text);
 
 }  // namespace zindle::media

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "media/gif/gif_decoder.h"
-#include "media/gif/gif_dump.h"
+#include "gifdump/gif_dump.h"
 
 namespace {
 

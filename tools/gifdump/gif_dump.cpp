@@ -1,4 +1,4 @@
-#include "media/gif/gif_dump.h"
+#include "gifdump/gif_dump.h"
 
 #include <vector>
 
