@@ -45,6 +45,17 @@ TEST_F(LoginReplies, AcceptedSeatsTheClientAndOpensThePages) {
     EXPECT_EQ(fake.web.last["WebBrowser2"], c().webSite + "/ad/adddz.php");
 }
 
+TEST_F(LoginReplies, AnAcceptedLoginPutsAwayBothExitDialogs) {
+    StartLoggedIn();
+    // Left open across the lobby's leave order: confirmed after the new login, either
+    // would take the player away from the table just joined.
+    c().frmExit.Win().SetVisible(true);
+    c().frmOtherExit.Win().SetVisible(true);
+    Dispatch(LoginReplyPacket(1));
+    EXPECT_FALSE(c().frmExit.Win().Visible());
+    EXPECT_FALSE(c().frmOtherExit.Win().Visible());
+}
+
 struct PageCase {
     const char* url;
     bool navigated;
