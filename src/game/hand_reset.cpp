@@ -24,7 +24,9 @@ void ResetTableView(client::Client& c) {
     for (int i = 0; i < 13; ++i) f.hiddenHand[i].SetVisible(false);
     f.clock.SetVisible(false);
     f.countdown.SetVisible(false);
-    for (int i = 0; i < 6; ++i) f.operations[i].SetVisible(false);
+    // A hand that ended without its hand-over (a player taken away) leaves its turn's
+    // controls up; the next table starts without them.
+    HideTurnControls(c);
     for (int i = 0; i < 3; ++i) f.speakPictures[i].SetVisible(false);
     f.words.SetVisible(false);
     c.Talk.Win().SetVisible(false);
@@ -59,6 +61,29 @@ void ResetTableView(client::Client& c) {
     auto& bank = f.storeButton;
     bank.SetVisible(true);
     f.Win().BringToFront(bank);
+}
+
+void HideTurnControls(client::Client& c) {
+    auto& f = c.mainForm;
+    for (int i = 0; i < 6; ++i) f.operations[i].SetVisible(false);
+    for (int k = 0; k < kTileKinds; ++k) f.tileButtons[k].SetVisible(false);
+    f.turnPanel.SetVisible(false);
+    f.turnPanelBar.SetVisible(false);
+    c.opPlayer.SetVisible(false);
+}
+
+void AbandonTurn(client::Client& c) {
+    auto& t = c.data;
+    auto& cd = c.countdowns;
+    t.canOperate = false;
+    t.myTurn = false;
+    t.predictMode = 0;
+    cd.turnCountdownOn = false;
+    cd.resultPause = false;
+    cd.awardShowing = false;
+    ClearOperationButtons(c);
+    HideTurnControls(c);
+    c.mainForm.awardBanner.SetVisible(false);
 }
 
 void ResetHandState(client::Client& c) {

@@ -52,12 +52,6 @@ double MultiplierOf(const std::string& text) {
     return static_cast<double>(v);
 }
 
-std::int32_t StakeOf(const protocol::Packet& p) {
-    const std::uint32_t stake = protocol::Be32(p, ho::kStake);
-    if (stake > 0x7FFFFFFFu) throw SettleError("stake");
-    return static_cast<std::int32_t>(stake);
-}
-
 void Line(client::Client& c, int list, std::string text) { c.Score.List(list).AddLine(std::move(text)); }
 
 void SettleRow(client::Client& c, const protocol::Packet& p, int i, const std::string& currency,
@@ -160,7 +154,9 @@ void Settle(client::Client& c, const protocol::Packet& p) {
             Line(c, s, "初始：" + t.startCash[static_cast<std::size_t>(s)]);
             Line(c, s, "");
         }
-        t.diJin = StakeOf(p);
+        // The stake is only shown: any of its 32 bits reads as a number of coins, so a
+        // stake past what a signed 32-bit value holds settles the hand like any other.
+        t.diJin = protocol::Be32(p, ho::kStake);
         for (int s : windows::kResultLists) {
             Line(c, s, "房间底金：" + std::to_string(t.diJin) + "金币");
             c.Score.List(s).SetForeColor(platform::kBlack);

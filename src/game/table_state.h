@@ -51,7 +51,8 @@ struct TableState {
     PerSeat<double> zongFen{};
     PerSeat<double> xiaoJi{};
     PerSeat<double> zuiZhongFen{};
-    std::int32_t diJin = 0;
+    // The room stake as the server sends it: unsigned, all 32 bits of it.
+    std::uint32_t diJin = 0;
     PerSeat<std::string> startCash{};
     std::int32_t isWealthMutiple = 0;
     std::array<std::int32_t, 4> wealthMutiple{};

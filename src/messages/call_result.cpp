@@ -72,7 +72,7 @@ constexpr int kOkNormal = 10;
 
 // What the packet says, read and checked before anything on the table changes.
 struct Verdict {
-    int caller = 0;  // ViewSeat
+    int caller = 0;  // ViewSeat; a call's only
     int next = 0;    // ViewSeat
     std::uint8_t kind = 0;
     bool right = false;
@@ -81,15 +81,23 @@ struct Verdict {
     int firstPlace = 0;                    // right tile call: MJ_Cai index of the first place
 };
 
+bool IsCall(std::uint8_t kind) {
+    return kind == protocol::kCallTile || kind == protocol::kCallWin || kind == protocol::kCallPass;
+}
+
 std::optional<Verdict> Read(const client::Client& c, const protocol::Packet& p) {
     const std::uint8_t local = c.data.custom[0].seatBit;
-    const auto caller = game::ViewSeatOfByte(p[cr::kCaller], local);
     const auto next = game::ViewSeatOfByte(p[cr::kNextSeat], local);
-    if (!caller || !next) return std::nullopt;
+    if (!next) return std::nullopt;
     Verdict v;
-    v.caller = *caller;
     v.next = *next;
     v.kind = p[cr::kKind];
+    // Only a call has a caller: a packet that just opens a turn names nobody there.
+    if (IsCall(v.kind)) {
+        const auto caller = game::ViewSeatOfByte(p[cr::kCaller], local);
+        if (!caller) return std::nullopt;
+        v.caller = *caller;
+    }
     v.right = p[cr::kRight] == 1;
     v.count = p[cr::kCount];
     if (v.kind == protocol::kCallTile) {

@@ -19,6 +19,8 @@ namespace ho = protocol::hand_over;
 
 constexpr int kOperationButtons = 6;
 
+// The tile pictures of the open hand: a tile code the client cannot read shows as the
+// unknown tile, so that one damaged code does not keep the hand from being settled.
 struct OpenHand {
     std::array<int, ho::kHandTiles> hidden{};
     std::vector<int> winning;
@@ -26,26 +28,22 @@ struct OpenHand {
 
 bool IsSeatBit(std::uint8_t b) { return b == 1 || b == 2 || b == 4; }
 
+int TilePicOf(std::uint8_t code) {
+    const auto k = game::TileKindOf(code);
+    return media::TilePic(k ? media::TileFaceSlot(*k) : media::kUnknownTileSlot);
+}
+
 std::optional<OpenHand> Read(const protocol::Packet& p) {
-    OpenHand open;
-    for (std::size_t i = 0; i < ho::kHandTiles; ++i) {
-        const auto k = game::TileKindOf(p[ho::kHiddenHand + ho::kHiddenHandStride * i]);
-        if (!k) return std::nullopt;
-        open.hidden[i] = *k;
-    }
-    const std::size_t shown = std::min<std::size_t>(p[ho::kWinningCount], ho::kMaxWinningTiles);
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto k = game::TileKindOf(p[ho::kWinningTiles + ho::kWinningStride * i]);
-        if (!k) return std::nullopt;
-        open.winning.push_back(*k);
-    }
+    // The rows are settled by seat: a row that names no seat cannot be put anywhere.
     for (std::size_t i = 0; i < 3; ++i) {
         if (!IsSeatBit(p[ho::kRowSeat + i])) return std::nullopt;
     }
+    OpenHand open;
+    for (std::size_t i = 0; i < ho::kHandTiles; ++i) open.hidden[i] = TilePicOf(p[ho::kHiddenHand + ho::kHiddenHandStride * i]);
+    const std::size_t shown = std::min<std::size_t>(p[ho::kWinningCount], ho::kMaxWinningTiles);
+    for (std::size_t i = 0; i < shown; ++i) open.winning.push_back(TilePicOf(p[ho::kWinningTiles + ho::kWinningStride * i]));
     return open;
 }
-
-int FacePic(int kind) { return media::TilePic(media::TileFaceSlot(kind)); }
 
 }  // namespace
 
@@ -78,7 +76,7 @@ void HandOver(client::Client& c, const protocol::Packet& p) {
     for (std::size_t i = 0; i < ho::kHandTiles; ++i) {
         auto& tile = f.hiddenHand[static_cast<int>(i)];
         tile.SetPicture(0);
-        tile.SetPicture(FacePic(open->hidden[i]));
+        tile.SetPicture(open->hidden[i]);
         tile.Move(70 * sx + static_cast<double>(i) * handStep, 190 * sy);
         tile.SetVisible(true);
         w.BringToFront(tile);
@@ -87,7 +85,7 @@ void HandOver(client::Client& c, const protocol::Packet& p) {
     const double winTop = f.callTray.Geom().top + 20 * sy;
     for (std::size_t i = 0; i < open->winning.size(); ++i) {
         auto& tile = f.trayTiles[static_cast<int>(i)];
-        tile.SetPicture(FacePic(open->winning[i]));
+        tile.SetPicture(open->winning[i]);
         tile.Move(70 * sx + static_cast<double>(i) * winStep, winTop);
         tile.SetVisible(true);
         w.BringToFront(tile);

@@ -151,6 +151,9 @@ void HandStart(client::Client& c, const protocol::Packet& p) {
 
     c.buttonLocked[kStartButton] = false;
     c.TimerKeepAlive->Stop();
+    // An exit dialog opened between hands would otherwise leave the hand now dealt
+    // without the warning of a hand in progress.
+    c.frmExit.Win().SetVisible(false);
     c.Score.Win().SetVisible(false);
     game::ClearOperationButtons(c);
     game::ResetTableView(c);

@@ -289,6 +289,9 @@ void PlayerLeft(client::Client& c, const protocol::Packet& p) {
     if (c.shell.g_bTimeLimit) {
         c.shell.g_bTimeLimit = false;
         c.buttonLocked[kStartButton] = false;
+        // The hand under way is given up: its turn must neither stay open nor run out
+        // into an automatic pass beside the ready countdown that starts here.
+        game::AbandonTurn(c);
         t.inHand = false;
         t.tableCleared = false;
         if (!c.launch.spectatorMode) {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/number_text.h"
+#include "protocol/cp936.h"
 #include "protocol/server_messages.h"
 #include "support/table_fixture.h"
 
@@ -137,18 +140,39 @@ TEST_F(SettlementTest, WhileMinimisedTheBoardIsFilledButNotShown) {
     EXPECT_TRUE(std::filesystem::exists(folder / "info.vq"));
 }
 
-TEST_F(SettlementTest, AStakeBeyondASignedLongEndsTheClientAfterTheMessage) {
-    auto f = SampleHandOver();
-    f.stake = 0x80000000u;
-    fake.lobby.posted.clear();
-    Settle(protocol::BuildHandOver(f));
-    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
-    EXPECT_EQ(fake.dialogs.shown[0].second, "算分错误");
-    EXPECT_TRUE(c().ended);
-    EXPECT_FALSE(c().data.settling);
-    EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{platform::LobbyChannel::kRestore});
-    EXPECT_EQ(Board("State", 0).Lines().size(), 2u) << "the lines written before the failure stay";
-    EXPECT_EQ(c().data.juNum, 0);
+// The stake is shown, not reckoned with: any 32-bit value reads as coins, and the hand
+// settles, shows and is saved as any other.
+TEST_F(SettlementTest, AStakeOfAnyThirtyTwoBitsSettlesTheHandAndShowsTheStake) {
+    struct Case {
+        std::uint32_t stake;
+        const char* line;
+    };
+    int hands = 0;
+    for (const Case& k : {Case{0x80000000u, "房间底金：2147483648金币"}, Case{0xFFFFFFFFu, "房间底金：4294967295金币"}}) {
+        SCOPED_TRACE(k.line);
+        auto f = SampleHandOver();
+        f.stake = k.stake;
+        c().data.inHand = true;
+        c().buttonLocked[2] = true;
+        Settle(protocol::BuildHandOver(f));
+        ++hands;
+        EXPECT_FALSE(c().ended);
+        EXPECT_TRUE(fake.dialogs.shown.empty());
+        EXPECT_EQ(c().data.diJin, k.stake);
+        const Lines& lines = Board("State", 1).Lines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[2], k.line);
+        EXPECT_EQ(Board("State", 1).Lines().back(), "最终分：-10金币") << "the rows are settled";
+        EXPECT_EQ(Board("State", 5).Lines(), Lines{"最终分：-10金币"});
+        EXPECT_EQ(c().data.juNum, hands);
+        EXPECT_TRUE(c().Score.Win().Visible());
+        EXPECT_FALSE(c().buttonLocked[2]);
+        EXPECT_FALSE(c().data.inHand);
+        EXPECT_FALSE(c().data.settling);
+        std::ifstream saved(folder / "info.vq", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(protocol::Cp936().Encode(k.line)), std::string::npos) << "the hand is saved";
+    }
 }
 
 TEST_F(SettlementTest, AMultiplierThatIsNoNumberFailsButNoneYetCountsAsOne) {

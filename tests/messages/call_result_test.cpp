@@ -439,7 +439,9 @@ TEST_P(Malformed, IsIgnoredAsAWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Malformed,
-    ::testing::Values(BadCase{"caller without a seat bit", cr::kCaller, 0x10},
+    ::testing::Values(BadCase{"tile call without a caller", cr::kCaller, 0x10},
+                      BadCase{"win call without a caller", cr::kCaller, 0x00, protocol::kCallWin},
+                      BadCase{"pass without a caller", cr::kCaller, 0x00, protocol::kCallPass},
                       BadCase{"caller with two seat bits", cr::kCaller, 0x03},
                       BadCase{"caller bit 8", cr::kCaller, 0x08},
                       BadCase{"next seat without a seat bit", cr::kNextSeat, 0x00},
@@ -468,6 +470,54 @@ TEST_F(CallResults, AnOpenTurnOnlyShowsNoCall) {
     EXPECT_TRUE(c().opPlayer.Visible());
     EXPECT_TRUE(Ctl("MJ_Oper", 26).Visible());
     EXPECT_EQ(c().data.operTimer, 15);
+}
+
+// A packet that only opens a turn names no caller: nobody called, so there is nobody
+// to name, and the turn opens all the same.
+struct OpenTurnCase {
+    const char* what;
+    std::uint8_t kind;
+    std::uint8_t callerByte;
+};
+
+class OpenTurnsWithoutACaller : public CallResults, public ::testing::WithParamInterface<OpenTurnCase> {};
+
+TEST_P(OpenTurnsWithoutACaller, OpenTheLocalPlayersTurn) {
+    protocol::CallResultFields f;
+    f.kind = GetParam().kind;
+    f.nextSeatBit = kLocalSeat;
+    protocol::Packet p = protocol::BuildCallResult(f);
+    p[cr::kCaller] = GetParam().callerByte;
+    Dispatch(p);
+    auto& t = c().data;
+    EXPECT_TRUE(t.myTurn);
+    EXPECT_TRUE(t.canOperate);
+    EXPECT_EQ(t.predictMode, 1);
+    EXPECT_EQ(t.operTimer, 15);
+    EXPECT_TRUE(c().countdowns.turnCountdownOn);
+    EXPECT_FALSE(c().countdowns.resultPause);
+    EXPECT_EQ(c().lastSoundId, 0) << "no call, no sound";
+    EXPECT_FALSE(c().result.Visible());
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(Ctl("Operation", i).Visible()) << i;
+    EXPECT_TRUE(Ctl("MJ_Oper", 0).Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenTurnsWithoutACaller,
+                         ::testing::Values(OpenTurnCase{"kind_0_byte_6_0", 0, 0x00},
+                                           OpenTurnCase{"kind_0_no_seat_bit", 0, 0x10},
+                                           OpenTurnCase{"unknown_kind_byte_6_0", 3, 0x00}),
+                         [](const ::testing::TestParamInfo<OpenTurnCase>& p) { return std::string(p.param.what); });
+
+TEST_F(CallResults, ATurnOpenedWithoutACallerAtAnotherSeatIsMarkedThere) {
+    protocol::CallResultFields f;
+    f.nextSeatBit = kLeftSeat;
+    protocol::Packet p = protocol::BuildCallResult(f);
+    p[cr::kCaller] = 0;
+    Dispatch(p);
+    EXPECT_TRUE(c().opPlayer.Visible());
+    EXPECT_EQ(c().opPlayer.Picture().Geom().top, Ctl("imgDefen", 1).Geom().top);
+    EXPECT_FALSE(c().data.myTurn);
+    EXPECT_TRUE(c().countdowns.turnCountdownOn);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(HandOverTest, WinningTileCountsFromNoneToMoreThanTheTableHolds) {
     }
 }
 
-TEST_F(HandOverTest, ADamagedPacketIsIgnoredWhole) {
+TEST_F(HandOverTest, ARowNamingNoSeatIsIgnoredWhole) {
     struct Case {
         const char* what;
         std::size_t offset;
@@ -97,8 +97,6 @@ TEST_F(HandOverTest, ADamagedPacketIsIgnoredWhole) {
         {"row seat 0", ho::kRowSeat, 0},
         {"row seat of two bits", ho::kRowSeat + 1, 6},
         {"row seat with a high bit", ho::kRowSeat + 2, 0x12},
-        {"hidden tile outside the suits", ho::kHiddenHand + 4 * 12, 0x30},
-        {"winning tile of rank 0", ho::kWinningTiles + 4, 0x40},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -111,6 +109,46 @@ TEST_F(HandOverTest, ADamagedPacketIsIgnoredWhole) {
         EXPECT_FALSE(Table("MJ_Cai", 0).Visible());
         EXPECT_TRUE(Board("State", 0).Lines().empty());
         EXPECT_FALSE(c().countdowns.nextHandCountdownOn);
+    }
+}
+
+// A tile code the client cannot read shows as the unknown tile; the hand is settled and
+// the table goes on to the next hand as after any other.
+TEST_F(HandOverTest, ABadTileCodeShowsAsUnknownAndTheHandIsSettled) {
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        std::uint8_t value;
+        const char* picture;  // the control that shows the unknown tile
+        int index;
+    };
+    const Case cases[] = {
+        {"hidden tile outside the suits", ho::kHiddenHand + 4 * 12, 0x30, "MJ_Cai", 12},
+        {"hidden tile of rank 10", ho::kHiddenHand, 0x2A, "MJ_Cai", 0},
+        {"winning tile of rank 0", ho::kWinningTiles + 4, 0x40, "MJ_Image", 1},
+    };
+    const int unknown = media::TilePic(media::kUnknownTileSlot);
+    int hands = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto p = protocol::BuildHandOver(SampleHandOver());
+        p[k.offset] = k.value;
+        c().data.inHand = true;
+        c().buttonLocked[2] = true;
+        fake.socket.sent.clear();
+        Deliver(p);
+        ++hands;
+        EXPECT_EQ(Table(k.picture, k.index).Picture(), unknown);
+        EXPECT_TRUE(Table(k.picture, k.index).Visible());
+        // The readable tiles show their faces.
+        EXPECT_EQ(Table("MJ_Cai", 5).Picture(), Face(5));
+        EXPECT_EQ(Table("MJ_Image", 0).Picture(), Face(10));
+        EXPECT_EQ(c().data.juNum, hands);
+        EXPECT_FALSE(c().data.inHand);
+        EXPECT_FALSE(c().buttonLocked[2]) << "the start button works again";
+        EXPECT_EQ(Board("State", 5).Lines(), std::vector<std::string>{"最终分：-10金币"});
+        Seconds(15);
+        EXPECT_EQ(ReadyPacketsSent(), 1) << "the pause ends in the ready as usual";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "net/lobby_window.h"
 #include "protocol/server_messages.h"
 #include "support/client_fixture.h"
+#include "ui/exit_dialog.h"
 
 namespace zindle::testing {
 namespace {
@@ -246,6 +247,18 @@ TEST_F(HandStartTest, LeavingDuringTheDealEndsIt) {
     EXPECT_EQ(c().threadIndex, 0u) << "the hand left behind is not the one to come back to";
     EXPECT_FALSE(Ctl("backHu").Visible());
     EXPECT_FALSE(c().result.Visible());
+}
+
+TEST_F(HandStartTest, AnExitDialogOpenedBetweenHandsClosesWhenTheHandIsDealt) {
+    auto& dialog = c().frmExit;
+    ui::ToggleExitDialog(c());
+    ASSERT_TRUE(dialog.Win().Visible());
+    ASSERT_EQ(dialog.background.Picture(), dialog.betweenHands.Picture());
+    Deliver(Deal(0x21, 0x22, 0x23));
+    EXPECT_FALSE(dialog.Win().Visible()) << "its picture said no hand was under way";
+    // Opened again, it warns of the hand in progress.
+    ui::ToggleExitDialog(c());
+    EXPECT_EQ(dialog.background.Picture(), dialog.duringHand.Picture());
 }
 
 class WealthyDeal : public HandStartTest {

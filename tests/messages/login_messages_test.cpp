@@ -45,6 +45,17 @@ TEST_F(LoginReplies, AcceptedSeatsTheClientAndOpensThePages) {
     EXPECT_EQ(fake.web.last["WebBrowser2"], c().webSite + "/ad/adddz.php");
 }
 
+TEST_F(LoginReplies, AnAcceptedLoginPutsAwayBothExitDialogs) {
+    StartLoggedIn();
+    // Left open across the lobby's leave order: confirmed after the new login, either
+    // would take the player away from the table just joined.
+    c().frmExit.Win().SetVisible(true);
+    c().frmOtherExit.Win().SetVisible(true);
+    Dispatch(LoginReplyPacket(1));
+    EXPECT_FALSE(c().frmExit.Win().Visible());
+    EXPECT_FALSE(c().frmOtherExit.Win().Visible());
+}
+
 struct PageCase {
     const char* url;
     bool navigated;
@@ -137,6 +148,38 @@ TEST_F(LoginReplies, ForcedLeaveShowsTheServersTextAndLeaves) {
     EXPECT_EQ(c().data.Detail[1].uclub, "club") << "the club stays";
     EXPECT_FALSE(c().TimerBong->IsActive());
 }
+
+// The text's field ends at byte 215; a character that starts there takes byte 216 along.
+struct ForcedTextCase {
+    const char* what;
+    std::size_t asciiBefore;  // 'a's from byte 16 on
+    std::string tail;         // code page 936 bytes right after them
+    std::string shownTail;    // what the text ends with
+};
+
+class ForcedLeaveText : public LoginReplies, public ::testing::WithParamInterface<ForcedTextCase> {};
+
+TEST_P(ForcedLeaveText, EndsWhereTheServersCharactersEnd) {
+    const auto& k = GetParam();
+    StartLoggedIn();
+    c().mainForm.Win().SetState(platform::WindowState::Normal);
+    protocol::Packet p{};
+    p[3] = 22;
+    for (std::size_t i = 0; i < k.asciiBefore; ++i) p[16 + i] = 'a';
+    for (std::size_t i = 0; i < k.tail.size(); ++i) p[16 + k.asciiBefore + i] = static_cast<std::uint8_t>(k.tail[i]);
+    Dispatch(p);
+    EXPECT_EQ(c().frmOtherExit.Win().At("Label1").Caption(), std::string(k.asciiBefore, 'a') + k.shownTail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForcedLeaveText,
+    ::testing::Values(
+        // 中 is D6 D0 in code page 936.
+        ForcedTextCase{"lead_on_215_pairs_with_216", 199, "\xD6\xD0", "中"},
+        ForcedTextCase{"character_on_214_and_215_leaves_216", 198, "\xD6\xD0X", "中"},
+        ForcedTextCase{"single_byte_on_215_leaves_216", 199, "bX", "b"},
+        ForcedTextCase{"short_text_ends_at_its_0", 10, "\xD6\xD0", "中"}),
+    [](const ::testing::TestParamInfo<ForcedTextCase>& p) { return std::string(p.param.what); });
 
 TEST_F(LoginReplies, ForcedLeaveWhileMinimisedStillLeavesAndShowsTheDialog) {
     StartLoggedIn();
