@@ -134,9 +134,12 @@ std::vector<int> Commands(const QByteArray& bytes) {
 // taken back with a rejoin request on the new connection.
 void DropAndRejoin(FakeServer& server, ClientProcess& client) {
     server.Drop();
-    ASSERT_TRUE(WaitFor([&] { return server.connections == 2 && server.lastReceived.size() >= 272; }, 15000))
+    const auto rejoinRequests = [&] {
+        const std::vector<int> commands = Commands(server.lastReceived);
+        return std::count(commands.begin(), commands.end(), 28);
+    };
+    ASSERT_TRUE(WaitFor([&] { return server.connections == 2 && rejoinRequests() == 1; }, 15000))
         << client.Stderr();
-    ASSERT_EQ(Commands(server.lastReceived).front(), 28) << "a rejoin request";
 }
 
 // After a rejoin the lobby can take the player away between hands again: its 771 is
