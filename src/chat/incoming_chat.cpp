@@ -31,8 +31,10 @@ std::string FirstChars(const std::string& text, std::size_t n) {
     return protocol::CodePointsToUtf8(chars);
 }
 
-// The receiver shows its own copy of the phrase, and only while the table is in view.
+// The receiver shows its own copy of the phrase, only while the table is in view and the
+// bubble switch of the sound settings is on; the line goes to the history either way.
 void ShowBubble(client::Client& c, const IncomingLine& in) {
+    if (!c.thirdSwitch) return;
     if (in.phraseList != 1 && in.phraseList != 2) return;
     const std::string phrase = PhraseEntry(c, in.phraseList, in.phraseNumber - 1);
     if (phrase.empty() || c.mainForm.Win().State() != platform::WindowState::Normal) return;

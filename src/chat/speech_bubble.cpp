@@ -146,6 +146,15 @@ void FadeTick(client::Client& c, int s) {
     if (s < 0 || s > 2) return;
     auto& b = c.speakBoxes[static_cast<std::size_t>(s)];
     auto& w = b.Win();
+    // The settings' bubble switch turned off while this one showed: it goes at once, as
+    // a table brought back does, and only a phrase after the switch is on again shows.
+    if (!c.thirdSwitch) {
+        b.FadeTimer().Stop();
+        SetWindowAlpha(w, 0);
+        w.SetVisible(false);
+        c.NoteChange();
+        return;
+    }
     b.fadeLevel += b.fade.fadeIn;
     if (b.fadeLevel < b.fade.perc) SetWindowAlpha(w, b.fadeLevel);
     if (b.fadeLevel <= b.fade.perc + b.fade.showTime) return;  // fading in or holding

@@ -15,6 +15,15 @@ namespace zindle::session {
 void ConnectAgain(client::Client& c) {
     auto& s = c.plat.socket;
     c.pump.directRecv = true;
+    // The lobby closes the connection on purpose: that is no drop. The watch waits for the
+    // new login to go out (the login step turns it on again), however long the new
+    // connection takes, and a reconnection under way gives way to this one.
+    c.pump.Disconnect_Flag = false;
+    c.pump.watchTick = 0;
+    if (c.reconnect.loaded) StopReconnection(c);
+    // Keep-alives belong to a connection that logged in; the new one's login reply starts
+    // them again. Queued meanwhile, one would reach the server ahead of the login.
+    c.TimerKeepAlive->Stop();
     // The login packet may still be the rejoin request of an earlier reconnection.
     c.loginPacket[protocol::kCommandOffset] = protocol::cmd::Login;
     if (c.launch.proxyType == 0) {

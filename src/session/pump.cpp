@@ -149,7 +149,10 @@ void TurnStep(Client& c) {
     if (t.operTimer > 0) {
         --t.operTimer;
         if (t.operTimer < 6) {
-            media::PlaySoundId(c, kSoundTick);
+            // The tick goes with the digit the player sees: the last five seconds, 5 to 1.
+            // While a call result is on show the digit is hidden and the clock runs down
+            // the pause; a tick then would cut the result's own sound short.
+            if (!cd.resultPause && t.operTimer > 0) media::PlaySoundId(c, kSoundTick);
             ShowCountdown(c, number, !cd.resultPause);
             if (cd.resultPause) number.SetVisible(false);
         } else {

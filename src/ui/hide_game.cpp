@@ -20,10 +20,12 @@ void HideGame(client::Client& c, KeyOrigin where) {
     c.shell.hideMode = true;
     if (onTable) c.shell.hotKeyHidden = true;
     c.countdowns.turnReload = onTable ? 1 : 0;
-    // The key in the chat box leaves the quick phrases up and puts the leave notice away.
-    auto& lastOne = where == KeyOrigin::ChatBox ? c.frmOtherExit.Win() : c.huifu.Win();
+    // The quick phrases go wherever the key was pressed: they stay on top of every other
+    // program, so a window left up would float over the desktop of a player who hid the
+    // game. The key in the chat box also puts the leave notice away.
     Hide({&c.Information.Win(), &c.Talk.Win(), &c.VosSet.Win(), &c.frmExit.Win(), &c.Hero.Win(), &c.Score.Win(),
-          &lastOne});
+          &c.huifu.Win()});
+    if (where == KeyOrigin::ChatBox) c.frmOtherExit.Win().SetVisible(false);
     c.mainForm.Win().SetState(platform::WindowState::Minimised);
     net::MinimiseLobby(c);
 }

@@ -7,6 +7,7 @@
 #include "chat/window_alpha.h"
 #include "media/background_ids.h"
 #include "media/gif/gif_encoder.h"
+#include "media/sound_settings.h"
 #include "session/leave.h"
 #include "support/chat_fixture.h"
 
@@ -170,6 +171,42 @@ TEST_F(Bubbles, MinimisingHidesThemAndRestoringStopsThemUntilTheNextPhrase) {
     Phrase(kBobBit);
     EXPECT_TRUE(Bubble(1).Win().Visible());
     FadeTicks(1);
+    EXPECT_EQ(Alpha(1), 8);
+}
+
+// The third switch of the sound settings (聊天气泡) shows or hides the bubbles: off, a
+// bubble on show goes and a new phrase brings none (its line still reaches the history);
+// on again, the next phrase shows.
+TEST_F(Bubbles, TheSettingsBubbleSwitchHidesThemAndBringsThemBack) {
+    const auto flipBubbles = [&] {
+        platform::ControlEvent e;
+        e.kind = platform::EventKind::Click;
+        e.control = "Command2";
+        e.index = media::kBubblesRow;
+        e.button = 1;
+        c().VosSet.Win().Raise(e);
+    };
+    Phrase(kBobBit);
+    FadeTicks(10);
+    ASSERT_TRUE(Bubble(1).Win().Visible());
+
+    flipBubbles();
+    ASSERT_FALSE(c().thirdSwitch);
+    FadeTicks(1);
+    EXPECT_FALSE(Bubble(1).Win().Visible()) << "the bubble on show stays up";
+    EXPECT_FALSE(Bubble(1).FadeTimer().IsActive());
+    const auto lines = History().size();
+    Phrase(kCarolBit);
+    Phrase(kBobBit);
+    FadeTicks(5);
+    EXPECT_FALSE(Bubble(2).open) << "a bubble for a phrase with the switch off";
+    EXPECT_FALSE(Bubble(1).Win().Visible());
+    EXPECT_EQ(History().size(), lines + 2) << "the lines still show";
+
+    flipBubbles();
+    Phrase(kBobBit);
+    FadeTicks(1);
+    EXPECT_TRUE(Bubble(1).Win().Visible());
     EXPECT_EQ(Alpha(1), 8);
 }
 

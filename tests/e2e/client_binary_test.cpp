@@ -111,6 +111,109 @@ TEST_F(ClientBinary, AnswersTheLobbysOrdersOverTheChannel) {
     EXPECT_EQ(client.Proc().state(), QProcess::Running);
 }
 
+// Logged in and taken at the table by the server: the login packet out, the reply in,
+// and the lobby told (771 once for the packet, once for the reply).
+void SitDown(FakeLobby& lobby, FakeServer& server, ClientProcess& client) {
+    ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; })) << client.Stderr();
+    protocol::Packet accepted{};
+    accepted[3] = 18;
+    accepted[15] = 1;
+    server.Send(accepted);
+    ASSERT_TRUE(WaitFor([&] { return std::count(lobby.received.begin(), lobby.received.end(), 771u) >= 2; }))
+        << client.Stderr();
+}
+
+// The commands of the whole packets in `bytes`, in order.
+std::vector<int> Commands(const QByteArray& bytes) {
+    std::vector<int> out;
+    for (qsizetype k = 0; k + 272 <= bytes.size(); k += 272) out.push_back(static_cast<std::uint8_t>(bytes[k + 3]));
+    return out;
+}
+
+// The connection drops at the table: the client connects again by itself and asks to be
+// taken back with a rejoin request on the new connection.
+void DropAndRejoin(FakeServer& server, ClientProcess& client) {
+    server.Drop();
+    const auto rejoinRequests = [&] {
+        const std::vector<int> commands = Commands(server.lastReceived);
+        return std::count(commands.begin(), commands.end(), 28);
+    };
+    ASSERT_TRUE(WaitFor([&] { return server.connections == 2 && rejoinRequests() == 1; }, 15000))
+        << client.Stderr();
+}
+
+// After a rejoin the lobby can take the player away between hands again: its 771 is
+// answered as a leave, not as "login under way", and the leave packet goes out.
+TEST_F(ClientBinary, AfterARejoinTheLobbyTakesThePlayerAwayBetweenHands) {
+    FakeLobby lobby("Lobby T");
+    FakeServer server;
+    const std::string dump = runtime.Path() + "/state.json";
+    ClientProcess client(Line(server.port), dump);
+    SitDown(lobby, server, client);
+    DropAndRejoin(server, client);
+    protocol::Packet back{};
+    back[3] = 29;
+    back[15] = 1;
+    server.Send(back);
+    ASSERT_TRUE(WaitFor([&] { return client.Dump().find("\"rejoined\":true") != std::string::npos; })) << client.Dump();
+
+    lobby.received.clear();
+    lobby.Send(771);
+    ASSERT_TRUE(WaitFor([&] { return !lobby.received.empty(); }, 5000));
+    EXPECT_EQ(lobby.received.front(), 1024u) << "1126: the client still says its login is under way";
+    const auto leaves = [&] {
+        const std::vector<int> commands = Commands(server.lastReceived);
+        return std::count(commands.begin(), commands.end(), 16);
+    };
+    ASSERT_TRUE(WaitFor([&] { return leaves() == 1; }, 5000))
+        << "no leave packet reached the server";
+    for (qsizetype k = 0; k + 272 <= server.lastReceived.size(); k += 272) {
+        if (server.lastReceived[k + 3] == 16) {
+            EXPECT_EQ(server.lastReceived[k + 15], 0) << "a leave, not a ready";
+        }
+    }
+    EXPECT_EQ(client.Proc().state(), QProcess::Running);
+}
+
+// A refused rejoin ends the client, but only after its message was answered (headless, the
+// box closes itself after its time-out).
+TEST_F(ClientBinary, ARefusedRejoinTellsThePlayerBeforeTheClientEnds) {
+    FakeLobby lobby("Lobby T");
+    FakeServer server;
+    ClientProcess client(Line(server.port));
+    SitDown(lobby, server, client);
+    DropAndRejoin(server, client);
+    lobby.received.clear();
+    protocol::Packet refused{};
+    refused[3] = 29;
+    server.Send(refused);
+    ASSERT_TRUE(client.WaitExit(5000));
+    EXPECT_NE(client.Stderr().find(": 重连服务器失败，退出后请重新入座！"), std::string::npos) << client.Stderr();
+    EXPECT_TRUE(lobby.Saw(kRestore));
+}
+
+// The lobby's order to sit again while seated closes the connection on purpose, and the
+// new one may take seconds to stand: that is no drop. The client waits for it and logs in
+// with a login packet, alone, not with a rejoin request behind a keep-alive.
+TEST_F(ClientBinary, SittingAgainOverASlowConnectionLogsInAndDoesNotRejoin) {
+    FakeLobby lobby("Lobby T");
+    FakeServer server;
+    const std::string dump = runtime.Path() + "/state.json";
+    ClientProcess client(Line(server.port), dump);
+    SitDown(lobby, server, client);
+
+    server.Hold();
+    lobby.Send(22);
+    WaitFor([] { return false; }, 4500);  // past a reconnection's first attempt
+    ASSERT_EQ(server.connections, 1) << "the new connection stood at once: nothing slow here";
+    EXPECT_NE(client.Dump().find("\"reconnecting\":false"), std::string::npos) << "taken for a drop";
+    server.Release();
+    ASSERT_TRUE(WaitFor([&] { return server.connections == 2 && server.lastReceived.size() >= 272; }, 10000))
+        << client.Stderr() << client.Dump();
+    EXPECT_EQ(Commands(server.lastReceived), std::vector<int>{18}) << "the login packet alone";
+    EXPECT_EQ(client.Proc().state(), QProcess::Running);
+}
+
 // A server that writes far more than the receive ring holds in one go: the client takes it
 // as it drains the ring, dispatches every packet in order and stays.
 TEST_F(ClientBinary, ABurstOfPacketsIsTakenAsTheRingDrains) {

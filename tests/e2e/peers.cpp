@@ -98,14 +98,46 @@ void FakeLobby::Send(std::uint32_t m) {
 }
 
 FakeServer::FakeServer() {
+    // A queue of one waiting connection: one filler makes it full (Hold).
+    server_.setListenBacklogSize(0);
     for (int attempt = 0; attempt < 200 && port == 0; ++attempt) {
         const auto candidate = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(12000));
         if (server_.listen(QHostAddress::LocalHost, candidate)) port = candidate;
     }
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-        conn_ = server_.nextPendingConnection();
-        QObject::connect(conn_, &QTcpSocket::readyRead, [this] { received += conn_->readAll(); });
+        while (QTcpSocket* conn = server_.nextPendingConnection()) Take(conn);
     });
+}
+
+void FakeServer::Take(QTcpSocket* conn) {
+    if (fillerPort_ != 0 && conn->peerPort() == fillerPort_) {
+        conn->abort();
+        return;
+    }
+    ++connections;
+    conn_ = conn;
+    lastReceived.clear();
+    QObject::connect(conn, &QTcpSocket::readyRead, [this, conn] {
+        const QByteArray bytes = conn->readAll();
+        received += bytes;
+        if (conn == conn_) lastReceived += bytes;
+    });
+}
+
+void FakeServer::Drop() {
+    if (conn_ != nullptr) conn_->abort();
+}
+
+void FakeServer::Hold() {
+    server_.pauseAccepting();
+    filler_ = std::make_unique<QTcpSocket>();
+    filler_->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    filler_->waitForConnected(2000);
+    fillerPort_ = filler_->localPort();
+}
+
+void FakeServer::Release() {
+    server_.resumeAccepting();
 }
 
 void FakeServer::Send(const protocol::Packet& p) {

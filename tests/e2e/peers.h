@@ -69,15 +69,26 @@ class FakeServer {
 public:
     FakeServer();  // listens on 127.0.0.1, on a port the launch line can carry (< 32768)
     int port = 0;
-    QByteArray received;
+    QByteArray received;      // from every connection, in order
+    QByteArray lastReceived;  // from the latest connection only
+    int connections = 0;      // connections taken from the client
     bool Connected() const { return conn_ != nullptr; }
     void Send(const protocol::Packet& p);
     // All of them in one write, as a burst.
     void SendAll(const std::vector<protocol::Packet>& packets);
+    // The latest connection breaks at once, as a network would break it.
+    void Drop();
+    // New connections are slow to stand: the listen queue is kept full, so the network
+    // leaves a client's attempt unanswered (it retries after 1, 3, 7 s) until Release.
+    void Hold();
+    void Release();
 
 private:
+    void Take(QTcpSocket* conn);
     QTcpServer server_;
     QTcpSocket* conn_ = nullptr;
+    std::unique_ptr<QTcpSocket> filler_;  // what keeps the queue full while holding
+    quint16 fillerPort_ = 0;
 };
 
 // An X server of its own (Xvfb) for a client that must take real mouse input; xdotool

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "protocol/builders.h"
 #include "protocol/server_messages.h"
 #include "session/table_events.h"
 #include "support/table_fixture.h"
@@ -83,7 +84,55 @@ TEST_F(Sound, TheTurnsLastFiveSecondsRestartTheTickEachSecond) {
         EXPECT_EQ(fake.sound.Playing(), TickSound());
     }
     EXPECT_EQ(fake.sound.played.size(), 6u) << "the music, then one tick per second";
+    // The second that shows 0 ends the turn: it has no tick of its own.
+    for (int i = 0; i < 40 && c().countdowns.turnCountdownOn; ++i) Tick();
+    ASSERT_FALSE(c().countdowns.turnCountdownOn);
+    EXPECT_EQ(ticks(), 5) << "5, 4, 3, 2, 1";
 }
+
+struct ResultSoundCase {
+    const char* name;
+    std::uint8_t kind;
+    bool right;
+    const char* file;  // in the game's own sound folder
+    bool nextIsAlice;
+};
+
+class ResultSound : public Sound, public ::testing::WithParamInterface<ResultSoundCase> {};
+
+// The result's pause runs the turn's clock with its digit hidden: nothing may play over
+// the result's sound until the turn opens and its digit shows.
+TEST_P(ResultSound, PlaysUntilTheTurnOpensWithNoTickOverIt) {
+    const ResultSoundCase& k = GetParam();
+    protocol::CallResultFields f;
+    f.callerSeatBit = kBobBit;
+    f.kind = k.kind;
+    f.right = k.right;
+    f.tileCodes = {0x47};
+    f.count = 1;
+    f.firstPlace = 1;
+    f.score = 10;
+    f.nextSeatBit = k.nextIsAlice ? kAliceBit : kCarolBit;
+    Deliver(protocol::BuildCallResult(f));
+    ASSERT_TRUE(c().countdowns.resultPause);
+    const std::string sound = Common("zindle", k.file);
+    ASSERT_EQ(fake.sound.Playing(), sound);
+    const auto played = fake.sound.played.size();
+
+    for (int i = 0; i < 200 && c().countdowns.resultPause; ++i) Tick();
+    ASSERT_FALSE(c().countdowns.resultPause);
+    Seconds(1.5);
+    EXPECT_EQ(fake.sound.played.size(), played) << "a tick cut the result's sound";
+    EXPECT_EQ(fake.sound.Playing(), sound);
+    EXPECT_EQ(c().data.canOperate, k.nextIsAlice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ResultSound,
+                         ::testing::Values(ResultSoundCase{"tile_hit", protocol::kCallTile, true, "caizhong.wav", true},
+                                           ResultSoundCase{"tile_miss", protocol::kCallTile, false, "caicuo.wav", true},
+                                           ResultSoundCase{"win_hit", protocol::kCallWin, true, "caihu.wav", true},
+                                           ResultSoundCase{"win_miss", protocol::kCallWin, false, "caicuo.wav", false}),
+                         [](const ::testing::TestParamInfo<ResultSoundCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Sound, TheMinimisedTableStopsTheSoundAndStartsNothing) {
     Minimise();

@@ -122,6 +122,47 @@ TEST_F(LoginReplies, RejoinAcceptedAndRefused) {
     EXPECT_EQ(c().frmOtherExit.Win().At("Label1").Caption(), "重连服务器失败，退出后请重新入座！");
 }
 
+// The rejoin request went out as a login does (`loginSent`); its answer, either way, ends
+// that login, so the lobby's 771 between hands is a leave again and not "under way".
+class RejoinAnswer : public LoginReplies, public ::testing::WithParamInterface<std::uint8_t> {};
+
+TEST_P(RejoinAnswer, EndsTheLoginUnderWay) {
+    StartLoggedIn();
+    ASSERT_TRUE(c().pump.loginSent);
+    protocol::Packet reply = Make(29);
+    reply[15] = GetParam();
+    Dispatch(reply);
+    EXPECT_FALSE(c().pump.loginSent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, RejoinAnswer, ::testing::Values(std::uint8_t{1}, std::uint8_t{0}));
+
+// A refused rejoin ends the program, but only once the player has answered the message:
+// while it is up the program still runs, and a table in view shows the notice too.
+class RefusedRejoin : public LoginReplies, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RefusedRejoin, WaitsForThePlayersAnswerBeforeTheProgramEnds) {
+    const bool minimised = GetParam();
+    StartLoggedIn();
+    c().mainForm.Win().SetState(minimised ? platform::WindowState::Minimised : platform::WindowState::Normal);
+    bool endedWhileShown = true;
+    bool noticeWhileShown = false;
+    fake.dialogs.whileShown = [&] {
+        endedWhileShown = c().ended;
+        noticeWhileShown = c().frmOtherExit.Win().Visible();
+    };
+    Dispatch(Make(29));
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fake.dialogs.shown[0].second, "重连服务器失败，退出后请重新入座！");
+    EXPECT_FALSE(endedWhileShown) << "the program ended under the player's eyes";
+    EXPECT_EQ(noticeWhileShown, !minimised);
+    EXPECT_TRUE(c().ended) << "the answer ends it";
+    EXPECT_EQ(fake.lobby.posted.back(), platform::LobbyChannel::kRestore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedRejoin, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "minimised" : "in_view"; });
+
 protocol::Packet ForcedLeavePacket(const std::string& gbkText) {
     protocol::Packet p{};
     p[3] = 22;

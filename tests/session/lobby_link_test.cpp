@@ -161,6 +161,27 @@ TEST_F(LobbyLink, SitAgainWhileSeatedOpensANewConnectionAndLogsIn) {
     EXPECT_EQ(fake.socket.sent.back()[3], 18) << "a lobby order logs in, it does not rejoin";
 }
 
+// The lobby's order to sit again closes the connection on purpose: however long the new
+// one takes to stand, that is no drop. No reconnection starts, and the login goes out as
+// a login, alone: no keep-alive of the old connection ahead of it.
+TEST_F(LobbyLink, SitAgainOverASlowNewConnectionIsNoDrop) {
+    Seat();
+    ASSERT_TRUE(c().pump.Disconnect_Flag);
+    ASSERT_TRUE(c().TimerKeepAlive->IsActive());
+    fake.lobby.Send(lobbymsg::LoggingIn);
+    ASSERT_EQ(fake.socket.state, platform::TcpSocket::kConnecting);
+    fake.scheduler.Advance(8000);  // past a reconnection's first attempt and a keep-alive
+    EXPECT_FALSE(c().reconnect.loaded) << "taken for a drop";
+    EXPECT_EQ(fake.socket.connects, 2) << "the connection the lobby ordered, and no other";
+    EXPECT_TRUE(c().pump.inTable);
+
+    fake.socket.Accept();
+    Tick(4);
+    ASSERT_EQ(fake.socket.sent.size(), 1u) << "the login packet alone";
+    EXPECT_EQ(fake.socket.sent[0][3], 18) << "a login, not a rejoin request";
+    EXPECT_TRUE(c().pump.Disconnect_Flag) << "the new connection is watched";
+}
+
 // The lobby died without a word (killed, crashed): its channel closes under the client,
 // which tells the server it leaves and ends.
 TEST_F(LobbyLink, WhenTheLobbyGoesTheClientLeavesTheTableAndEnds) {

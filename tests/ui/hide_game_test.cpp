@@ -47,7 +47,9 @@ TEST_P(F1, HidesTheGameFromWhereverItIsPressed) {
     EXPECT_TRUE(c().shell.hideMode);
     EXPECT_EQ(c().shell.hotKeyHidden, k.hotKeyHidden);
     EXPECT_EQ(c().countdowns.turnReload, k.turnReload);
-    for (const char* name : {"Information", "frmExit", "Hero", "Score"}) {
+    // The quick phrases stay on top of other programs: up after the table went, they
+    // would float over the desktop.
+    for (const char* name : {"Information", "Talk", "huifu", "VosSet", "frmExit", "Hero", "Score"}) {
         for (const platform::Window* w : c().Windows()) {
             if (w->Name() == name) {
                 EXPECT_FALSE(w->Visible()) << name;
