@@ -63,6 +63,14 @@ std::string classIniFile::GetIniKey(const std::string& strSection, const std::st
     return IniDocument(cp, std::move(file.bytes)).GetIniKey(strSection, strKey);
 }
 
+std::vector<std::string> classIniFile::GetIniKeys(const std::string& strSection,
+                                                  const std::vector<std::string>& keys) const {
+    FileBytes file = ReadFile(path_);
+    if (file.state != FileBytes::Read) return std::vector<std::string>(keys.size());
+    protocol::Cp936 cp;
+    return IniDocument(cp, std::move(file.bytes)).GetIniKeys(strSection, keys);
+}
+
 bool classIniFile::WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue) {
     return WriteIniKeys(strSection, {{strKey, strValue}});
 }

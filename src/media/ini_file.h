@@ -21,6 +21,8 @@ public:
     // The key's value, "" when the file, the section or the key does not exist (or the
     // file cannot be read). Values longer than 1023 bytes (in the file's code page) are cut.
     std::string GetIniKey(const std::string& strSection, const std::string& strKey) const;
+    // Several keys of one section, in the order asked, from one reading of the file.
+    std::vector<std::string> GetIniKeys(const std::string& strSection, const std::vector<std::string>& keys) const;
     // Creates the file, the section and the key as needed; replaces an existing value.
     // A write goes to a temporary file that is renamed over the old one, so the file is
     // never left half written. Returns false, changing nothing, when the file could not be
