@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iterator>
 
 #include "media/ini_file.h"
@@ -48,8 +47,6 @@ int PhraseCount(const std::string& value) {
 }
 
 PhraseLists ReadPhraseLists(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {};
     media::classIniFile ini;
     ini.SetINIFileName(path);
     return {ReadList(ini, "Phrase1"), ReadList(ini, "Phrase2")};

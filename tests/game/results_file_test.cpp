@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "media/ini_file.h"
 #include "media/picture_ids.h"
 #include "session/leave.h"
+#include "support/child_process.h"
 #include "support/table_fixture.h"
 
 namespace zindle::testing {
@@ -142,6 +145,26 @@ TEST_F(ResultsFileTest, AfterLeavingTheFirstHandIsHandOneAgainAndOlderHandsStay)
     EXPECT_EQ(c().data.juNum, 1);
     EXPECT_EQ(Key(1, "name( 0 )"), "new neighbour");
     EXPECT_EQ(Key(2, "name( 0 )"), "alice的昵称");
+}
+
+// info.vq as a link to /dev/zero once ended the client at its first settled hand: a results
+// file that is no regular file is neither read nor replaced, and the hand settles as usual.
+TEST_F(ResultsFileTest, AResultsFileThatIsNoRegularFileIsLeftAloneAndTheHandSettles) {
+    const auto file = folder / "info.vq";
+    std::filesystem::create_symlink("/dev/zero", file);
+    const auto outcome = RunInChild(
+        [this] {
+            Settle();
+            if (c().data.settling) return 1;
+            if (game::SaveResults(c(), 1)) return 2;
+            game::LoadResults(c(), 1);
+            return 0;
+        },
+        std::chrono::seconds(10), rlim_t{1} << 30);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.exitCode, 0) << "1: the hand did not settle, 2: the save said it succeeded, 254 or -1: a fault";
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(std::filesystem::read_symlink(file), "/dev/zero");
 }
 
 }  // namespace
