@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -145,6 +146,36 @@ TEST_F(ResultsFileTest, AfterLeavingTheFirstHandIsHandOneAgainAndOlderHandsStay)
     EXPECT_EQ(c().data.juNum, 1);
     EXPECT_EQ(Key(1, "name( 0 )"), "new neighbour");
     EXPECT_EQ(Key(2, "name( 0 )"), "alice的昵称");
+}
+
+// A long stay leaves a long file: a hand comes back from a couple of readings of it, not
+// one a key (some sixty, each reading megabytes).
+TEST_F(ResultsFileTest, AHandComesBackFromALongFileWithoutReadingItOnceAKey) {
+    Settle();
+    const std::string hand = FileText();  // the section of hand 1
+    {
+        std::ofstream out(folder / "info.vq", std::ios::binary | std::ios::app);
+        for (int n = 2; n <= 3000; ++n) {
+            std::string other = hand;
+            other.replace(other.find("juNum:1"), 7, "juNum:" + std::to_string(n));
+            out << other;
+        }
+    }
+    auto& list = Board("State", 0);
+    list.SetLines(Lines(20, "old"));
+    auto once = std::chrono::steady_clock::duration::max();
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Key(3000, "count( 0 )"), "12");
+        once = std::min(once, std::chrono::steady_clock::now() - start);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    game::LoadResults(c(), 3000);
+    const auto all = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(list.Lines().size(), 12u);
+    EXPECT_EQ(list.Lines()[11], "最终分：30金币");
+    EXPECT_LT(all, 10 * once) << "the hand took " << std::chrono::duration<double>(all).count() << " s, one reading "
+                              << std::chrono::duration<double>(once).count() << " s";
 }
 
 // info.vq as a link to /dev/zero once ended the client at its first settled hand: a results
