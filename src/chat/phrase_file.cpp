@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include <iterator>
 
 #include "media/ini_file.h"
 
@@ -10,12 +10,13 @@ namespace zindle::chat {
 
 namespace {
 
+// The list's count and every phrase a count may name, from one reading of the file.
 std::vector<std::string> ReadList(const media::classIniFile& ini, const char* section) {
-    const int count = PhraseCount(ini.GetIniKey(section, "num"));
-    std::vector<std::string> phrases;
-    phrases.reserve(static_cast<std::size_t>(count));
-    for (int i = 1; i <= count; ++i) phrases.push_back(ini.GetIniKey(section, std::to_string(i)));
-    return phrases;
+    std::vector<std::string> keys{"num"};
+    for (int i = 1; i <= kMaxPhrases; ++i) keys.push_back(std::to_string(i));
+    std::vector<std::string> values = ini.GetIniKeys(section, keys);
+    const int count = PhraseCount(values[0]);
+    return {std::make_move_iterator(values.begin() + 1), std::make_move_iterator(values.begin() + 1 + count)};
 }
 
 }  // namespace
@@ -46,8 +47,6 @@ int PhraseCount(const std::string& value) {
 }
 
 PhraseLists ReadPhraseLists(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {};
     media::classIniFile ini;
     ini.SetINIFileName(path);
     return {ReadList(ini, "Phrase1"), ReadList(ini, "Phrase2")};

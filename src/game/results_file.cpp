@@ -1,6 +1,7 @@
 #include "game/results_file.h"
 
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -83,31 +84,51 @@ void LoadResults(client::Client& c, int n) {
     const std::string section = Section(n);
     auto& board = c.Score;
 
+    // Two readings of the file, not one a key: the names, portraits, counts and colours,
+    // then the lines the counts name.
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3; ++i) {
+        keys.push_back(NameKey(i));
+        keys.push_back(PictureKey(i));
+    }
+    for (int i : windows::kAllScoreLists) keys.push_back(CountKey(i));
+    for (int i : windows::kResultLists) keys.push_back(ColourKey(i));
+    const std::vector<std::string> head = file.GetIniKeys(section, keys);
+    std::size_t at = 0;
+
     for (int i = 0; i < 3; ++i) {
         auto& name = board.names[i];
-        name.SetCaption(file.GetIniKey(section, NameKey(i)));
+        name.SetCaption(head[at++]);
         name.SetForeColor(platform::kYellow);
         // A portrait number the file cannot mean (not 0..19) leaves the picture as it is.
-        const auto portrait = WholeNumber(file.GetIniKey(section, PictureKey(i)));
+        const auto portrait = WholeNumber(head[at++]);
         if (portrait && *portrait >= 0 && *portrait < media::kPortraits) {
             board.portraits[i].SetPicture(media::PortraitPic(static_cast<int>(*portrait)));
         }
     }
+    // The lists up to the first whose count is missing or no count at all.
+    std::vector<std::pair<int, int>> counts;
     for (int i : windows::kAllScoreLists) {
-        const std::string countText = file.GetIniKey(section, CountKey(i));
-        if (countText.empty()) return;
-        const auto count = WholeNumber(countText);
-        if (!count || *count < 0 || *count > kMaxLines) return;
-        std::vector<std::string> lines;
-        lines.reserve(static_cast<std::size_t>(*count));
-        for (int j = 0; j < *count; ++j) {
-            std::string line = file.GetIniKey(section, LineKey(i, j));
-            lines.push_back(line.empty() ? " " : std::move(line));
-        }
-        board.List(i).SetLines(std::move(lines));
+        const std::string& countText = head[at++];
+        const auto count = countText.empty() ? std::nullopt : WholeNumber(countText);
+        if (!count || *count < 0 || *count > kMaxLines) break;
+        counts.emplace_back(i, static_cast<int>(*count));
     }
+    std::vector<std::string> lineKeys;
+    for (const auto& [i, count] : counts) {
+        for (int j = 0; j < count; ++j) lineKeys.push_back(LineKey(i, j));
+    }
+    std::vector<std::string> lines = file.GetIniKeys(section, lineKeys);
+    auto next = lines.begin();
+    for (const auto& [i, count] : counts) {
+        std::vector<std::string> list;
+        list.reserve(static_cast<std::size_t>(count));
+        for (int j = 0; j < count; ++j, ++next) list.push_back(next->empty() ? " " : std::move(*next));
+        board.List(i).SetLines(std::move(list));
+    }
+    if (counts.size() < std::size(windows::kAllScoreLists)) return;
     for (int i : windows::kResultLists) {
-        const auto colour = WholeNumber(file.GetIniKey(section, ColourKey(i)));
+        const auto colour = WholeNumber(head[at++]);
         board.List(i).SetForeColor(colour ? RgbOf(*colour) : platform::kBlack);
     }
 }

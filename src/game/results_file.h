@@ -25,7 +25,8 @@ std::string ColourKey(int i);        // "count( 0 ) ForeColor"
 // Writes the score board as it stands into the section of hand n. False when the file
 // could not be written.
 bool SaveResults(client::Client& c, int n);
-// Puts hand n's section back on the score board; n = 0 does nothing. A list whose count
+// Puts hand n's section back on the score board (from two readings of the file, however
+// many lines it holds); n = 0 does nothing. A list whose count
 // is missing stops the reading there, leaving the rest of the board as it was.
 void LoadResults(client::Client& c, int n);
 

@@ -1,6 +1,7 @@
 #include "media/ini_document.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "protocol/cp936.h"
 
@@ -40,6 +41,18 @@ bool SameName(std::string_view a, std::string_view b) {
         }
     }
     return true;
+}
+
+// The spelling SameName compares: ASCII letters in lower case, double-byte characters as
+// they are.
+std::string Folded(std::string_view name) {
+    std::string out(name);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(out[i]);
+        if (x >= 'A' && x <= 'Z') out[i] = static_cast<char>(x + 32);
+        if (x >= 0x81) ++i;  // the trail byte stays as it is
+    }
+    return out;
 }
 
 // Cuts to at most `limit` bytes without splitting a double-byte character.
@@ -157,7 +170,36 @@ std::string IniDocument::GetIniKey(const std::string& strSection, const std::str
     if (!found) return {};
     const auto key = FindKey(*found, *keyName);
     if (!key) return {};
-    const std::string_view value = CutBytes(ValueOf(lines_[*key]), kMaxValueBytes);
+    return ValueText(lines_[*key]);
+}
+
+std::vector<std::string> IniDocument::GetIniKeys(const std::string& strSection,
+                                                 const std::vector<std::string>& keys) const {
+    std::vector<std::string> values(keys.size());
+    const auto section = cp_->EncodeAll(Trim(strSection));
+    if (!section) return values;
+    const auto found = FindSection(*section);
+    if (!found) return values;
+    // Where each name is wanted, by the spelling names match in; a name asked for twice
+    // gets its value in both places.
+    std::unordered_map<std::string, std::vector<std::size_t>> wanted;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (const auto name = cp_->EncodeAll(Trim(keys[i]))) wanted[Folded(*name)].push_back(i);
+    }
+    for (std::size_t i = found->first + 1; i < found->second && !wanted.empty(); ++i) {
+        if (lines_[i].kind != Line::Key) continue;
+        const auto it = wanted.find(Folded(NameOf(lines_[i])));
+        if (it == wanted.end()) continue;
+        // The first copy of a key is the one a single read finds; later copies do not count.
+        const std::string value = ValueText(lines_[i]);
+        for (const std::size_t at : it->second) values[at] = value;
+        wanted.erase(it);
+    }
+    return values;
+}
+
+std::string IniDocument::ValueText(const Line& line) const {
+    const std::string_view value = CutBytes(ValueOf(line), kMaxValueBytes);
     if (value.find('\0') == std::string_view::npos) return cp_->Decode(Trim(value));
     std::string withoutNul(value);
     std::erase(withoutNul, '\0');

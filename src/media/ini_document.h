@@ -34,6 +34,10 @@ public:
     // The key's value, "" when the section or the key does not exist. Values longer than
     // 1023 bytes (in the code page) are cut without splitting a double-byte character.
     std::string GetIniKey(const std::string& section, const std::string& key) const;
+    // The values of several keys of one section, in the order of `keys`, each as GetIniKey
+    // gives it, from one pass over the section (a long list of keys costs one reading of
+    // the text, not one a key).
+    std::vector<std::string> GetIniKeys(const std::string& section, const std::vector<std::string>& keys) const;
 
     // Writes the keys of one section, creating the section and the keys as needed and
     // replacing existing values. An entry that could not come back as written (a line
@@ -70,6 +74,8 @@ private:
     // The first line of the section with this name, and the line after its last; nothing
     // when absent.
     std::optional<std::pair<std::size_t, std::size_t>> FindSection(std::string_view name) const;
+    // A key line's value as the reader gives it: cut at 1023 bytes, NULs dropped, decoded.
+    std::string ValueText(const Line& line) const;
     std::optional<std::size_t> FindKey(std::pair<std::size_t, std::size_t> section, std::string_view key) const;
 
     protocol::Cp936* cp_;

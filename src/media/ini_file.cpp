@@ -1,66 +1,47 @@
 #include "media/ini_file.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <system_error>
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
+#include "platform/files.h"
 #include "protocol/cp936.h"
 
 namespace zindle::media {
 
 namespace {
 
-struct FileBytes {
-    enum { Missing, Read, Unreadable } state = Missing;
-    std::string bytes;
-};
+using platform::FileRead;
 
-FileBytes ReadFile(const std::string& path) {
-    FileBytes f;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        const auto status = std::filesystem::status(path, ec);
-        f.state = status.type() == std::filesystem::file_type::not_found ? FileBytes::Missing : FileBytes::Unreadable;
-        return f;
+FileRead ReadFile(const std::string& path) {
+    FileRead file = platform::ReadRegularFile(path, classIniFile::kMaxFileBytes);
+    // The reader keeps a few words for every line: a file of nothing but line ends would
+    // cost far more memory than its size.
+    if (file.state == FileRead::Read &&
+        static_cast<std::size_t>(std::count(file.bytes.begin(), file.bytes.end(), '\n')) > classIniFile::kMaxFileLines) {
+        return {FileRead::Unreadable, {}};
     }
-    f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    f.state = in.bad() ? FileBytes::Unreadable : FileBytes::Read;
-    return f;
+    return file;
 }
 
-// The whole text to a temporary file beside the file, then renamed over it.
-bool Save(const std::string& path, const std::string& bytes) {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
-}
+// How long a rewrite waits for another client that is rewriting the same file.
+constexpr std::chrono::milliseconds kLockWait{2000};
 
 }  // namespace
 
 std::string classIniFile::GetIniKey(const std::string& strSection, const std::string& strKey) const {
-    FileBytes file = ReadFile(path_);
-    if (file.state != FileBytes::Read) return {};
+    FileRead file = ReadFile(path_);
+    if (file.state != FileRead::Read) return {};
     protocol::Cp936 cp;
     return IniDocument(cp, std::move(file.bytes)).GetIniKey(strSection, strKey);
+}
+
+std::vector<std::string> classIniFile::GetIniKeys(const std::string& strSection,
+                                                  const std::vector<std::string>& keys) const {
+    FileRead file = ReadFile(path_);
+    if (file.state != FileRead::Read) return std::vector<std::string>(keys.size());
+    protocol::Cp936 cp;
+    return IniDocument(cp, std::move(file.bytes)).GetIniKeys(strSection, keys);
 }
 
 bool classIniFile::WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue) {
@@ -69,31 +50,39 @@ bool classIniFile::WriteIniKey(const std::string& strSection, const std::string&
 
 bool classIniFile::WriteIniKeys(const std::string& strSection,
                                 const std::vector<std::pair<std::string, std::string>>& entries) {
+    // Another client may be rewriting the same file: its keys and ours both land, one
+    // rewrite after the other.
+    const platform::FileLock lock(path_, kLockWait);
+    if (!lock.Held()) return false;
     // A file that is there but cannot be read would be replaced by the new keys alone.
-    FileBytes file = ReadFile(path_);
-    if (file.state == FileBytes::Unreadable) return false;
+    FileRead file = ReadFile(path_);
+    if (file.state == FileRead::Unreadable) return false;
     protocol::Cp936 cp;
     IniDocument doc(cp, std::move(file.bytes));
     const std::size_t written = doc.WriteIniKeys(strSection, entries);
     // Nothing that can be written leaves the file as it was.
     if (written == 0) return false;
-    return Save(path_, doc.Serialise()) && written == entries.size();
+    return platform::ReplaceFile(path_, doc.Serialise()) && written == entries.size();
 }
 
 bool classIniFile::DelIniKey(const std::string& SectionName, const std::string& KeyWord) {
-    FileBytes file = ReadFile(path_);
-    if (file.state != FileBytes::Read) return true;
+    const platform::FileLock lock(path_, kLockWait);
+    if (!lock.Held()) return false;
+    FileRead file = ReadFile(path_);
+    if (file.state != FileRead::Read) return file.state == FileRead::Missing;
     protocol::Cp936 cp;
     IniDocument doc(cp, std::move(file.bytes));
-    return !doc.DelIniKey(SectionName, KeyWord) || Save(path_, doc.Serialise());
+    return !doc.DelIniKey(SectionName, KeyWord) || platform::ReplaceFile(path_, doc.Serialise());
 }
 
 bool classIniFile::DelIniSec(const std::string& SectionName) {
-    FileBytes file = ReadFile(path_);
-    if (file.state != FileBytes::Read) return true;
+    const platform::FileLock lock(path_, kLockWait);
+    if (!lock.Held()) return false;
+    FileRead file = ReadFile(path_);
+    if (file.state != FileRead::Read) return file.state == FileRead::Missing;
     protocol::Cp936 cp;
     IniDocument doc(cp, std::move(file.bytes));
-    return !doc.DelIniSec(SectionName) || Save(path_, doc.Serialise());
+    return !doc.DelIniSec(SectionName) || platform::ReplaceFile(path_, doc.Serialise());
 }
 
 }  // namespace zindle::media

@@ -2,7 +2,12 @@
 // phrase, the Alt+C latch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+
 #include "chat/phrase_file.h"
+#include "media/ini_file.h"
 #include "support/chat_fixture.h"
 
 namespace zindle::testing {
@@ -45,6 +50,39 @@ TEST_F(ChatWindows, ChatIniGivesEveryNumberUpToNumAMissingKeyAnEmptyPhrase) {
     for (const Case& k : counts) EXPECT_EQ(chat::PhraseCount(k.value), k.count) << '"' << k.value << '"';
     const auto none = chat::ReadPhraseLists((folder / "no-such.ini").string());
     EXPECT_TRUE(none.first.empty() && none.second.empty());
+}
+
+// A chat.ini of some megabytes with num=255 in both lists: the phrases come from one reading
+// of the file a list, not one a key (which held the window for seconds at the first phrase).
+TEST_F(ChatWindows, AHugeChatIniIsReadOnceAList) {
+    const std::string path = (folder / chat::kPhraseFileName).string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string filler = "; " + std::string(100, '-') + "\r\n";
+        for (int i = 0; i < 40000; ++i) out << filler;  // about 4 MB before the lists
+        for (const char* section : {"Phrase1", "Phrase2"}) {
+            out << "[" << section << "]\r\nnum=255\r\n";
+            for (int i = 1; i <= 255; ++i) out << i << "=" << section << " phrase " << i << "\r\n";
+        }
+    }
+    // What one reading of this file costs here (the fastest of three).
+    media::classIniFile ini;
+    ini.SetINIFileName(path);
+    auto once = std::chrono::steady_clock::duration::max();
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ini.GetIniKey("Phrase2", "255"), "Phrase2 phrase 255");
+        once = std::min(once, std::chrono::steady_clock::now() - start);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const chat::PhraseLists lists = chat::ReadPhraseLists(path);
+    const auto all = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(lists.first.size(), 255u);
+    ASSERT_EQ(lists.second.size(), 255u);
+    EXPECT_EQ(lists.first[0], "Phrase1 phrase 1");
+    EXPECT_EQ(lists.second[254], "Phrase2 phrase 255");
+    EXPECT_LT(all, 10 * once) << "both lists took " << std::chrono::duration<double>(all).count()
+                              << " s, one reading " << std::chrono::duration<double>(once).count() << " s";
 }
 
 TEST_F(ChatWindows, TheWordButtonsShowSwitchAndHideTheLists) {

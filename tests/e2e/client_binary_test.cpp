@@ -4,10 +4,13 @@
 #include <QCoreApplication>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 #include "peers.h"
@@ -348,6 +351,27 @@ TEST_F(ClientBinary, SecondInstanceSaysSoAndRestoresTheLobby) {
     EXPECT_NE(second.Stderr().find("zindle: 警告: Quillon斗地主已经运行！"), std::string::npos) << second.Stderr();
     EXPECT_TRUE(WaitFor([&] { return lobby.Saw(kRestore); }));
     EXPECT_EQ(first.Proc().state(), QProcess::Running);
+}
+
+// zindle.ini beside the client as a FIFO once hung the start-up, as a link to /dev/zero
+// ended it: either is a file without the operator's site, and the client logs in.
+TEST_F(ClientBinary, AConfigurationFileThatIsNoRegularFileIsPassedOver) {
+    const std::function<void(const std::string&)> plants[] = {
+        [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+        [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+    };
+    for (std::size_t i = 0; i < std::size(plants); ++i) {
+        SCOPED_TRACE(i == 0 ? "a FIFO" : "a link to /dev/zero");
+        const std::string folder = runtime.Path() + "/program" + std::to_string(i);
+        ClientOptions options;
+        options.binary = CopyClientInto(folder);
+        plants[i](folder + "/zindle.ini");
+        FakeLobby lobby("Lobby T");
+        FakeServer server;
+        ClientProcess client(Line(server.port), "", options);
+        EXPECT_TRUE(WaitFor([&] { return server.received.size() >= 272; })) << "no login: " << client.Stderr();
+        EXPECT_EQ(client.Proc().state(), QProcess::Running) << client.Stderr();
+    }
 }
 
 }  // namespace

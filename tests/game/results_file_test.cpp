@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +15,7 @@
 #include "media/ini_file.h"
 #include "media/picture_ids.h"
 #include "session/leave.h"
+#include "support/child_process.h"
 #include "support/table_fixture.h"
 
 namespace zindle::testing {
@@ -142,6 +146,56 @@ TEST_F(ResultsFileTest, AfterLeavingTheFirstHandIsHandOneAgainAndOlderHandsStay)
     EXPECT_EQ(c().data.juNum, 1);
     EXPECT_EQ(Key(1, "name( 0 )"), "new neighbour");
     EXPECT_EQ(Key(2, "name( 0 )"), "alice的昵称");
+}
+
+// A long stay leaves a long file: a hand comes back from a couple of readings of it, not
+// one a key (some sixty, each reading megabytes).
+TEST_F(ResultsFileTest, AHandComesBackFromALongFileWithoutReadingItOnceAKey) {
+    Settle();
+    const std::string hand = FileText();  // the section of hand 1
+    {
+        std::ofstream out(folder / "info.vq", std::ios::binary | std::ios::app);
+        for (int n = 2; n <= 3000; ++n) {
+            std::string other = hand;
+            other.replace(other.find("juNum:1"), 7, "juNum:" + std::to_string(n));
+            out << other;
+        }
+    }
+    auto& list = Board("State", 0);
+    list.SetLines(Lines(20, "old"));
+    auto once = std::chrono::steady_clock::duration::max();
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Key(3000, "count( 0 )"), "12");
+        once = std::min(once, std::chrono::steady_clock::now() - start);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    game::LoadResults(c(), 3000);
+    const auto all = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(list.Lines().size(), 12u);
+    EXPECT_EQ(list.Lines()[11], "最终分：30金币");
+    EXPECT_LT(all, 10 * once) << "the hand took " << std::chrono::duration<double>(all).count() << " s, one reading "
+                              << std::chrono::duration<double>(once).count() << " s";
+}
+
+// info.vq as a link to /dev/zero once ended the client at its first settled hand: a results
+// file that is no regular file is neither read nor replaced, and the hand settles as usual.
+TEST_F(ResultsFileTest, AResultsFileThatIsNoRegularFileIsLeftAloneAndTheHandSettles) {
+    const auto file = folder / "info.vq";
+    std::filesystem::create_symlink("/dev/zero", file);
+    const auto outcome = RunInChild(
+        [this] {
+            Settle();
+            if (c().data.settling) return 1;
+            if (game::SaveResults(c(), 1)) return 2;
+            game::LoadResults(c(), 1);
+            return 0;
+        },
+        std::chrono::seconds(10), rlim_t{1} << 30);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.exitCode, 0) << "1: the hand did not settle, 2: the save said it succeeded, 254 or -1: a fault";
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(std::filesystem::read_symlink(file), "/dev/zero");
 }
 
 }  // namespace

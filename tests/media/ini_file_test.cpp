@@ -212,5 +212,22 @@ TEST(IniDocument, OneWriteOfManyKeysPlacesEachAsASeparateWriteWould) {
     EXPECT_EQ(doc.Serialise(), "[s]\r\nA=3\r\nn=2\r\nm=4\r\n\r\n[t]\r\nx=1\r\n");
 }
 
+// Many keys of a section in one pass give what one read a key gives: the first copy of a
+// key, names without their case or blanks, "" for what is not there.
+TEST(IniDocument, ManyKeysAtOnceReadAsOneAtATime) {
+    protocol::Cp936 cp;
+    const IniDocument doc(cp, *cp.EncodeAll("[s]\r\nA = 1\r\nb=\"  2  \"\r\na=second copy\r\n名字=三\r\n[t]\r\nc=3\r\n[S]\r\nd=4\r\n"));
+    const std::vector<std::string> keys{"a", " B ", "c", "名字", "d", "A", "missing", ""};
+    for (const char* section : {"s", "S ", "t", "absent"}) {
+        std::vector<std::string> one;
+        for (const auto& key : keys) one.push_back(doc.GetIniKey(section, key));
+        EXPECT_EQ(doc.GetIniKeys(section, keys), one) << section;
+    }
+    EXPECT_EQ(doc.GetIniKeys("s", keys), (std::vector<std::string>{"1", "2", "", "三", "", "1", "", ""}));
+    classIniFile none;
+    none.SetINIFileName((std::filesystem::path(::testing::TempDir()) / "no-such.ini").string());
+    EXPECT_EQ(none.GetIniKeys("s", keys), std::vector<std::string>(keys.size()));
+}
+
 }  // namespace
 }  // namespace zindle::media

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
@@ -88,6 +89,16 @@ QByteArray HogPage() {
            "</script></body></html>";
 }
 
+// A page that is all one picker input (a file chooser, a colour chooser): a click anywhere
+// on it asks the engine for the picker's dialog.
+QByteArray PickerPage(const char* type) {
+    return QByteArray("<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:#2040e0}"
+                      "input{display:block;width:100%;height:100%;margin:0}</style></head><body>"
+                      "<input id=pick type=") +
+           type + "><script>document.addEventListener('mousedown', function () { new Image().src = '/report?pressed'; });"
+                  "</script></body></html>";
+}
+
 // Serves the panel's page at every path, except that paths under /missing are answered
 // 404 with a page of their own and the hostile pages have paths of their own; one request
 // a connection.
@@ -108,6 +119,8 @@ public:
                     if (path == "/dialogs") body = DialogsPage();
                     if (path == "/leaving") body = LeavingPage();
                     if (path == "/popups") body = PopupsPage();
+                    if (path == "/file") body = PickerPage("file");
+                    if (path == "/colour") body = PickerPage("color");
                     if (path == "/hog") body = HogPage();
                     socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
                                   QByteArray("Content-Type: text/html\r\nConnection: close\r\nContent-Length: ") +
@@ -125,6 +138,9 @@ public:
         return "http://localhost:" + std::to_string(server_.serverPort()) + path;
     }
     bool Asked(const std::string& path) const { return std::find(paths_.begin(), paths_.end(), path) != paths_.end(); }
+    std::size_t Count(const std::string& path) const {
+        return static_cast<std::size_t>(std::count(paths_.begin(), paths_.end(), path));
+    }
     // The first path asked for that starts with `prefix`; empty when none.
     std::string AskedFor(const std::string& prefix) const {
         for (const std::string& p : paths_) {
@@ -386,6 +402,25 @@ TEST_F(WebPanelsQt, ScriptDialogsAreRefusedAtOnceAndNoneShows) {
     EXPECT_EQ(server.AskedFor("/report?"), "/report?confirm=false&prompt=null&loop=200")
         << "confirm and prompt answer as refused";
     EXPECT_EQ(modalsShown, 0) << "a script dialog held the table";
+}
+
+// A file or colour picker would be a dialog over the table as modal as a script's: a click
+// on one opens nothing.
+TEST_F(WebPanelsQt, APickerOnAPageOpensNoDialog) {
+    ShowTable();
+    for (const char* path : {"/file", "/colour"}) {
+        SCOPED_TRACE(path);
+        web::OpenWelcomePanel(c, server.Url(path));
+        ASSERT_NO_FATAL_FAILURE(WaitForLoad(1));
+        const std::size_t asked = server.Count("/report?pressed");
+        ASSERT_TRUE(ClickUntil("WebBrowser1", [&] { return server.Count("/report?pressed") > asked; }))
+            << "the click never reached the page";
+        QTest::qWait(1500);
+        EXPECT_EQ(modalsShown, 0) << "a picker's dialog held the table";
+        bool dialogShown = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) dialogShown |= w->isVisible() && qobject_cast<QDialog*>(w) != nullptr;
+        EXPECT_FALSE(dialogShown) << "a picker's dialog shows";
+    }
 }
 
 TEST_F(WebPanelsQt, LeavingAPageNeverAsks) {

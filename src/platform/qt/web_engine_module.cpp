@@ -4,6 +4,7 @@
 #include "platform/qt/web_engine_module.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -55,6 +56,11 @@ protected:
     bool javaScriptPrompt(const QUrl& /*origin*/, const QString& /*message*/, const QString& /*given*/,
                           QString* /*result*/) override {
         return false;
+    }
+    // A file input asks for a file dialog, just as modal: none opens, and no file is chosen.
+    QStringList chooseFiles(FileSelectionMode /*mode*/, const QStringList& /*oldFiles*/,
+                            const QStringList& /*acceptedMimeTypes*/) override {
+        return {};
     }
 };
 
@@ -115,6 +121,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // The view opens the dialogs of some inputs itself (a colour input's chooser), modal
+        // over the table: each is refused as soon as it is open. The dialog is still being
+        // made when it is added, so it is looked at once its maker is done.
+        if (watched == view_.data() && event->type() == QEvent::ChildAdded) {
+            QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+            QMetaObject::invokeMethod(
+                this,
+                [child] {
+                    if (auto* dialog = qobject_cast<QDialog*>(child.data())) dialog->reject();
+                },
+                Qt::QueuedConnection);
+        }
         if (watched == view_.data() && event->type() == QEvent::Hide) RestLater();
         if (watched == view_.data() && event->type() == QEvent::Show) discardTimer_.stop();
         return false;
