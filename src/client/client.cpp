@@ -12,6 +12,7 @@
 #include "media/sound_effects.h"
 #include "media/sound_settings.h"
 #include "net/socket_events.h"
+#include "protocol/builders.h"
 #include "session/exit_choice.h"
 #include "session/lobby_link.h"
 #include "session/other_exit_choice.h"
@@ -49,7 +50,7 @@ Client::Client(platform::Platform& platform)
         NoteChange();
     };
     TimerBong->SetInterval(50);
-    TimerKeepAlive->SetInterval(5000);
+    TimerKeepAlive->SetInterval(protocol::kKeepAliveIntervalMs);
     TimerShuffle->SetInterval(300);
     TimerReconnect->SetInterval(1);
     TimerCount->SetInterval(session::kRejoinIntervalMs);

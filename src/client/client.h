@@ -95,14 +95,14 @@ public:
     int playerCount = 0;
     int privateTarget = 0;
     std::string privatePrefix;
-    std::array<bool, 9> buttonLocked{};  // a locked bar button ignores clicks
+    std::array<bool, windows::kBarButtons> buttonLocked{};  // a locked bar button ignores clicks; by BarIndex
     bool firstStart = true;
 
     // ---- Seats, hand start and the start button ----
     // The animated picture over the table (the deal, the call results); after the table
     // window, whose control it drives, and the live pictures it publishes to.
     media::GifPlayer result{mainForm.Win(), mainForm.callAnimation, plat.timers, livePictures};
-    std::array<bool, 9> buttonHover{};  // a bar button shows its hover picture
+    std::array<bool, windows::kBarButtons> buttonHover{};  // a bar button shows its hover picture; by BarIndex
     // The time of day written into the status lines (a departure); tests set their own.
     std::function<TimeOfDay()> timeOfDay = LocalTimeOfDay;
     // ---- end of seats, hand start and the start button ----

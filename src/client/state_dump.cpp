@@ -118,7 +118,7 @@ std::string StateDumpJson(const Client& c, DumpPart part) {
     // Seats, the hand start and the start button.
     j.Field("playerCount", c.playerCount).Field("infoCount", t.infoCount);
     j.Field("g_bTimeLimit", c.shell.g_bTimeLimit).Field("firstStart", c.firstStart);
-    j.Field("startButtonLocked", c.buttonLocked[2]).Field("nextHandCountdownOn", cd.nextHandCountdownOn);
+    j.Field("startButtonLocked", c.buttonLocked[windows::kStartButton]).Field("nextHandCountdownOn", cd.nextHandCountdownOn);
     j.Field("shuffleRequested", cd.shuffleRequested).Field("shuffleArmed", cd.shuffleArmed);
     j.Field("shuffleShowing", cd.shuffleShowing).Field("strWealthMutiple", t.strWealthMutiple);
     // The window's shell: its frame, the hidden game (F1) and the turn reload.

@@ -185,7 +185,7 @@ void Settle(client::Client& c, const protocol::Packet& p) {
     auto& strip0 = c.mainForm.strip[0];
     strip0.Clear();
     strip0.AddLine("请点击【继续】按钮继续游戏！");
-    c.buttonLocked[2] = false;
+    c.buttonLocked[windows::kStartButton] = false;
     t.inHand = false;
     t.tableCleared = false;
     auto& strip1 = c.mainForm.strip[1];

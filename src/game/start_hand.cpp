@@ -7,7 +7,6 @@
 namespace zindle::game {
 
 namespace {
-constexpr int kStartButton = 2;
 constexpr double kStartScore = 100;
 }  // namespace
 
@@ -40,7 +39,7 @@ void StartHand(client::Client& c) {
     }
     // The local player's plate shows the number alone.
     f.scoreLabels[0].SetCaption("100");
-    c.buttonLocked[kStartButton] = true;
+    c.buttonLocked[windows::kStartButton] = true;
     net::PostToLobby(c, net::lobbymsg::HandStarted);
 }
 

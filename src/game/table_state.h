@@ -11,6 +11,9 @@
 
 namespace zindle::game {
 
+// A turn's countdown, in seconds.
+inline constexpr int kTurnSeconds = 15;
+
 struct CustomRec {
     std::string name;  // login name; "" = seat empty
     double score = 0;  // score in the current hand
@@ -66,7 +69,7 @@ struct TableState {
     std::array<std::uint8_t, kTileKinds> calledKinds{};
     bool canOperate = false;
     bool myTurn = false;
-    int operTimer = 0;
+    int operTimer = 0;  // seconds left of the countdown shown (a turn starts at kTurnSeconds)
 
     // Table flags.
     bool inHand = false;

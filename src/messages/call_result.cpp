@@ -23,7 +23,6 @@ constexpr int kHandPlaces = 13;
 constexpr int kTrayPlaces = 9;
 constexpr int kTileResultSeconds = 2;
 constexpr int kWinResultSeconds = 3;
-constexpr int kTurnSeconds = 15;
 constexpr int kAwardSeconds = 3;
 constexpr int kAnimationSettleMs = 70;
 // The score arithmetic of the plates holds 1..32767; anything else leaves the plate.
@@ -254,8 +253,8 @@ void StartClock(client::Client& c) {
     auto& number = f.countdown;
     auto& clock = f.clock;
     if (!c.countdowns.resultPause) {
-        c.data.operTimer = kTurnSeconds;
-        number.SetCaption(std::to_string(kTurnSeconds));
+        c.data.operTimer = game::kTurnSeconds;
+        number.SetCaption(std::to_string(game::kTurnSeconds));
         number.SetForeColor(platform::kGreen);
         number.SetVisible(true);
         Front(c, clock);
@@ -289,7 +288,7 @@ void HandOverTurn(client::Client& c, int next) {
             Front(c, op);
         }
         t.canOperate = true;
-        t.operTimer = kTurnSeconds;
+        t.operTimer = game::kTurnSeconds;
         return;
     }
     auto& marker = c.opPlayer;

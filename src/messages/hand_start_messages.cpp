@@ -20,7 +20,6 @@ namespace {
 namespace hs = protocol::hand_start;
 namespace ts = protocol::table_status;
 
-constexpr int kStartButton = 2;
 constexpr int kDraws = 3;
 
 struct Place {
@@ -149,7 +148,7 @@ void HandStart(client::Client& c, const protocol::Packet& p) {
         seats[static_cast<std::size_t>(i)] = *s;
     }
 
-    c.buttonLocked[kStartButton] = false;
+    c.buttonLocked[windows::kStartButton] = false;
     c.TimerKeepAlive->Stop();
     // An exit dialog opened between hands would otherwise leave the hand now dealt
     // without the warning of a hand in progress.

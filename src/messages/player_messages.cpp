@@ -24,7 +24,6 @@ namespace ready = protocol::player_ready;
 constexpr double kCoinTier1 = 20000;
 constexpr double kCoinTier2 = 60000;
 constexpr int kPortraitsPerSet = 10;
-constexpr int kStartButton = 2;
 
 bool OneHot(std::uint8_t bit) { return bit == 1 || bit == 2 || bit == 4; }
 
@@ -193,7 +192,7 @@ void PlayerInfo(client::Client& c, const protocol::Packet& p) {
     const std::string name = protocol::ByteText(p, info::kName, info::kNameLength);
     ++t.infoCount;
     t.custom[0].seatBit = localSeat;
-    if (s == 0) c.buttonLocked[kStartButton] = false;
+    if (s == 0) c.buttonLocked[windows::kStartButton] = false;
 
     // The count is of seats: a replacement (a seat given again) does not fill the table twice.
     const int before = c.playerCount;
@@ -252,8 +251,8 @@ void PlayerInfo(client::Client& c, const protocol::Packet& p) {
     }
     if (t.infoCount == 3) {
         t.infoCount = 4;
-        c.buttonLocked[5] = false;
-        c.buttonLocked[6] = false;
+        c.buttonLocked[windows::BarIndex(windows::BarButton::ScoreBoard)] = false;
+        c.buttonLocked[windows::BarIndex(windows::BarButton::HallOfFame)] = false;
     }
 }
 
@@ -288,7 +287,7 @@ void PlayerLeft(client::Client& c, const protocol::Packet& p) {
 
     if (c.shell.g_bTimeLimit) {
         c.shell.g_bTimeLimit = false;
-        c.buttonLocked[kStartButton] = false;
+        c.buttonLocked[windows::kStartButton] = false;
         // The hand under way is given up: its turn must neither stay open nor run out
         // into an automatic pass beside the ready countdown that starts here.
         game::AbandonTurn(c);

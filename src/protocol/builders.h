@@ -25,7 +25,8 @@ void MarkWatcherLogin(Packet& login, std::int32_t target);
 
 // ReadyOrLeave (16): byte 15 = 1 ready, 0 leave.
 Packet BuildReadyOrLeave(std::uint8_t seatBit, bool ready);
-// KeepAlive (24).
+// KeepAlive (24), sent every kKeepAliveIntervalMs while seated.
+inline constexpr int kKeepAliveIntervalMs = 5000;
 Packet BuildKeepAlive(std::uint8_t seatBit);
 // RejoinRequest (28): the login packet (name and credential) with the command 28, the
 // echoTag at 260/261 and the hand's thread index at 268..271 (Le32).

@@ -5,6 +5,7 @@
 #include "client/client.h"
 #include "game/hero_window.h"
 #include "messages/send_leave.h"
+#include "protocol/builders.h"
 #include "session/reconnection.h"
 #include "ui/shuffle_display.h"
 
@@ -22,7 +23,7 @@ void LeaveAndReset(client::Client& c) {
     c.data.inHand = false;
     // The next table is cleared and announced when it fills, like the first one.
     c.data.tableCleared = false;
-    c.buttonLocked[2] = true;
+    c.buttonLocked[windows::kStartButton] = true;
 
     c.countdowns.awardShowing = false;
     c.countdowns.resultPause = false;
@@ -30,7 +31,7 @@ void LeaveAndReset(client::Client& c) {
 
     c.TimerBong->Stop();
     c.TimerKeepAlive->Stop();
-    c.TimerKeepAlive->SetInterval(5000);
+    c.TimerKeepAlive->SetInterval(protocol::kKeepAliveIntervalMs);
     // A reconnection still running, or failed and waiting for the player, belongs to the
     // table being left (a client told to leave while it tries to get back must not rejoin
     // the table it was taken away from); the next table's drops get a fresh one.

@@ -38,7 +38,7 @@ void ConnectAgain(client::Client& c) {
         c.pump.loginPending = false;
         net::ConnectToSock5Server(c);
     }
-    c.buttonLocked[2] = false;
+    c.buttonLocked[windows::kStartButton] = false;
     c.mainForm.bar[2].SetPicture(media::ButtonPic(4, c.mainForm.scaleX));
     c.mainForm.clock.SetVisible(false);
     c.mainForm.countdown.SetVisible(false);

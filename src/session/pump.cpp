@@ -85,7 +85,7 @@ void ResultPauseStep(Client& c) {
         }
         t.canOperate = true;
     }
-    t.operTimer = 15;
+    t.operTimer = game::kTurnSeconds;
 }
 
 void FlushStep(Client& c) {
@@ -185,7 +185,7 @@ void NextHandStep(Client& c) {
     c.mainForm.clock.SetVisible(false);
     if (!t.tableCleared) {
         c.mainForm.bar[2].SetPicture(media::ButtonPic(6, c.mainForm.scaleX));
-        c.buttonLocked[2] = true;
+        c.buttonLocked[windows::kStartButton] = true;
         game::ClearOperationButtons(c);
         game::ResetTableView(c);
         game::ResetHandState(c);

@@ -19,12 +19,12 @@ bool ValidButton(int i) { return i >= 0 && i < windows::kBarButtons; }
 }  // namespace
 
 int BarButtonNormalPic(const client::Client& c, int i) {
-    if (i == kStartButton) return StartButtonNormalPic(c);
+    if (i == windows::kStartButton) return StartButtonNormalPic(c);
     return media::ButtonPic(NormalEntry(i), c.mainForm.scaleX);
 }
 
 int BarButtonHoverPic(const client::Client& c, int i) {
-    if (i == kStartButton) return StartButtonHoverPic(c);
+    if (i == windows::kStartButton) return StartButtonHoverPic(c);
     return media::ButtonPic(NormalEntry(i) + 1, c.mainForm.scaleX);
 }
 

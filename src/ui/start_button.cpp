@@ -25,17 +25,17 @@ int StartButtonHoverPic(const client::Client& c) {
 
 StartPress PressStartButton(client::Client& c) {
     c.firstStart = false;
-    if (c.buttonLocked[kStartButton] || !c.pump.inTable) return StartPress::Ignored;
+    if (c.buttonLocked[windows::kStartButton] || !c.pump.inTable) return StartPress::Ignored;
 
     auto& f = c.mainForm;
-    f.bar[kStartButton].SetPicture(media::ButtonPic(6, f.scaleX));
+    f.bar[windows::kStartButton].SetPicture(media::ButtonPic(6, f.scaleX));
     auto& ok = f.readyMarks[0];
     ok.SetVisible(true);
     f.Win().BringToFront(ok);
     c.countdowns.nextHandCountdownOn = false;
     f.clock.SetVisible(false);
     f.countdown.SetVisible(false);
-    c.buttonLocked[kStartButton] = true;
+    c.buttonLocked[windows::kStartButton] = true;
 
     if (c.leftTable) {
         // The server sent the client away. A ready would reach the new connection before

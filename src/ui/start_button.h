@@ -7,8 +7,6 @@ namespace zindle::client { class Client; }
 
 namespace zindle::ui {
 
-inline constexpr int kStartButton = 2;
-
 // The start button's pictures (entries of the button pictures): the first hand at this
 // table has its own pair.
 int StartButtonNormalPic(const client::Client& c);

@@ -139,7 +139,7 @@ void InitTableControls(client::Client& c) {
     // Every button starts released; the start button counts as pressed until the
     // table lets a hand start.
     c.buttonLocked.fill(false);
-    c.buttonLocked[2] = true;
+    c.buttonLocked[windows::kStartButton] = true;
 
     for (int i = 0; i < 3; ++i) {
         for (auto* labels : {&f.nicks, &f.coins, &f.levels}) {

@@ -19,6 +19,7 @@ using platform::ControlArray;
 enum class BarButton { Send, ChatWindow, Start, SoundSettings, Minimise, ScoreBoard, HallOfFame, Rules, Exit };
 inline constexpr int kBarButtons = 9;
 inline constexpr int BarIndex(BarButton b) { return static_cast<int>(b); }
+inline constexpr int kStartButton = BarIndex(BarButton::Start);
 
 // The turn's buttons, Operation(0..5): the two call labels, the two radio selectors that
 // choose between them, and Cancel and OK.

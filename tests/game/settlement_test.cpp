@@ -64,7 +64,7 @@ TEST_F(SettlementTest, ACoinHandWritesEveryLineInOrder) {
     EXPECT_EQ(Table("Level", 2).Caption(), "第五级");
     EXPECT_EQ(Table("Sysmsg", 0).Lines(), Lines{"请点击【继续】按钮继续游戏！"});
     EXPECT_EQ(Table("Sysmsg", 1).Lines(), Lines{"游戏将在15秒内开始"});
-    EXPECT_FALSE(c().buttonLocked[2]);
+    EXPECT_FALSE(c().buttonLocked[windows::kStartButton]);
     EXPECT_FALSE(t.inHand);
     EXPECT_FALSE(t.settling);
     EXPECT_EQ(t.operTimer, 15);
@@ -153,7 +153,7 @@ TEST_F(SettlementTest, AStakeOfAnyThirtyTwoBitsSettlesTheHandAndShowsTheStake) {
         auto f = SampleHandOver();
         f.stake = k.stake;
         c().data.inHand = true;
-        c().buttonLocked[2] = true;
+        c().buttonLocked[windows::kStartButton] = true;
         Settle(protocol::BuildHandOver(f));
         ++hands;
         EXPECT_FALSE(c().ended);
@@ -166,7 +166,7 @@ TEST_F(SettlementTest, AStakeOfAnyThirtyTwoBitsSettlesTheHandAndShowsTheStake) {
         EXPECT_EQ(Board("State", 5).Lines(), Lines{"最终分：-10金币"});
         EXPECT_EQ(c().data.juNum, hands);
         EXPECT_TRUE(c().Score.Win().Visible());
-        EXPECT_FALSE(c().buttonLocked[2]);
+        EXPECT_FALSE(c().buttonLocked[windows::kStartButton]);
         EXPECT_FALSE(c().data.inHand);
         EXPECT_FALSE(c().data.settling);
         std::ifstream saved(folder / "info.vq", std::ios::binary);

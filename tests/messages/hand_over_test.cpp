@@ -134,7 +134,7 @@ TEST_F(HandOverTest, ABadTileCodeShowsAsUnknownAndTheHandIsSettled) {
         auto p = protocol::BuildHandOver(SampleHandOver());
         p[k.offset] = k.value;
         c().data.inHand = true;
-        c().buttonLocked[2] = true;
+        c().buttonLocked[windows::kStartButton] = true;
         fake.socket.sent.clear();
         Deliver(p);
         ++hands;
@@ -145,7 +145,7 @@ TEST_F(HandOverTest, ABadTileCodeShowsAsUnknownAndTheHandIsSettled) {
         EXPECT_EQ(Table("MJ_Image", 0).Picture(), Face(10));
         EXPECT_EQ(c().data.juNum, hands);
         EXPECT_FALSE(c().data.inHand);
-        EXPECT_FALSE(c().buttonLocked[2]) << "the start button works again";
+        EXPECT_FALSE(c().buttonLocked[windows::kStartButton]) << "the start button works again";
         EXPECT_EQ(Board("State", 5).Lines(), std::vector<std::string>{"最终分：-10金币"});
         Seconds(15);
         EXPECT_EQ(ReadyPacketsSent(), 1) << "the pause ends in the ready as usual";

@@ -96,7 +96,7 @@ TEST_F(HandStartTest, TheDealShowsEachDrawWithTheAnimationOverTheLastOneAndKeeps
     fake.resources.items[{"GIF", messages::kDealAnimation}] = DealGif();
     c().shell.g_bTimeLimit = false;
     c().data.settling = true;
-    c().buttonLocked[2] = false;
+    c().buttonLocked[windows::kStartButton] = false;
     Ctl("Cash", 1).SetCaption("4321金币");
 
     struct Seen {
@@ -149,7 +149,7 @@ TEST_F(HandStartTest, TheDealShowsEachDrawWithTheAnimationOverTheLastOneAndKeeps
     EXPECT_TRUE(T().tableCleared);
     EXPECT_FALSE(T().settling);
     EXPECT_TRUE(c().shell.g_bTimeLimit);
-    EXPECT_TRUE(c().buttonLocked[2]) << "the start button waits for the settlement";
+    EXPECT_TRUE(c().buttonLocked[windows::kStartButton]) << "the start button waits for the settlement";
     EXPECT_FALSE(c().TimerKeepAlive->IsActive());
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{net::lobbymsg::HandStarted});
 }

@@ -234,13 +234,13 @@ TEST_F(PlayerMessages, ReadyPlayersShowTheirMarkAndTwoClearTheTable) {
 }
 
 TEST_F(PlayerMessages, OwnRecordFreesTheStartButton) {
-    c().buttonLocked[2] = true;
+    c().buttonLocked[windows::kStartButton] = true;
     c().leftTable = true;
     Dispatch(Info(Player("bob", kLeftBit)));
-    EXPECT_TRUE(c().buttonLocked[2]);
+    EXPECT_TRUE(c().buttonLocked[windows::kStartButton]);
     EXPECT_FALSE(c().leftTable);
     Dispatch(Info(Player("alice", kOwnBit)));
-    EXPECT_FALSE(c().buttonLocked[2]);
+    EXPECT_FALSE(c().buttonLocked[windows::kStartButton]);
 }
 
 struct MultiplierCase {
@@ -409,12 +409,12 @@ TEST_P(ReadyCountdown, ADepartureInTheTimeLimitOpensTheReadyCountdownThatSendsRe
     SeatAll();
     ASSERT_TRUE(c().shell.g_bTimeLimit) << "on since the login reply";
     c().shell.hotKeyHidden = cc.hotKeyHidden;
-    c().buttonLocked[2] = true;
+    c().buttonLocked[windows::kStartButton] = true;
     c().data.inHand = true;
     Dispatch(protocol::BuildPlayerLeft("carol", false, cc.shortCountdown));
 
     EXPECT_FALSE(c().shell.g_bTimeLimit);
-    EXPECT_FALSE(c().buttonLocked[2]);
+    EXPECT_FALSE(c().buttonLocked[windows::kStartButton]);
     EXPECT_FALSE(T().inHand);
     EXPECT_TRUE(c().countdowns.nextHandCountdownOn);
     EXPECT_EQ(T().operTimer, cc.seconds);

@@ -154,7 +154,7 @@ TEST_F(LobbyLink, SitAgainWhileSeatedOpensANewConnectionAndLogsIn) {
     fake.lobby.Send(lobbymsg::LoggingIn);
     EXPECT_GT(fake.socket.closes, closesBefore);
     EXPECT_EQ(fake.socket.connects, 2);
-    EXPECT_FALSE(c().buttonLocked[2]);
+    EXPECT_FALSE(c().buttonLocked[windows::kStartButton]);
     fake.socket.Accept();
     Tick(4);
     ASSERT_FALSE(fake.socket.sent.empty());

@@ -63,7 +63,7 @@ TEST_F(StartButton, APressDeclaresReadyOnceAndLocksTheButton) {
 
     Press();
     EXPECT_FALSE(c().firstStart);
-    EXPECT_TRUE(c().buttonLocked[2]);
+    EXPECT_TRUE(c().buttonLocked[windows::kStartButton]);
     EXPECT_EQ(Ctl("AnNiu", 2).Picture(), Entry(6));
     EXPECT_TRUE(Ctl("OK", 0).Visible());
     EXPECT_GT(win.StackIndex(Ctl("OK", 0)), markBefore);
@@ -80,19 +80,19 @@ TEST_F(StartButton, APressDeclaresReadyOnceAndLocksTheButton) {
 
 TEST_F(StartButton, BeforeTheLoginReplyAPressOnlyEndsTheFirstStart) {
     StartLoggedIn();
-    c().buttonLocked[2] = false;
+    c().buttonLocked[windows::kStartButton] = false;
     ASSERT_FALSE(c().pump.inTable);
     Press();
     Tick(10);
     EXPECT_FALSE(c().firstStart);
-    EXPECT_FALSE(c().buttonLocked[2]);
+    EXPECT_FALSE(c().buttonLocked[windows::kStartButton]);
     EXPECT_FALSE(Ctl("OK", 0).Visible());
     EXPECT_EQ(ReadiesSent(), 0);
 }
 
 TEST_F(StartButton, ALockedButtonDoesNothing) {
     LogIn();
-    c().buttonLocked[2] = true;
+    c().buttonLocked[windows::kStartButton] = true;
     Press();
     Tick(10);
     EXPECT_EQ(ReadiesSent(), 0);
@@ -185,7 +185,7 @@ TEST_F(StartButton, AfterBeingSentAwayAPressSitsDownAgain) {
     EXPECT_TRUE(c().pump.loginPending);
     EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Normal) << "the table stays up";
     EXPECT_EQ(c().sendRing.Waiting(), 0u) << "no ready before the login";
-    EXPECT_FALSE(c().buttonLocked[2]) << "free again for the ready once seated";
+    EXPECT_FALSE(c().buttonLocked[windows::kStartButton]) << "free again for the ready once seated";
 
     fake.socket.Accept();
     Tick(4);

@@ -109,7 +109,7 @@ TEST_F(ClientFixture, LayoutSetsPicturesVisibilityAndStacking) {
     EXPECT_FALSE(f.Win().At("MJ_Oper", 0).Visible());
     EXPECT_TRUE(f.Win().At("Bank").Visible());
     EXPECT_EQ(f.Win().At("LabFen", 1).Caption(), "得分：0");
-    EXPECT_TRUE(c().buttonLocked[2]);
+    EXPECT_TRUE(c().buttonLocked[windows::kStartButton]);
     // The location group ends up above the seat labels, in its own order.
     auto& win = f.Win();
     EXPECT_LT(win.StackIndex(f.Win().At("imgLocation")), win.StackIndex(f.Win().At("Location")));
