@@ -75,28 +75,25 @@ void ChatKeyDown(client::Client& c, int key) {
 
 void SendChatLine(client::Client& c) {
     const std::uint8_t own = c.data.custom[0].seatBit;
-    std::uint8_t target = 0;
     auto& box = ChatBox(c);
     std::string line = box.Text();
     box.SetText("");
     if (line.empty() || TrimBlanks(line) == c.privatePrefix) return;
 
-    const std::string& ownNick = c.data.Detail[0].unick;
-    if (!c.privatePrefix.empty() && Contains(line, c.privatePrefix)) {
-        // The prefix stands at the start of the box; text typed in front of it is cut instead.
-        line = DropChars(line, CharCount(c.privatePrefix));
-        if (c.privateTarget == 0) {
-            // No seat bit to address: the names go into the text and the table reads it.
-            line = ownNick + DropChars(c.privatePrefix, 1) + line;
-        } else {
-            target = static_cast<std::uint8_t>(c.privateTarget);
-        }
-    } else {
-        line = ownNick + kSaidMark + line;
-    }
+    const bool toPrivate = !c.privatePrefix.empty() && Contains(line, c.privatePrefix);
+    // The prefix stands at the start of the box; text typed in front of it is cut instead.
+    if (toPrivate) line = DropChars(line, CharCount(c.privatePrefix));
+    const AddressedLine out = AddressLine(c, toPrivate, line);
     c.privatePrefix.clear();
-    c.pendingChatText = line;
-    net::SendPacket(c, protocol::BuildChatSend(own, kTypedLine, target, 0));
+    c.pendingChatText = out.text;
+    net::SendPacket(c, protocol::BuildChatSend(own, kTypedLine, out.target, 0));
+}
+
+AddressedLine AddressLine(const client::Client& c, bool toPrivate, const std::string& body) {
+    const std::string& ownNick = c.data.Detail[0].unick;
+    if (!toPrivate) return {0, ownNick + kSaidMark + body};
+    if (c.privateTarget == 0) return {0, ownNick + DropChars(c.privatePrefix, 1) + body};
+    return {static_cast<std::uint8_t>(c.privateTarget), body};
 }
 
 void SendButtonClick(client::Client& c) {

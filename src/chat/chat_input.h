@@ -3,6 +3,7 @@
 // button sends it at any time at the table, a click on another player's portrait prepares
 // a private line to that player.
 
+#include <cstdint>
 #include <string>
 
 namespace zindle::client { class Client; }
@@ -30,6 +31,15 @@ void SendButtonClick(client::Client& c);
 void SetPrivateTarget(client::Client& c, int v);
 // TimerChat: the cool-down is over.
 void TimerChatTick(client::Client& c);
+
+// A line as it goes out: to the seat of the private prefix when `toPrivate` (a seat
+// without a bit to address gets both names in the text, which the table reads), else
+// to the whole table under the player's name.
+struct AddressedLine {
+    std::uint8_t target = 0;  // the seat bit of a private line; 0 for the table
+    std::string text;
+};
+AddressedLine AddressLine(const client::Client& c, bool toPrivate, const std::string& body);
 
 // The text without its first n characters (UTF-8 text, counted in characters).
 std::string DropChars(const std::string& text, std::size_t n);

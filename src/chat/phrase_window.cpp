@@ -68,25 +68,14 @@ void OpenPhraseList(client::Client& c, int n) {
 void SendPhrase(client::Client& c, int n, int index) {
     if (n != 1 && n != 2) return;
     const std::string phrase = PhraseEntry(c, n, index);
-    const std::string& ownNick = c.data.Detail[0].unick;
     auto& box = c.mainForm.chatBox;
-    std::uint8_t target = 0;
-    std::string line;
-    if (!c.privatePrefix.empty() && box.Text().find(c.privatePrefix) != std::string::npos) {
-        if (c.privateTarget == 0) {
-            line = ownNick + DropChars(c.privatePrefix, 1) + phrase;
-        } else {
-            target = static_cast<std::uint8_t>(c.privateTarget);
-            line = phrase;
-        }
-    } else {
-        line = ownNick + kSaidMark + phrase;
-    }
+    const bool toPrivate = !c.privatePrefix.empty() && box.Text().find(c.privatePrefix) != std::string::npos;
+    const AddressedLine out = AddressLine(c, toPrivate, phrase);
     box.SetText("");
     c.privatePrefix.clear();
-    c.pendingChatText = line;
+    c.pendingChatText = out.text;
     const auto number = static_cast<std::uint8_t>(index + 1);
-    net::SendPacket(c, protocol::BuildChatSend(c.data.custom[0].seatBit, static_cast<std::uint8_t>(n), target, number));
+    net::SendPacket(c, protocol::BuildChatSend(c.data.custom[0].seatBit, static_cast<std::uint8_t>(n), out.target, number));
     c.huifu.Win().SetVisible(false);
 }
 
