@@ -90,15 +90,29 @@ constexpr const char* kTablesTable =
     " PRIMARY KEY (instance, table_id))";
 
 // A new SQLite file starts as an empty file of mode 0600; SQLite gives its journal files
-// the mode of the database.
-bool PrepareSqliteFile(const std::string& path, std::string* error) {
+// the mode of the database. A file made by an older server (or by hand) may be readable by
+// others: it and its journal files are made the owner's alone, and `tightened` says which.
+bool PrepareSqliteFile(const std::string& path, std::string* error, std::vector<std::string>* tightened) {
     if (path == ":memory:" || path.empty()) return true;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (error) *error = "cannot create " + path;
         return false;
     }
+    auto tighten = [&](int file, const std::string& name) {
+        struct stat st {};
+        if (::fstat(file, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 && ::fchmod(file, 0600) == 0)
+            tightened->push_back(name);
+    };
+    tighten(fd, path);
     ::close(fd);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string journal = path + suffix;
+        const int j = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+        if (j < 0) continue;  // not there: SQLite makes it with the database's mode
+        tighten(j, journal);
+        ::close(j);
+    }
     return true;
 }
 }  // namespace
@@ -156,7 +170,7 @@ bool AccountStore::Open(std::string* error) {
         if (!location_.password.empty()) db.setPassword(Text(location_.password));
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     } else {
-        if (!PrepareSqliteFile(location_.path, error)) return false;
+        if (!PrepareSqliteFile(location_.path, error, &tightened_)) return false;
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
         db.setDatabaseName(Text(location_.path));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyMs));

@@ -69,6 +69,8 @@ public:
     // SQLite file is made readable by its owner only: it holds salts and digests.
     bool Open(std::string* error);
     const StoreLocation& Location() const { return location_; }
+    // The files Open found readable by others and made the owner's alone.
+    const std::vector<std::string>& Tightened() const { return tightened_; }
 
     struct Auth {
         AuthResult result = AuthResult::StoreFailed;
@@ -107,6 +109,7 @@ private:
     int iterations_;
     bool open_ = false;
     std::string lastError_;
+    std::vector<std::string> tightened_;
 };
 
 // PBKDF2-HMAC-SHA256 of the credential with the salt, 32 bytes.

@@ -46,6 +46,11 @@ StoreService::~StoreService() {
 bool StoreService::Open(std::string* error) {
     main_ = std::make_unique<AccountStore>(location_, iterations_);
     if (!main_->Open(error)) return false;
+    if (!main_->Tightened().empty()) {
+        std::string files;
+        for (const std::string& file : main_->Tightened()) files += (files.empty() ? "" : ", ") + file;
+        log_.Warn("account file readable by others, now by its owner only (0600): ", files);
+    }
     if (mode_ == Mode::Inline) return true;
     for (int i = 0; i < loginThreads_; ++i) workers_.emplace_back([this] { LoginWorker(); });
     std::promise<std::string> opened;

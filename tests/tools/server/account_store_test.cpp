@@ -12,10 +12,15 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <thread>
 
 #include "server/account_store.h"
+#include "server/logger.h"
+#include "server/store_service.h"
 #include "server/store_location.h"
 #include "server/table_record.h"
 #include "store_fixture.h"
@@ -163,6 +168,46 @@ TEST(AccountFile, IsReadableByItsOwnerOnly) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A file an older server left readable by everyone (0644, and its journal files with it)
+// is the owner's alone after the next start, which says so once.
+TEST(AccountFile, AnOpenFileAndItsJournalsAreTightenedAtStartAndThatIsSaidOnce) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("accounts.db").toStdString();
+    {
+        AccountStore store(StoreLocation::SqliteFile(path), 1000);
+        std::string error;
+        ASSERT_TRUE(store.Open(&error)) << error;
+    }
+    const std::vector<std::string> files{path, path + "-wal", path + "-shm"};
+    for (const std::string& f : files) {
+        const int fd = ::open(f.c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(fd, 0) << f;
+        ASSERT_EQ(::fchmod(fd, 0644), 0);
+        ::close(fd);
+    }
+    std::ostringstream text;
+    Logger log(LogLevel::Info, &text);
+    for (int run = 0; run < 2; ++run) {
+        StoreService service(StoreLocation::SqliteFile(path), 1000, "test", log, StoreService::Mode::Inline);
+        std::string error;
+        ASSERT_TRUE(service.Open(&error)) << error;
+        if (run > 0) continue;
+        log.Flush();
+        // While the store is open: SQLite removes its journal files when it closes.
+        for (const std::string& f : files) {
+            SCOPED_TRACE(f);
+            struct stat st {};
+            ASSERT_EQ(::stat(f.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            EXPECT_NE(text.str().find(f), std::string::npos) << text.str();
+        }
+    }
+    log.Flush();
+    const auto first = text.str().find("(0600)");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.str().find("(0600)", first + 1), std::string::npos) << "once\n" << text.str();
 }
 
 TEST(StoreLocationText, PostgresLocationsCarryNoPassword) {

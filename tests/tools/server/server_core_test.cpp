@@ -180,20 +180,20 @@ TEST(ServerLogin, FailedLoginsHoldTheGuesserBackNotTheOwner) {
 
     EXPECT_EQ(attempt("198.51.100.20", "secret"), 1) << "the owner, from an address without failures";
 
-    // Another guessing address gets one try before the account's own delay holds it too.
-    EXPECT_EQ(attempt("192.0.2.77", "guess-a"), 3);
+    // Another guessing address gets three tries before the account's own delay holds it too.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(attempt("192.0.2.77", "guess-" + std::to_string(i)), 3);
     const auto before = h.backend->LoginsSubmitted();
-    EXPECT_EQ(attempt("192.0.2.77", "guess-b"), 3);
+    EXPECT_EQ(attempt("192.0.2.77", "guess-3"), 3);
     EXPECT_EQ(h.backend->LoginsSubmitted(), before);
 
     // Once the delays are over the first address may try again; every failure doubles the
-    // wait (the account's five failures made two seconds, six make four).
-    h.Advance(2100);
+    // wait (the account's seven failures made eight seconds, eight make sixteen).
+    h.Advance(8100);
     EXPECT_EQ(attempt("203.0.113.9", "guess-late"), 3);
     EXPECT_EQ(h.backend->LoginsSubmitted(), before + 1);
-    h.Advance(2100);
+    h.Advance(8100);
     EXPECT_EQ(attempt("203.0.113.9", "secret"), 3);
-    h.Advance(2000);
+    h.Advance(8000);
     EXPECT_EQ(attempt("203.0.113.9", "secret"), 1);
 
     std::size_t lines = 0;
@@ -201,6 +201,47 @@ TEST(ServerLogin, FailedLoginsHoldTheGuesserBackNotTheOwner) {
          at = h.logText.str().find("'203.0.113.9'", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << "one line for the burst, not one per attempt\n" << h.logText.str();
+}
+
+// One guess from each of many addresses holds the account back, but never an address
+// with only a failure or two: the owner who mistypes once, or who shares an address with
+// one of the guessers, logs in at once.
+TEST(ServerLogin, AnAccountsHoldSparesAddressesWithAFailureOrTwo) {
+    ServerConfig closed = Harness::DefaultConfig();
+    closed.openRegistration = false;
+    Harness h(closed);
+    h.store->Create(NamedAccount("alice"), "secret");
+    auto attempt = [&](const std::string& address, const std::string& credential) {
+        const ConnId c = h.Connect(address);
+        h.Send(c, h.LoginPacket("alice", credential));
+        return h.Take(c, cmd::LoginReply).at(0)[15];
+    };
+    auto guesser = [](int i) { return "203.0.113." + std::to_string(i + 1); };
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(attempt(guesser(i), "guess"), 3);
+
+    struct Case {
+        const char* what;
+        std::string address;
+        int mistypes;
+    };
+    const std::vector<Case> cases = {
+        {"the owner mistyping once from a clean address", "198.51.100.20", 1},
+        {"the owner mistyping twice", "198.51.100.21", 2},
+        {"the owner behind a guesser's address", guesser(7), 0},
+        {"the owner behind a guesser's address, mistyping once", guesser(8), 1},
+    };
+    int newcomers = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(attempt(guesser(newcomers++), "guess"), 3) << "a new guesser renews the account's hold";
+        for (int i = 0; i < c.mistypes; ++i) EXPECT_EQ(attempt(c.address, "secrte"), 3);
+        EXPECT_EQ(attempt(c.address, "secret"), 1);
+    }
+    // An address that keeps guessing is held by the account's delay as before.
+    for (int i = 0; i < 3; ++i) attempt("192.0.2.77", "guess");
+    const auto hashed = h.backend->LoginsSubmitted();
+    EXPECT_EQ(attempt("192.0.2.77", "secret"), 3);
+    EXPECT_EQ(h.backend->LoginsSubmitted(), hashed);
 }
 
 TEST(ServerLogin, AConnectionThatSendsNoLoginIsClosedAfterTenSecondsWhateverItSends) {
