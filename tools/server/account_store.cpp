@@ -176,6 +176,11 @@ bool AccountStore::Open(std::string* error) {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyMs));
     }
     if (!db.open()) return fail(db.lastError().text().toStdString());
+    return CreateSchema(error);
+}
+
+bool AccountStore::CreateSchema(std::string* error) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery q(db);
     if (!Postgres()) {
         // Several connections share the file (the login workers, the writer): readers do
@@ -193,7 +198,24 @@ bool AccountStore::Open(std::string* error) {
         why = q.lastError().text().toStdString();
         QThread::msleep(50);
     }
-    return fail(why);
+    lastError_ = why;
+    if (error) *error = why;
+    return false;
+}
+
+bool AccountStore::Reconnect() {
+    if (!Postgres()) return open_;
+    if (!QSqlDatabase::contains(connection_)) return Open(nullptr);
+    // A connection the database server dropped (a restart, a failover) stays broken: a
+    // new one is made instead.
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    db.close();
+    if (!db.open()) {
+        lastError_ = db.lastError().text().toStdString();
+        open_ = false;
+        return false;
+    }
+    return open_ || CreateSchema(nullptr);
 }
 
 AccountStore::Auth AccountStore::Authenticate(const std::string& name, const std::string& credential) {

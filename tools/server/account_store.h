@@ -69,6 +69,9 @@ public:
     // SQLite file is made readable by its owner only: it holds salts and digests.
     bool Open(std::string* error);
     const StoreLocation& Location() const { return location_; }
+    // A new connection in place of one that failed (PostgreSQL; SQLite has nothing to
+    // reconnect); false while the database cannot be reached.
+    bool Reconnect();
     // The files Open found readable by others and made the owner's alone.
     const std::vector<std::string>& Tightened() const { return tightened_; }
 
@@ -99,6 +102,7 @@ public:
 
 private:
     bool Postgres() const { return location_.kind == StoreLocation::Kind::Postgres; }
+    bool CreateSchema(std::string* error);
     bool Begin();
     bool Commit();
     void Rollback();

@@ -75,6 +75,15 @@ const std::vector<OptionSpec>& Specs() {
              o.dbPasswordFile = v;
              return std::string();
          }},
+        {{"--journal", "FILE", "where settled hands wait while the database is away (default: beside the SQLite "
+                               "file, or in the state folder or the working folder for PostgreSQL)",
+          "Every hand a player was shown as settled is booked: while the database cannot be reached, hands are "
+          "kept in FILE (synced to the disk) and booked in order, once each, when it is back, also by the next run."},
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--journal needs a file");
+             o.journal = v;
+             return std::string();
+         }},
         {{"--instance", "NAME", "this server's name in a shared database (default: host name and port)",
           "The tables a server leaves are taken up again by the server of the same name after a restart."},
          [](Options& o, const std::string& v) {

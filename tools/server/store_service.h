@@ -20,6 +20,7 @@
 
 #include "server/logger.h"
 #include "server/server_backend.h"
+#include "server/settlement_journal.h"
 
 namespace zindle::server {
 
@@ -33,6 +34,10 @@ public:
     // Opens the connection of the calling thread (used for Load and the start-up) and,
     // threaded, starts the writer; false with a reason.
     bool Open(std::string* error);
+    // Settled hands the database cannot take are kept in this file until it is back (set
+    // before Open; the threaded form only). Without one a booking that keeps failing is
+    // given up after a few tries.
+    void SetJournal(std::string path) { journalPath_ = std::move(path); }
     AccountStore& Store() { return *main_; }
     const std::string& Instance() const { return instance_; }
 
@@ -67,9 +72,18 @@ private:
     };
     void RunLogin(const LoginJob& job, AccountStore& store);
     void LoginWorker();
-    void WriterLoop();
+    void WriterLoop(AccountStore& store);
     void Apply(AccountStore& store, const Op& op);
     void Enqueue(Op op);
+    // With a journal: books the hand, or keeps it when the database cannot take it (and
+    // every hand after it while earlier ones wait).
+    // true: kept.
+    bool SettleOrKeep(AccountStore& store, const Settlement& s);
+    // Books the kept hands in order; true when none is left.
+    bool BookKept(AccountStore& store);
+    void StoreFailed(const std::string& why);
+    void StoreBack();
+    bool Retrying() const { return outage_ || (journal_ && !journal_->Empty()) || !failedDrops_.empty(); }
 
     StoreLocation location_;
     int iterations_;
@@ -99,6 +113,13 @@ private:
     bool writing_ = false;
     bool stop_ = false;
     std::thread writer_;
+
+    // The writer's own: the journal, whether the database is away, what waits for it.
+    std::string journalPath_;
+    std::unique_ptr<SettlementJournal> journal_;
+    std::atomic<bool> outage_{false};
+    std::vector<int> failedDrops_;
+    std::map<int, TableRecord> heldTables_;
 };
 
 }  // namespace zindle::server
