@@ -134,6 +134,20 @@ const std::vector<OptionSpec>& Specs() {
              o.core.graceMs = Ms{s} * 1000;
              return std::string();
          }},
+        {{"--pending-logins-per-address", "N", "logins of one address waiting to be checked at once, 0 for any (default 8)",
+          "More are refused without hashing anything, so that one address cannot keep everyone else's logins waiting."},
+         [](Options& o, const std::string& v) {
+             if (!ParseNumber(v, 0, 1000000, o.core.addressLimits.maxPendingLogins))
+                 return std::string("--pending-logins-per-address needs 0..1000000");
+             return std::string();
+         }},
+        {{"--new-accounts-per-address", "N", "accounts one address may create in ten minutes, 0 for any (default 20)",
+          "With --open: a new name from an address that made this many accounts in the last ten minutes is refused."},
+         [](Options& o, const std::string& v) {
+             if (!ParseNumber(v, 0, 1000000, o.core.addressLimits.maxNewAccounts))
+                 return std::string("--new-accounts-per-address needs 0..1000000");
+             return std::string();
+         }},
         {{"--reseat-percent", "P", "chance of a random reseating after a hand (default 0)", ""},
          CoreNumber<int>(&ServerConfig::reseatPercent, 0, 100, "--reseat-percent needs 0..100")},
         {{"--max-watchers", "N", "watchers a table takes beside its players, 0..1000 (default 20)",

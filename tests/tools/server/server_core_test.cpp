@@ -244,6 +244,52 @@ TEST(ServerLogin, AnAccountsHoldSparesAddressesWithAFailureOrTwo) {
     EXPECT_EQ(h.backend->LoginsSubmitted(), hashed);
 }
 
+// Open registration from one address: only a few of its logins wait to be checked at
+// once (the rest are refused without hashing), and it makes only so many accounts in a
+// while; other addresses, and the address's own accounts, are not held back.
+TEST(ServerLogin, OneAddressCanNeitherFillTheLoginQueueNorMakeAccountsWithoutEnd) {
+    ServerConfig config = Harness::DefaultConfig();
+    config.addressLimits.maxPendingLogins = 3;
+    config.addressLimits.maxNewAccounts = 5;
+    config.addressLimits.newAccountWindowMs = 60000;
+    Harness h(config);
+    const std::string flood = "203.0.113.5";
+    auto outcome = [&](ConnId c) {
+        const auto r = h.Take(c, cmd::LoginReply);
+        return r.empty() ? -1 : r[0][15];
+    };
+    std::vector<ConnId> burst;
+    for (int i = 0; i < 10; ++i) {
+        burst.push_back(h.Connect(flood));
+        h.core->OnPacket(burst.back(), h.LoginPacket("flood" + std::to_string(i), "pw"), h.now);
+    }
+    EXPECT_EQ(h.core->PendingLogins(), 3u);
+    const auto hashed = h.backend->LoginsSubmitted();
+    for (std::size_t i = 3; i < burst.size(); ++i) EXPECT_EQ(outcome(burst[i]), 2) << "refused at once, " << i;
+    EXPECT_EQ(h.backend->LoginsSubmitted(), hashed);
+    const ConnId honest = h.Connect("198.51.100.7");
+    h.Send(honest, h.LoginPacket("honest", "pw"));
+    EXPECT_EQ(outcome(honest), 1) << "another address logs in meanwhile";
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(outcome(burst[i]), 1) << "the queued ones are answered";
+
+    auto attempt = [&](const std::string& address, const std::string& name) {
+        const ConnId c = h.Connect(address);
+        h.Send(c, h.LoginPacket(name, "pw"));
+        return outcome(c);
+    };
+    // Three accounts made; two more, then no more for a while.
+    EXPECT_EQ(attempt(flood, "flood10"), 1);
+    EXPECT_EQ(attempt(flood, "flood11"), 1);
+    EXPECT_EQ(attempt(flood, "flood12"), 3);
+    EXPECT_FALSE(h.store->Load("flood12").has_value());
+    EXPECT_EQ(attempt(flood, "flood0"), 1) << "an account it has logs in";
+    EXPECT_EQ(attempt("198.51.100.8", "newcomer"), 1) << "another address makes accounts";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(attempt(flood, "flood1" + std::to_string(i + 3)), 3);
+    EXPECT_EQ(attempt(flood, "flood1"), 1) << "the refusals of new names are no guesses that hold the address";
+    h.Advance(60000);
+    EXPECT_EQ(attempt(flood, "flood20"), 1) << "after the while";
+}
+
 TEST(ServerLogin, AConnectionThatSendsNoLoginIsClosedAfterTenSecondsWhateverItSends) {
     Harness h;
     const ConnId stranger = h.Connect();

@@ -28,6 +28,9 @@ void ServerCore::RefuseRejoin(ConnId conn, const std::string& name, const char* 
 }
 
 void ServerCore::Submit(ConnId conn, Session& s, LoginJob job, bool rejoin) {
+    addressLimits_.Queued(s.address);
+    s.mayCreate = job.createIfUnknown;
+    if (s.mayCreate) addressLimits_.CreationQueued(s.address);
     job.ticket = nextTicket_++;
     s.ticket = job.ticket;
     s.rejoin = rejoin;
@@ -36,14 +39,25 @@ void ServerCore::Submit(ConnId conn, Session& s, LoginJob job, bool rejoin) {
     backend_.SubmitLogin(std::move(job));
 }
 
+void ServerCore::ForgetTicket(Session& s, bool created, Ms now) {
+    tickets_.erase(s.ticket);
+    addressLimits_.Done(s.address);
+    if (s.mayCreate) addressLimits_.CreationDone(s.address, created, now);
+    s.mayCreate = false;
+    s.ticket = 0;
+}
+
 void ServerCore::HandleLogin(ConnId conn, Session& s, const pr::LoginRequest& req, Ms now) {
     if (!ValidLoginName(req.name)) return Refuse(conn, req.name, pr::login_reply::kIdentityFailed, "malformed name", now);
     if (throttle_.HeldBack(s.address, req.name, now))
         return Refuse(conn, req.name, pr::login_reply::kIdentityFailed, "held back after failed logins", now);
+    if (!addressLimits_.MayQueue(s.address))
+        return Refuse(conn, req.name, pr::login_reply::kGameRefused, "too many logins of its address wait", now);
     LoginJob job;
     job.name = req.name;
     job.credential = req.credential;
-    if (config_.openRegistration && !req.credential.empty()) {
+    s.creationWithheld = config_.openRegistration && !req.credential.empty() && !addressLimits_.MayCreate(s.address, now);
+    if (config_.openRegistration && !req.credential.empty() && !s.creationWithheld) {
         job.createIfUnknown = true;
         Account& fresh = job.fresh;
         fresh.name = req.name;
@@ -60,6 +74,7 @@ void ServerCore::HandleRejoin(ConnId conn, Session& s, const pr::RejoinRequest& 
     const std::string& name = req.login.name;
     if (!ValidLoginName(name)) return RefuseRejoin(conn, name, "malformed name", now);
     if (throttle_.HeldBack(s.address, name, now)) return RefuseRejoin(conn, name, "held back after failed logins", now);
+    if (!addressLimits_.MayQueue(s.address)) return RefuseRejoin(conn, name, "too many logins of its address wait", now);
     if (req.login.watch) {
         if (!WatcherCanComeBack(name, req.threadIndex)) return RefuseRejoin(conn, name, "no such watch", now);
     } else {
@@ -83,11 +98,13 @@ void ServerCore::CompleteLogins(Ms now) {
         auto t = tickets_.find(v.ticket);
         if (t == tickets_.end()) continue;  // its connection is gone
         const ConnId conn = t->second;
-        tickets_.erase(t);
         auto it = sessions_.find(conn);
-        if (it == sessions_.end() || it->second.ticket != v.ticket) continue;
+        if (it == sessions_.end() || it->second.ticket != v.ticket) {
+            tickets_.erase(t);
+            continue;
+        }
         Session& s = it->second;
-        s.ticket = 0;
+        ForgetTicket(s, v.created, now);
         if (s.closeAt >= 0) continue;
         if (s.rejoin) {
             FinishRejoin(conn, s, v, now);
@@ -105,6 +122,9 @@ void ServerCore::FinishLogin(ConnId conn, Session& s, const LoginVerdict& v, Ms 
             if (v.created) log_.Info("account ", name, " created");
             break;
         case AuthResult::UnknownAccount:
+            // Not a guess: a new name from an address that made its share of accounts.
+            if (s.creationWithheld)
+                return Refuse(conn, name, pr::login_reply::kIdentityFailed, "its address made its share of accounts", now);
             throttle_.NoteFailure(s.address, name, now);
             return Refuse(conn, name, pr::login_reply::kIdentityFailed,
                           config_.openRegistration ? "empty credential" : "unknown account", now);

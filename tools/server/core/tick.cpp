@@ -30,6 +30,7 @@ void ServerCore::Tick(Ms now) {
     if (now - lastSweep_ >= kSweepEveryMs) {
         lastSweep_ = now;
         throttle_.Sweep(now);
+        addressLimits_.Sweep(now);
     }
     SaveChangedTables();
 }
