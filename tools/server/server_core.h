@@ -237,6 +237,7 @@ private:
     // The table after its held seats whose grace ran out are freed; nothing if it closed.
     Table* FreeLapsedSeats(int tableId, Ms now);
     void RunTurn(Table& t, Ms now);
+    void KeepLeases(Ms now);
 
     // Restart (core/restart.cpp)
     TableRecord RecordOf(const Table& t);
@@ -299,6 +300,10 @@ private:
     std::vector<ConnId> closing_;
     std::vector<int> tableIds_;
     Ms lastSweep_ = 0;
+    Ms lastLeaseCheck_ = 0;
+    Ms lastLeaseRenew_ = -1;
+    std::vector<std::int64_t> leaseIds_;
+    bool leftSinceLeases_ = false;
     std::uint64_t nextPlayerId_ = 1;
     int nextTableId_ = 1;
     int nextBotNumber_ = 1;

@@ -2,6 +2,7 @@
 
 
 #include <chrono>
+#include <ctime>
 #include <future>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -14,6 +15,7 @@ constexpr int kWorkerNice = 10;          // hashing gives way to the game thread
 constexpr int kWriterNice = 5;           // and so does the writer, less so
 constexpr int kSettleAttempts = 5;       // a booking that fails is tried again ...
 constexpr int kSettleRetryMs = 200;      // ... after this long
+constexpr int kLeaseSeconds = 60;        // a seat lease not kept alive for this long is free
 constexpr int kRetryMs = 1000;           // the database away: how often it is tried again
 }  // namespace
 
@@ -222,6 +224,11 @@ void StoreService::Apply(AccountStore& store, const Op& op) {
             if (!store.CountVisit(op.accountId, op.logins, op.drops))
                 log_.Limited(LogLevel::Error, "count-write", "account counters could not be written: ", store.LastError());
             return;
+        case Op::Kind::Leases:
+            if (outage_) return;  // kept again at the next round
+            if (!store.KeepLeases(instance_, op.accounts, std::time(nullptr), kLeaseSeconds))
+                log_.Limited(LogLevel::Error, "lease-write", "seat leases could not be kept: ", store.LastError());
+            return;
         case Op::Kind::Drop:
             if (journal_ && (outage_ || !store.DropTable(instance_, op.tableId))) {
                 failedDrops_.push_back(op.tableId);
@@ -277,6 +284,13 @@ void StoreService::SaveTable(TableRecord table) {
         snapshots_.insert_or_assign(id, std::move(table));
     }
     writeWake_.notify_one();
+}
+
+void StoreService::KeepLeases(std::vector<std::int64_t> accountIds) {
+    Op op;
+    op.kind = Op::Kind::Leases;
+    op.accounts = std::move(accountIds);
+    Enqueue(std::move(op));
 }
 
 void StoreService::DropTable(int tableId) {
@@ -339,6 +353,15 @@ void StoreService::RunLogin(const LoginJob& job, AccountStore& store) {
             v.account = raced.account;
         } else {
             v.result = AuthResult::StoreFailed;
+        }
+    }
+    if (v.result == AuthResult::Accepted && job.takeLease) {
+        // One seat across every server of the database: an account playing at another
+        // one is turned away until it leaves there (or that server's lease runs out).
+        switch (store.TakeLease(v.account.id, instance_, std::time(nullptr), kLeaseSeconds)) {
+            case LeaseOutcome::Taken: break;
+            case LeaseOutcome::HeldElsewhere: v.seatedElsewhere = true; break;
+            case LeaseOutcome::Failed: v.result = AuthResult::StoreFailed; break;
         }
     }
     std::lock_guard lock(loginMutex_);

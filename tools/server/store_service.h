@@ -52,6 +52,7 @@ public:
     void CountVisit(std::int64_t accountId, int logins, int drops) override;
     void SaveTable(TableRecord table) override;
     void DropTable(int tableId) override;
+    void KeepLeases(std::vector<std::int64_t> accountIds) override;
 
     // Waits until every login submitted so far has its verdict and everything handed to
     // the writer is written.
@@ -62,13 +63,14 @@ public:
 
 private:
     struct Op {
-        enum class Kind { Settle, Count, Drop } kind = Kind::Count;
+        enum class Kind { Settle, Count, Drop, Leases } kind = Kind::Count;
         Settlement settlement;
         TableRecord table;
         std::int64_t accountId = 0;
         int logins = 0;
         int drops = 0;
         int tableId = 0;
+        std::vector<std::int64_t> accounts;
     };
     void RunLogin(const LoginJob& job, AccountStore& store);
     void LoginWorker();

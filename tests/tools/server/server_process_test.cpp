@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -47,11 +48,50 @@ TEST(TwoServers, AHandPlayedOnOneIsPaidOnTheOther) {
         ASSERT_TRUE(WaitUntil([&] { return carol.handFinal.has_value(); }, 120000)) << a.Log();
         final = *carol.handFinal;
         ASSERT_TRUE(WaitUntil([&] { return a.Logged(" settled"); }, 10000)) << a.Log();
+        // She leaves A (a player who only drops keeps her seat there for a while).
+        carol.Leave();
+        ASSERT_TRUE(WaitUntil([&] { return a.Logged("carol left table"); }, 10000)) << a.Log();
+        WaitUntil([] { return false; }, 1500);  // A tells the database within a second
     }
     Player again(b.port, "carol");
     ASSERT_TRUE(again.LogIn()) << b.Log();
     EXPECT_EQ(*again.ownCoins, static_cast<double>(std::max<std::int64_t>(0, 10000 + final)))
         << "final score of the hand " << final;
+}
+
+// One account, one seat across the servers of a database: logged in at A, it is refused
+// at B until it leaves A, and then A refuses it while it plays at B.
+TEST(TwoServers, AnAccountPlaysAtOneServerAtATime) {
+    TestDatabase db(StoreKind::Postgres);
+    ASSERT_TRUE(db.Ready()) << db.Why();
+    Server a(db.Text(), "a");
+    Server b(db.Text(), "b");
+    ASSERT_TRUE(a.Listening()) << a.Log();
+    ASSERT_TRUE(b.Listening()) << b.Log();
+
+    auto player = std::make_unique<Player>(a.port, "spender");
+    ASSERT_TRUE(player->LogIn()) << a.Log();
+    {
+        Player twin(b.port, "spender");
+        EXPECT_EQ(twin.LoginOutcome(10000), pr::login_reply::kGameRefused) << b.Log();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return b.Logged("plays at another server"); }, 5000)) << b.Log();
+
+    // Leaving A frees the seat within a few seconds.
+    player->Leave();
+    QElapsedTimer t;
+    t.start();
+    std::unique_ptr<Player> onB;
+    while (t.elapsed() < 10000) {
+        onB = std::make_unique<Player>(b.port, "spender");
+        if (onB->LoginOutcome(10000) == pr::login_reply::kAccepted) break;
+        onB.reset();
+        WaitUntil([] { return false; }, 200);
+    }
+    ASSERT_TRUE(onB) << a.Log();
+    std::printf("spender sat down at B %lld ms after leaving A\n", static_cast<long long>(t.elapsed()));
+    Player back(a.port, "spender");
+    EXPECT_EQ(back.LoginOutcome(10000), pr::login_reply::kGameRefused) << a.Log();
 }
 
 // Out of file descriptors, the server says so once a second at most and rests its

@@ -67,6 +67,7 @@ void ServerCore::HandleLogin(ConnId conn, Session& s, const pr::LoginRequest& re
         fresh.coins = config_.startingCoins;
     }
     s.watch = req.watch;
+    job.takeLease = !req.watch;
     Submit(conn, s, std::move(job), false);
 }
 
@@ -87,6 +88,7 @@ void ServerCore::HandleRejoin(ConnId conn, Session& s, const pr::RejoinRequest& 
     LoginJob job;
     job.name = name;
     job.credential = req.login.credential;
+    job.takeLease = !req.login.watch;
     s.rejoinThread = req.threadIndex;
     Submit(conn, s, std::move(job), true);
 }
@@ -135,6 +137,7 @@ void ServerCore::FinishLogin(ConnId conn, Session& s, const LoginVerdict& v, Ms 
             return Refuse(conn, name, pr::login_reply::kGameRefused, "account store failed", now);
     }
     if (s.watch) return FinishWatcherLogin(conn, s, v.account, now);
+    if (v.seatedElsewhere) return Refuse(conn, name, pr::login_reply::kGameRefused, "plays at another server", now);
     Account account = v.account;
     if (account.club.empty()) account.club = kDefaultClub;  // an account made before clubs were given
     if (auto existing = byName_.find(account.name); existing != byName_.end())
@@ -192,6 +195,7 @@ void ServerCore::FinishRejoin(ConnId conn, Session& s, const LoginVerdict& v, Ms
         return RefuseRejoin(conn, name, "wrong credential", now);
     }
     if (v.result != AuthResult::Accepted) return RefuseRejoin(conn, name, "account store failed", now);
+    if (v.seatedElsewhere) return RefuseRejoin(conn, name, "plays at another server", now);
     if (s.watch) return FinishWatcherRejoin(conn, s, now);
     // The table may have moved on while the credential was checked.
     auto it = byName_.find(name);
