@@ -37,7 +37,10 @@ Server::Server(const std::string& db, const QString& instance, const QStringList
     proc_.start(ZINDLE_SERVER_BINARY, QStringList{"--port", QString::number(port), "--host", "127.0.0.1", "--db",
                                                   QString::fromStdString(db), "--open", "--bots", "2", "--bot-delay", "0",
                                                   "--bot-think", "100", "--hash-iterations", "1000", "--turn-seconds",
-                                                  "5", "--instance", instance} +
+                                                  "5", "--instance", instance,
+                                                  // A journal of its own: the default one lies in the working
+                                                  // folder, which servers of other tests share.
+                                                  "--journal", journal_.filePath("settling")} +
                                           extra);
 }
 

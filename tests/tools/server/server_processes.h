@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,7 @@ public:
     int port = 0;
 
 private:
+    QTemporaryDir journal_;
     QProcess proc_;
     QByteArray log_;
 };
