@@ -6,12 +6,14 @@
 #   scripts/postgres.sh start DIR   starts it and prints the location for the tests:
 #                                   ZINDLE_TEST_POSTGRES=postgresql://zindle@127.0.0.1:PORT/postgres
 #   scripts/postgres.sh stop DIR    stops it (DIR is left for the caller to remove)
+#   scripts/postgres.sh crash DIR   ends it at once, as a crash would (no shutdown checkpoint)
+#   scripts/postgres.sh resume DIR  starts it again on its port after a crash or a stop
 set -euo pipefail
 
 action="${1:-}"
 dir="${2:-}"
 if [[ -z "$action" || -z "$dir" ]]; then
-    echo "usage: scripts/postgres.sh start|stop DIR" >&2
+    echo "usage: scripts/postgres.sh start|stop|crash|resume DIR" >&2
     exit 2
 fi
 
@@ -55,6 +57,7 @@ start)
         port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
         if as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start \
             -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" >/dev/null 2>&1; then
+            echo "$port" >"$dir/port"
             echo "ZINDLE_TEST_POSTGRES=postgresql://zindle@127.0.0.1:$port/postgres"
             exit 0
         fi
@@ -68,8 +71,20 @@ stop)
         as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
     fi
     ;;
+crash)
+    as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1
+    ;;
+resume)
+    port="$(cat "$dir/port")"
+    as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start \
+        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" >/dev/null 2>&1 || {
+        cat "$dir/server.log" >&2 || true
+        echo "postgres.sh: the server did not start again" >&2
+        exit 1
+    }
+    ;;
 *)
-    echo "usage: scripts/postgres.sh start|stop DIR" >&2
+    echo "usage: scripts/postgres.sh start|stop|crash|resume DIR" >&2
     exit 2
     ;;
 esac

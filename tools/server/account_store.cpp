@@ -22,6 +22,7 @@
 namespace zindle::server {
 
 namespace {
+__extension__ typedef __int128 Wide;  // products of two coin amounts
 constexpr int kSaltBytes = 16;
 constexpr int kDigestBytes = 32;
 constexpr int kSchemaAttempts = 3;   // two processes creating the tables at once may collide
@@ -84,24 +85,72 @@ const char* AccountsTable(bool postgres) {
 constexpr const char* kSettlementsTable =
     "CREATE TABLE IF NOT EXISTS settlements ("
     " uid TEXT PRIMARY KEY, instance TEXT NOT NULL, thread_index BIGINT NOT NULL, summary TEXT NOT NULL)";
+// Who plays where: an account holds one seat across every server of the database.
+constexpr const char* kLeasesTable =
+    "CREATE TABLE IF NOT EXISTS seat_leases ("
+    " account_id BIGINT PRIMARY KEY, instance TEXT NOT NULL, expires_at BIGINT NOT NULL)";
 constexpr const char* kTablesTable =
     "CREATE TABLE IF NOT EXISTS live_tables ("
     " instance TEXT NOT NULL, table_id INTEGER NOT NULL, state TEXT NOT NULL,"
     " PRIMARY KEY (instance, table_id))";
 
 // A new SQLite file starts as an empty file of mode 0600; SQLite gives its journal files
-// the mode of the database.
-bool PrepareSqliteFile(const std::string& path, std::string* error) {
+// the mode of the database. A file made by an older server (or by hand) may be readable by
+// others: it and its journal files are made the owner's alone, and `tightened` says which.
+bool PrepareSqliteFile(const std::string& path, std::string* error, std::vector<std::string>* tightened) {
     if (path == ":memory:" || path.empty()) return true;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (error) *error = "cannot create " + path;
         return false;
     }
+    auto tighten = [&](int file, const std::string& name) {
+        struct stat st {};
+        if (::fstat(file, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 && ::fchmod(file, 0600) == 0)
+            tightened->push_back(name);
+    };
+    tighten(fd, path);
     ::close(fd);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string journal = path + suffix;
+        const int j = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+        if (j < 0) continue;  // not there: SQLite makes it with the database's mode
+        tighten(j, journal);
+        ::close(j);
+    }
     return true;
 }
 }  // namespace
+
+std::vector<std::int64_t> ZeroSumCoins(const std::vector<std::pair<std::int64_t, std::int64_t>>& held) {
+    std::vector<std::int64_t> out(held.size());
+    std::int64_t shortfall = 0;  // what losers were to pay and had not
+    std::int64_t owed = 0;
+    int largest = -1;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const auto [coins, score] = held[i];
+        out[i] = CoinsAfter(coins, score);
+        if (score < 0) shortfall += -score - (coins - out[i]);
+        if (score > 0) {
+            owed += score;
+            if (largest < 0 || score > held[static_cast<std::size_t>(largest)].second) largest = static_cast<int>(i);
+        }
+    }
+    if (shortfall <= 0 || owed <= 0) return out;
+    // The winners share what was paid, in the proportions they won; the largest winner
+    // takes what rounding leaves.
+    const std::int64_t pool = std::max<std::int64_t>(owed - shortfall, 0);
+    std::int64_t handedOut = 0;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const auto [coins, score] = held[i];
+        if (score <= 0) continue;
+        const auto paid = static_cast<std::int64_t>(static_cast<Wide>(score) * pool / owed);
+        out[i] = CoinsAfter(coins, paid);
+        handedOut += paid;
+    }
+    out[static_cast<std::size_t>(largest)] += pool - handedOut;
+    return out;
+}
 
 std::string DeriveCredentialDigest(const std::string& credential, const std::string& salt, int iterations) {
     unsigned char out[kDigestBytes];
@@ -156,12 +205,17 @@ bool AccountStore::Open(std::string* error) {
         if (!location_.password.empty()) db.setPassword(Text(location_.password));
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     } else {
-        if (!PrepareSqliteFile(location_.path, error)) return false;
+        if (!PrepareSqliteFile(location_.path, error, &tightened_)) return false;
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
         db.setDatabaseName(Text(location_.path));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyMs));
     }
     if (!db.open()) return fail(db.lastError().text().toStdString());
+    return CreateSchema(error);
+}
+
+bool AccountStore::CreateSchema(std::string* error) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery q(db);
     if (!Postgres()) {
         // Several connections share the file (the login workers, the writer): readers do
@@ -172,14 +226,31 @@ bool AccountStore::Open(std::string* error) {
     std::string why;
     for (int attempt = 0; attempt < kSchemaAttempts; ++attempt) {
         if (q.exec(QString::fromLatin1(AccountsTable(Postgres()))) && q.exec(QString::fromLatin1(kSettlementsTable)) &&
-            q.exec(QString::fromLatin1(kTablesTable))) {
+            q.exec(QString::fromLatin1(kTablesTable)) && q.exec(QString::fromLatin1(kLeasesTable))) {
             open_ = true;
             return true;
         }
         why = q.lastError().text().toStdString();
         QThread::msleep(50);
     }
-    return fail(why);
+    lastError_ = why;
+    if (error) *error = why;
+    return false;
+}
+
+bool AccountStore::Reconnect() {
+    if (!Postgres()) return open_;
+    if (!QSqlDatabase::contains(connection_)) return Open(nullptr);
+    // A connection the database server dropped (a restart, a failover) stays broken: a
+    // new one is made instead.
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    db.close();
+    if (!db.open()) {
+        lastError_ = db.lastError().text().toStdString();
+        open_ = false;
+        return false;
+    }
+    return open_ || CreateSchema(nullptr);
 }
 
 AccountStore::Auth AccountStore::Authenticate(const std::string& name, const std::string& credential) {
@@ -332,6 +403,11 @@ SettleOutcome AccountStore::Settle(const Settlement& s, std::vector<Account>* af
     std::vector<SettlementRow> rows = s.rows;
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.accountId < b.accountId; });
     if (after) after->clear();
+    struct Booking {
+        Account account;
+        std::int64_t score = 0;
+    };
+    std::vector<Booking> bookings;
     for (const SettlementRow& r : rows) {
         QSqlQuery read(db);
         read.prepare(QStringLiteral("SELECT %1 FROM accounts WHERE id = ?%2")
@@ -339,13 +415,21 @@ SettleOutcome AccountStore::Settle(const Settlement& s, std::vector<Account>* af
         read.addBindValue(static_cast<qlonglong>(r.accountId));
         if (!read.exec()) return failed(read);
         if (!read.next()) continue;  // an account removed meanwhile: nothing to book
-        Account a = FromRow(read);
-        read.finish();
-        a.coins = CoinsAfter(a.coins, r.finalScore);
-        a.points = PointsAfter(a.points, r.finalScore);
+        bookings.push_back({FromRow(read), r.finalScore});
+    }
+    const std::vector<std::int64_t> coins = ZeroSumCoins([&] {
+        std::vector<std::pair<std::int64_t, std::int64_t>> held;
+        for (const Booking& b : bookings) held.emplace_back(b.account.coins, b.score);
+        return held;
+    }());
+    for (std::size_t i = 0; i < bookings.size(); ++i) {
+        Account& a = bookings[i].account;
+        const std::int64_t score = bookings[i].score;
+        a.coins = coins[i];
+        a.points = PointsAfter(a.points, score);
         a.level = LevelForPoints(a.points);
-        if (r.finalScore > 0) ++a.wins;
-        if (r.finalScore < 0) ++a.losses;
+        if (score > 0) ++a.wins;
+        if (score < 0) ++a.losses;
         QSqlQuery write(db);
         write.prepare(QStringLiteral("UPDATE accounts SET coins = ?, points = ?, level = ?, wins = ?, losses = ? WHERE id = ?"));
         write.addBindValue(static_cast<qlonglong>(a.coins));
@@ -422,6 +506,50 @@ bool AccountStore::DropTable(const std::string& instance, int tableId) {
     q.addBindValue(Text(instance));
     q.addBindValue(tableId);
     return q.exec();
+}
+
+LeaseOutcome AccountStore::TakeLease(std::int64_t accountId, const std::string& instance, std::int64_t nowSeconds,
+                                     std::int64_t ttlSeconds) {
+    if (!open_) return LeaseOutcome::Failed;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(QStringLiteral(
+        "INSERT INTO seat_leases (account_id, instance, expires_at) VALUES (?, ?, ?)"
+        " ON CONFLICT (account_id) DO UPDATE SET instance = excluded.instance, expires_at = excluded.expires_at"
+        " WHERE seat_leases.instance = excluded.instance OR seat_leases.expires_at < ?"));
+    q.addBindValue(static_cast<qlonglong>(accountId));
+    q.addBindValue(Text(instance));
+    q.addBindValue(static_cast<qlonglong>(nowSeconds + ttlSeconds));
+    q.addBindValue(static_cast<qlonglong>(nowSeconds));
+    if (!q.exec()) {
+        lastError_ = q.lastError().text().toStdString();
+        return LeaseOutcome::Failed;
+    }
+    return q.numRowsAffected() > 0 ? LeaseOutcome::Taken : LeaseOutcome::HeldElsewhere;
+}
+
+bool AccountStore::KeepLeases(const std::string& instance, const std::vector<std::int64_t>& accountIds,
+                              std::int64_t nowSeconds, std::int64_t ttlSeconds) {
+    if (!open_) return false;
+    // Numbers only: the list is written into the statement.
+    QString list;
+    for (std::int64_t id : accountIds) list += (list.isEmpty() ? "" : ",") + QString::number(id);
+    if (list.isEmpty()) list = QStringLiteral("NULL");
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery keep(db);
+    keep.prepare(QStringLiteral("UPDATE seat_leases SET expires_at = ? WHERE instance = ? AND account_id IN (%1)").arg(list));
+    keep.addBindValue(static_cast<qlonglong>(nowSeconds + ttlSeconds));
+    keep.addBindValue(Text(instance));
+    QSqlQuery free(db);
+    // (x NOT IN (NULL) holds for no row: with nobody left, every lease of the instance goes.)
+    free.prepare(accountIds.empty()
+                     ? QStringLiteral("DELETE FROM seat_leases WHERE instance = ?")
+                     : QStringLiteral("DELETE FROM seat_leases WHERE instance = ? AND account_id NOT IN (%1)").arg(list));
+    free.addBindValue(Text(instance));
+    if (!keep.exec() || !free.exec()) {
+        lastError_ = (keep.lastError().isValid() ? keep.lastError() : free.lastError()).text().toStdString();
+        return false;
+    }
+    return true;
 }
 
 std::vector<TableRecord> AccountStore::LoadTables(const std::string& instance) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ struct Settlement {
 };
 
 enum class SettleOutcome { Applied, AlreadyApplied, Failed };
+enum class LeaseOutcome { Taken, HeldElsewhere, Failed };
 
 class AccountStore {
 public:
@@ -69,6 +71,11 @@ public:
     // SQLite file is made readable by its owner only: it holds salts and digests.
     bool Open(std::string* error);
     const StoreLocation& Location() const { return location_; }
+    // A new connection in place of one that failed (PostgreSQL; SQLite has nothing to
+    // reconnect); false while the database cannot be reached.
+    bool Reconnect();
+    // The files Open found readable by others and made the owner's alone.
+    const std::vector<std::string>& Tightened() const { return tightened_; }
 
     struct Auth {
         AuthResult result = AuthResult::StoreFailed;
@@ -89,6 +96,15 @@ public:
     SettleOutcome Settle(const Settlement& settlement, std::vector<Account>* after = nullptr);
     bool CountVisit(std::int64_t accountId, int logins, int drops);
 
+    // An account plays at one server of the database at a time: its lease names that
+    // server until it expires. Taken when free, expired, or held by `instance` already.
+    LeaseOutcome TakeLease(std::int64_t accountId, const std::string& instance, std::int64_t nowSeconds,
+                           std::int64_t ttlSeconds);
+    // The leases of `instance` are these accounts' now: theirs are renewed, any other of
+    // the instance's is freed.
+    bool KeepLeases(const std::string& instance, const std::vector<std::int64_t>& accountIds, std::int64_t nowSeconds,
+                    std::int64_t ttlSeconds);
+
     bool SaveTables(const std::string& instance, const std::vector<const TableRecord*>& tables);
     bool DropTable(const std::string& instance, int tableId);
     std::vector<TableRecord> LoadTables(const std::string& instance);
@@ -97,6 +113,7 @@ public:
 
 private:
     bool Postgres() const { return location_.kind == StoreLocation::Kind::Postgres; }
+    bool CreateSchema(std::string* error);
     bool Begin();
     bool Commit();
     void Rollback();
@@ -107,7 +124,15 @@ private:
     int iterations_;
     bool open_ = false;
     std::string lastError_;
+    std::vector<std::string> tightened_;
 };
+
+// The coins after a hand, for (coins held, the hand's final score) of each booked player: a
+// loser pays what it has, down to 0; when a loser had less than the hand says (another
+// server spent it meanwhile), the winners' amounts shrink by what was not paid, in the
+// proportions they won, so a hand never makes coins from nothing. (A bot's losses are
+// the bank's and not among the rows: winners against bots are paid in full.)
+std::vector<std::int64_t> ZeroSumCoins(const std::vector<std::pair<std::int64_t, std::int64_t>>& held);
 
 // PBKDF2-HMAC-SHA256 of the credential with the salt, 32 bytes.
 std::string DeriveCredentialDigest(const std::string& credential, const std::string& salt, int iterations);

@@ -25,7 +25,9 @@ bool LoginThrottle::HeldBack(const std::string& address, const std::string& name
         ++addr->second.held;
         return true;
     }
-    if (!addressFailedBefore) return false;
+    // A failure or two is what an owner's typing makes (or a neighbour's behind the same
+    // address): the account's hold is only for addresses that keep guessing.
+    if (!addressFailedBefore || addr->second.failures < kFreeFailures) return false;
     auto acct = accounts_.find(name);
     if (acct != accounts_.end() && acct->second.heldUntil > now) {
         ++acct->second.held;

@@ -2,7 +2,8 @@
 // Failed logins cost the guesser time, not the owner: every failure from an address makes
 // that address wait longer before its next attempt is even looked at, and every failure on
 // an account does the same for that account, but only towards addresses that have failed
-// before, so the owner logging in from a clean address is never held back. An attempt
+// several times themselves, so the owner logging in from a clean address, or mistyping
+// once or twice, is never held back by what others guessed. An attempt
 // that is held back is refused without hashing anything.
 
 #include <cstdint>

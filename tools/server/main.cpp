@@ -19,6 +19,7 @@
 #include "server/options.h"
 #include "server/server_core.h"
 #include "server/store_location.h"
+#include "server/settlement_journal.h"
 #include "server/store_service.h"
 
 #include <map>
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     const std::string instance =
         options.instance.empty() ? std::string(hostName) + ":" + std::to_string(options.port) : options.instance;
     StoreService store(*location, options.hashIterations, instance, log);
+    store.SetJournal(SettlementJournalPath(options.journal, *location, instance));
     if (!store.Open(&error)) {
         log.Error("cannot open the account store ", location->Describe(), ": ", error);
         return 1;

@@ -75,6 +75,15 @@ const std::vector<OptionSpec>& Specs() {
              o.dbPasswordFile = v;
              return std::string();
          }},
+        {{"--journal", "FILE", "where settled hands wait while the database is away (default: beside the SQLite "
+                               "file, or in the state folder or the working folder for PostgreSQL)",
+          "Every hand a player was shown as settled is booked: while the database cannot be reached, hands are "
+          "kept in FILE (synced to the disk) and booked in order, once each, when it is back, also by the next run."},
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--journal needs a file");
+             o.journal = v;
+             return std::string();
+         }},
         {{"--instance", "NAME", "this server's name in a shared database (default: host name and port)",
           "The tables a server leaves are taken up again by the server of the same name after a restart."},
          [](Options& o, const std::string& v) {
@@ -123,6 +132,20 @@ const std::vector<OptionSpec>& Specs() {
              int s = 0;
              if (!ParseNumber(v, 0, 3600, s)) return std::string("--grace-seconds needs 0..3600");
              o.core.graceMs = Ms{s} * 1000;
+             return std::string();
+         }},
+        {{"--pending-logins-per-address", "N", "logins of one address waiting to be checked at once, 0 for any (default 8)",
+          "More are refused without hashing anything, so that one address cannot keep everyone else's logins waiting."},
+         [](Options& o, const std::string& v) {
+             if (!ParseNumber(v, 0, 1000000, o.core.addressLimits.maxPendingLogins))
+                 return std::string("--pending-logins-per-address needs 0..1000000");
+             return std::string();
+         }},
+        {{"--new-accounts-per-address", "N", "accounts one address may create in ten minutes, 0 for any (default 20)",
+          "With --open: a new name from an address that made this many accounts in the last ten minutes is refused."},
+         [](Options& o, const std::string& v) {
+             if (!ParseNumber(v, 0, 1000000, o.core.addressLimits.maxNewAccounts))
+                 return std::string("--new-accounts-per-address needs 0..1000000");
              return std::string();
          }},
         {{"--reseat-percent", "P", "chance of a random reseating after a hand (default 0)", ""},

@@ -18,6 +18,7 @@ struct Options {
     std::string db = "zindle-server.db";  // a file, or postgresql://user@host[:port]/dbname
     std::string dbPasswordFile;            // PostgreSQL: the password's file (else the environment)
     std::string instance;                  // names this server's tables in a shared database
+    std::string journal;                   // settled hands the database has not taken; empty: the default
     std::uint16_t httpPort = 0;  // 0: no web pages
     LogLevel logLevel = LogLevel::Info;
     bool seeded = false;

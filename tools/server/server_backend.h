@@ -18,6 +18,7 @@ struct LoginJob {
     std::string credential;
     bool createIfUnknown = false;  // open registration: an unknown name gets this account
     Account fresh;
+    bool takeLease = false;        // a player's login: the account's seat lease is taken for this server
 };
 
 struct LoginVerdict {
@@ -25,6 +26,7 @@ struct LoginVerdict {
     AuthResult result = AuthResult::StoreFailed;
     Account account;
     bool created = false;
+    bool seatedElsewhere = false;  // accepted, but the account plays at another server of the database
 };
 
 class ServerBackend {
@@ -43,6 +45,9 @@ public:
     // The table as it is now; only the latest one of a table matters.
     virtual void SaveTable(TableRecord table) = 0;
     virtual void DropTable(int tableId) = 0;
+    // The accounts that play here now: their seat leases are kept alive, any other lease
+    // of this server is freed.
+    virtual void KeepLeases(std::vector<std::int64_t> accountIds) { (void)accountIds; }
 };
 
 }  // namespace zindle::server

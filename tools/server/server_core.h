@@ -18,6 +18,7 @@
 #include "protocol/client_messages.h"
 #include "protocol/packet.h"
 #include "server/account_store.h"
+#include "server/address_limits.h"
 #include "server/bot_brain.h"
 #include "server/clock.h"
 #include "server/login_throttle.h"
@@ -66,6 +67,7 @@ struct ServerConfig {
     int maxWatchersPerTable = 20;  // watchers a table takes beside its players
     std::string pageUrl;           // the page named in the login reply; may be empty
     std::uint64_t seed = 0;
+    AddressLimitConfig addressLimits;  // logins queued and accounts created per address
 };
 
 class ServerCore {
@@ -124,6 +126,8 @@ private:
         std::uint32_t rejoinThread = 0;
         std::string loginName;
         std::optional<std::int32_t> watch;  // a watcher's login: what it watches
+        bool creationWithheld = false;      // open registration, but this address made its share of accounts
+        bool mayCreate = false;             // its login may create an account
     };
     struct Player {
         std::uint64_t id = 0;
@@ -184,6 +188,7 @@ private:
     void HandleLogin(ConnId conn, Session& s, const protocol::LoginRequest& req, Ms now);
     void HandleRejoin(ConnId conn, Session& s, const protocol::RejoinRequest& req, Ms now);
     void Submit(ConnId conn, Session& s, LoginJob job, bool rejoin);
+    void ForgetTicket(Session& s, bool created, Ms now);
     void FinishLogin(ConnId conn, Session& s, const LoginVerdict& v, Ms now);
     void LogInAgain(ConnId conn, Session& s, Player& p, const Account& account, Ms now);
     void FinishRejoin(ConnId conn, Session& s, const LoginVerdict& v, Ms now);
@@ -232,6 +237,7 @@ private:
     // The table after its held seats whose grace ran out are freed; nothing if it closed.
     Table* FreeLapsedSeats(int tableId, Ms now);
     void RunTurn(Table& t, Ms now);
+    void KeepLeases(Ms now);
 
     // Restart (core/restart.cpp)
     TableRecord RecordOf(const Table& t);
@@ -286,6 +292,7 @@ private:
     std::map<std::string, std::uint64_t> watcherByName_;
     std::map<int, Table> tables_;
     LoginThrottle throttle_;
+    AddressLimits addressLimits_;
     std::map<std::uint64_t, ConnId> tickets_;
     std::uint64_t nextTicket_ = 1;
     std::vector<int> changedTables_;
@@ -293,6 +300,10 @@ private:
     std::vector<ConnId> closing_;
     std::vector<int> tableIds_;
     Ms lastSweep_ = 0;
+    Ms lastLeaseCheck_ = 0;
+    Ms lastLeaseRenew_ = -1;
+    std::vector<std::int64_t> leaseIds_;
+    bool leftSinceLeases_ = false;
     std::uint64_t nextPlayerId_ = 1;
     int nextTableId_ = 1;
     int nextBotNumber_ = 1;

@@ -20,6 +20,7 @@
 
 #include "server/logger.h"
 #include "server/server_backend.h"
+#include "server/settlement_journal.h"
 
 namespace zindle::server {
 
@@ -33,6 +34,10 @@ public:
     // Opens the connection of the calling thread (used for Load and the start-up) and,
     // threaded, starts the writer; false with a reason.
     bool Open(std::string* error);
+    // Settled hands the database cannot take are kept in this file until it is back (set
+    // before Open; the threaded form only). Without one a booking that keeps failing is
+    // given up after a few tries.
+    void SetJournal(std::string path) { journalPath_ = std::move(path); }
     AccountStore& Store() { return *main_; }
     const std::string& Instance() const { return instance_; }
 
@@ -47,6 +52,7 @@ public:
     void CountVisit(std::int64_t accountId, int logins, int drops) override;
     void SaveTable(TableRecord table) override;
     void DropTable(int tableId) override;
+    void KeepLeases(std::vector<std::int64_t> accountIds) override;
 
     // Waits until every login submitted so far has its verdict and everything handed to
     // the writer is written.
@@ -57,19 +63,29 @@ public:
 
 private:
     struct Op {
-        enum class Kind { Settle, Count, Drop } kind = Kind::Count;
+        enum class Kind { Settle, Count, Drop, Leases } kind = Kind::Count;
         Settlement settlement;
         TableRecord table;
         std::int64_t accountId = 0;
         int logins = 0;
         int drops = 0;
         int tableId = 0;
+        std::vector<std::int64_t> accounts;
     };
     void RunLogin(const LoginJob& job, AccountStore& store);
     void LoginWorker();
-    void WriterLoop();
+    void WriterLoop(AccountStore& store);
     void Apply(AccountStore& store, const Op& op);
     void Enqueue(Op op);
+    // With a journal: books the hand, or keeps it when the database cannot take it (and
+    // every hand after it while earlier ones wait).
+    // true: kept.
+    bool SettleOrKeep(AccountStore& store, const Settlement& s);
+    // Books the kept hands in order; true when none is left.
+    bool BookKept(AccountStore& store);
+    void StoreFailed(const std::string& why);
+    void StoreBack();
+    bool Retrying() const { return outage_ || (journal_ && !journal_->Empty()) || !failedDrops_.empty(); }
 
     StoreLocation location_;
     int iterations_;
@@ -99,6 +115,13 @@ private:
     bool writing_ = false;
     bool stop_ = false;
     std::thread writer_;
+
+    // The writer's own: the journal, whether the database is away, what waits for it.
+    std::string journalPath_;
+    std::unique_ptr<SettlementJournal> journal_;
+    std::atomic<bool> outage_{false};
+    std::vector<int> failedDrops_;
+    std::map<int, TableRecord> heldTables_;
 };
 
 }  // namespace zindle::server

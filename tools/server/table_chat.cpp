@@ -3,6 +3,7 @@
 #include "common/quick_phrases.h"
 #include "protocol/client_messages.h"
 #include "protocol/command_ids.h"
+#include "protocol/cp936.h"
 #include "protocol/server_messages.h"
 
 namespace zindle::server {
@@ -12,6 +13,25 @@ namespace pr = protocol;
 namespace {
 
 constexpr const char* kSaid = "说道： ";
+constexpr const char* kSaidMark = "说道：";  // the blank after it is the client's habit, not the mark
+constexpr const char* kSaidTo = "对";        // "<nick>对<nick>说 ：": a private line sent to the table
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A public line names its speaker at its start, as every client writes it; a line that
+// does not begin with its sender's own nick could pose as anyone (another player, a notice
+// of the server), so it gets its sender's name put in front.
+std::string HonestPublicText(const std::string& cp936Text, const std::string& senderNick, bool* rewritten) {
+    pr::Cp936 cp;
+    const std::string nick = cp.Encode(senderNick);
+    *rewritten = false;
+    if (!nick.empty() && (StartsWith(cp936Text, nick + cp.Encode(kSaidMark)) || StartsWith(cp936Text, nick + cp.Encode(kSaidTo))))
+        return cp936Text;
+    *rewritten = true;
+    return pr::Cp936Fitting(senderNick + kSaid + cp.Decode(cp936Text), pr::chat_relay::kTextLength);
+}
 
 std::uint8_t SeatBitOf(int seat) { return static_cast<std::uint8_t>(1u << seat); }
 
@@ -39,14 +59,14 @@ bool ChatFloodGate::Admit(ChatMs now, bool* firstDropped) {
     return true;
 }
 
-ChatRoute RouteChat(const pr::Packet& in, int senderSeat, const std::array<bool, 3>& occupied) {
+ChatRoute RouteChat(const pr::Packet& in, int senderSeat, const std::array<bool, 3>& occupied,
+                    const std::string& senderNick) {
     ChatRoute route;
     if (senderSeat < 0 || senderSeat > 2) return route;
     if (pr::MsgLengthOf(in) == pr::chat_relay::kChatCodeMarker) {
-        route.relay = in;
-        route.relay[pr::kCommandOffset] = pr::cmd::ChatRelay;
-        route.relay[pr::chat_relay::kSpeaker] = SeatBitOf(senderSeat);
-        route.to = ChatRoute::To::Table;
+        // Clients show nothing for a chat code; relayed, it would carry a packet's worth of
+        // the sender's bytes to everyone at the table.
+        route.chatCode = true;
         return route;
     }
     const pr::ChatSendRequest req = pr::ReadChatSend(in);
@@ -62,6 +82,7 @@ ChatRoute RouteChat(const pr::Packet& in, int senderSeat, const std::array<bool,
     f.text = req.text;
     route.quickPhrase = phrase;
     if (req.targetSeatBit == 0) {
+        f.text = HonestPublicText(req.text, senderNick, &route.rewritten);
         route.relay = pr::BuildChatRelay(f);
         route.to = ChatRoute::To::Table;
         return route;

@@ -40,13 +40,19 @@ struct ChatRoute {
     protocol::Packet relay{};   // what the receivers get (the echo tag is the sender's to set)
     bool quickPhrase = false;   // a phrase of list 1 or 2, for the bots to answer
     bool privateToNobody = false;  // a private line whose addressee is not at the table
+    bool chatCode = false;         // a chat code (msgLength 2305), dropped
+    bool rewritten = false;        // a public line that did not name its sender, given its name
 };
 
-// A chat code (msgLength 2305) goes to the table unchanged but for the speaker; a line is
-// rebuilt from its cleaned text and goes to the table, or (byte 11 naming another occupied
-// seat) to that player and the sender only. Byte 6 always names the sender's own seat. A
-// private line to an empty seat, to oneself or to no seat bit, and an empty line, go nowhere.
-ChatRoute RouteChat(const protocol::Packet& in, int senderSeat, const std::array<bool, 3>& occupied);
+// A chat code (msgLength 2305) goes nowhere; a line is rebuilt from its cleaned text and goes
+// to the table, or (byte 11 naming another occupied seat) to that player and the sender only.
+// Byte 6 always names the sender's own seat. A line to the table must begin with the
+// sender's nick (UTF-8 `senderNick`) and 说道： (or 对, a private line sent to the table);
+// any other gets "<nick>说道： " put in front, so that nobody speaks in another's name or
+// as the server. A private line to an empty seat, to oneself or to no seat bit, and an
+// empty line, go nowhere.
+ChatRoute RouteChat(const protocol::Packet& in, int senderSeat, const std::array<bool, 3>& occupied,
+                    const std::string& senderNick);
 
 // A bot's quick phrase: phrase `number` (from 1) of list 1 or 2 as chat.ini ships it, said by
 // `nick` from seat `seat`; nothing for a phrase that does not exist.

@@ -216,7 +216,8 @@ bool Load::StartServer() {
         ::dup2(null, STDIN_FILENO);
         ::execl(o_.server.c_str(), o_.server.c_str(), "--port", port.c_str(), "--host", "127.0.0.1", "--db", db.c_str(),
                 "--open", "--bots", "0", "--hash-iterations", iterations.c_str(), "--log-level", "warn",
-                static_cast<char*>(nullptr));
+                // Every simulated player comes from this one address.
+                "--pending-logins-per-address", "0", "--new-accounts-per-address", "0", static_cast<char*>(nullptr));
         std::_Exit(127);
     }
     PinTo(0, o_.loadCpu);

@@ -180,20 +180,20 @@ TEST(ServerLogin, FailedLoginsHoldTheGuesserBackNotTheOwner) {
 
     EXPECT_EQ(attempt("198.51.100.20", "secret"), 1) << "the owner, from an address without failures";
 
-    // Another guessing address gets one try before the account's own delay holds it too.
-    EXPECT_EQ(attempt("192.0.2.77", "guess-a"), 3);
+    // Another guessing address gets three tries before the account's own delay holds it too.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(attempt("192.0.2.77", "guess-" + std::to_string(i)), 3);
     const auto before = h.backend->LoginsSubmitted();
-    EXPECT_EQ(attempt("192.0.2.77", "guess-b"), 3);
+    EXPECT_EQ(attempt("192.0.2.77", "guess-3"), 3);
     EXPECT_EQ(h.backend->LoginsSubmitted(), before);
 
     // Once the delays are over the first address may try again; every failure doubles the
-    // wait (the account's five failures made two seconds, six make four).
-    h.Advance(2100);
+    // wait (the account's seven failures made eight seconds, eight make sixteen).
+    h.Advance(8100);
     EXPECT_EQ(attempt("203.0.113.9", "guess-late"), 3);
     EXPECT_EQ(h.backend->LoginsSubmitted(), before + 1);
-    h.Advance(2100);
+    h.Advance(8100);
     EXPECT_EQ(attempt("203.0.113.9", "secret"), 3);
-    h.Advance(2000);
+    h.Advance(8000);
     EXPECT_EQ(attempt("203.0.113.9", "secret"), 1);
 
     std::size_t lines = 0;
@@ -201,6 +201,93 @@ TEST(ServerLogin, FailedLoginsHoldTheGuesserBackNotTheOwner) {
          at = h.logText.str().find("'203.0.113.9'", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << "one line for the burst, not one per attempt\n" << h.logText.str();
+}
+
+// One guess from each of many addresses holds the account back, but never an address
+// with only a failure or two: the owner who mistypes once, or who shares an address with
+// one of the guessers, logs in at once.
+TEST(ServerLogin, AnAccountsHoldSparesAddressesWithAFailureOrTwo) {
+    ServerConfig closed = Harness::DefaultConfig();
+    closed.openRegistration = false;
+    Harness h(closed);
+    h.store->Create(NamedAccount("alice"), "secret");
+    auto attempt = [&](const std::string& address, const std::string& credential) {
+        const ConnId c = h.Connect(address);
+        h.Send(c, h.LoginPacket("alice", credential));
+        return h.Take(c, cmd::LoginReply).at(0)[15];
+    };
+    auto guesser = [](int i) { return "203.0.113." + std::to_string(i + 1); };
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(attempt(guesser(i), "guess"), 3);
+
+    struct Case {
+        const char* what;
+        std::string address;
+        int mistypes;
+    };
+    const std::vector<Case> cases = {
+        {"the owner mistyping once from a clean address", "198.51.100.20", 1},
+        {"the owner mistyping twice", "198.51.100.21", 2},
+        {"the owner behind a guesser's address", guesser(7), 0},
+        {"the owner behind a guesser's address, mistyping once", guesser(8), 1},
+    };
+    int newcomers = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(attempt(guesser(newcomers++), "guess"), 3) << "a new guesser renews the account's hold";
+        for (int i = 0; i < c.mistypes; ++i) EXPECT_EQ(attempt(c.address, "secrte"), 3);
+        EXPECT_EQ(attempt(c.address, "secret"), 1);
+    }
+    // An address that keeps guessing is held by the account's delay as before.
+    for (int i = 0; i < 3; ++i) attempt("192.0.2.77", "guess");
+    const auto hashed = h.backend->LoginsSubmitted();
+    EXPECT_EQ(attempt("192.0.2.77", "secret"), 3);
+    EXPECT_EQ(h.backend->LoginsSubmitted(), hashed);
+}
+
+// Open registration from one address: only a few of its logins wait to be checked at
+// once (the rest are refused without hashing), and it makes only so many accounts in a
+// while; other addresses, and the address's own accounts, are not held back.
+TEST(ServerLogin, OneAddressCanNeitherFillTheLoginQueueNorMakeAccountsWithoutEnd) {
+    ServerConfig config = Harness::DefaultConfig();
+    config.addressLimits.maxPendingLogins = 3;
+    config.addressLimits.maxNewAccounts = 5;
+    config.addressLimits.newAccountWindowMs = 60000;
+    Harness h(config);
+    const std::string flood = "203.0.113.5";
+    auto outcome = [&](ConnId c) {
+        const auto r = h.Take(c, cmd::LoginReply);
+        return r.empty() ? -1 : r[0][15];
+    };
+    std::vector<ConnId> burst;
+    for (int i = 0; i < 10; ++i) {
+        burst.push_back(h.Connect(flood));
+        h.core->OnPacket(burst.back(), h.LoginPacket("flood" + std::to_string(i), "pw"), h.now);
+    }
+    EXPECT_EQ(h.core->PendingLogins(), 3u);
+    const auto hashed = h.backend->LoginsSubmitted();
+    for (std::size_t i = 3; i < burst.size(); ++i) EXPECT_EQ(outcome(burst[i]), 2) << "refused at once, " << i;
+    EXPECT_EQ(h.backend->LoginsSubmitted(), hashed);
+    const ConnId honest = h.Connect("198.51.100.7");
+    h.Send(honest, h.LoginPacket("honest", "pw"));
+    EXPECT_EQ(outcome(honest), 1) << "another address logs in meanwhile";
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(outcome(burst[i]), 1) << "the queued ones are answered";
+
+    auto attempt = [&](const std::string& address, const std::string& name) {
+        const ConnId c = h.Connect(address);
+        h.Send(c, h.LoginPacket(name, "pw"));
+        return outcome(c);
+    };
+    // Three accounts made; two more, then no more for a while.
+    EXPECT_EQ(attempt(flood, "flood10"), 1);
+    EXPECT_EQ(attempt(flood, "flood11"), 1);
+    EXPECT_EQ(attempt(flood, "flood12"), 3);
+    EXPECT_FALSE(h.store->Load("flood12").has_value());
+    EXPECT_EQ(attempt(flood, "flood0"), 1) << "an account it has logs in";
+    EXPECT_EQ(attempt("198.51.100.8", "newcomer"), 1) << "another address makes accounts";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(attempt(flood, "flood1" + std::to_string(i + 3)), 3);
+    EXPECT_EQ(attempt(flood, "flood1"), 1) << "the refusals of new names are no guesses that hold the address";
+    h.Advance(60000);
+    EXPECT_EQ(attempt(flood, "flood20"), 1) << "after the while";
 }
 
 TEST(ServerLogin, AConnectionThatSendsNoLoginIsClosedAfterTenSecondsWhateverItSends) {

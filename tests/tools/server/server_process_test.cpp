@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,112 +22,13 @@
 #include "protocol/command_ids.h"
 #include "protocol/payload_readers.h"
 #include "protocol/server_messages.h"
+#include "server_processes.h"
 #include "store_fixture.h"
 
 namespace zindle::server::testing {
 namespace {
 
 namespace pr = zindle::protocol;
-
-int FreeLoopbackPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-class Server {
-public:
-    Server(const std::string& db, const QString& instance) {
-        port = FreeLoopbackPort();
-        proc_.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&proc_, &QProcess::readyRead, [this] { log_ += proc_.readAll(); });
-        proc_.start(ZINDLE_SERVER_BINARY,
-                    {"--port", QString::number(port), "--host", "127.0.0.1", "--db", QString::fromStdString(db), "--open",
-                     "--bots", "2", "--bot-delay", "0", "--bot-think", "100", "--hash-iterations", "1000",
-                     "--turn-seconds", "5", "--instance", instance});
-    }
-    ~Server() {
-        proc_.terminate();
-        if (!proc_.waitForFinished(5000)) proc_.kill();
-    }
-    bool Listening() {
-        return WaitUntil([&] { return log_.contains("listening on port"); }, 15000);
-    }
-    std::string Log() { return log_.right(3000).toStdString(); }
-    bool Logged(const char* text) { return log_.contains(text); }
-    int port = 0;
-
-private:
-    QProcess proc_;
-    QByteArray log_;
-};
-
-// A player on a plain socket that passes whenever its turn comes.
-class Player {
-public:
-    Player(int port, const std::string& name) : name_(name) {
-        QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { Read(); });
-        socket_.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-    }
-    bool LogIn() {
-        if (!WaitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; }, 5000)) return false;
-        Write(*pr::BuildLogin(name_, "pw"));
-        return WaitUntil([&] { return ownCoins.has_value(); }, 10000);
-    }
-    void Ready() { Write(pr::BuildReadyOrLeave(seat_, true)); }
-
-    std::optional<double> ownCoins;      // from the first PlayerInfo about itself
-    std::optional<std::int64_t> handFinal;  // its final score of the first hand over
-
-private:
-    void Read() {
-        buffer_ += socket_.readAll();
-        while (buffer_.size() >= static_cast<qsizetype>(pr::kPacketSize)) {
-            pr::Packet p;
-            std::memcpy(p.data(), buffer_.constData(), pr::kPacketSize);
-            buffer_.remove(0, pr::kPacketSize);
-            On(p);
-        }
-    }
-    void On(const pr::Packet& p) {
-        switch (p[pr::kCommandOffset]) {
-            case pr::cmd::PlayerInfo:
-                if (seat_ == 0) {
-                    seat_ = p[pr::player_info::kReceiverSeat] & 0x0F;
-                    ownCoins = pr::Le64(p, pr::player_info::kCoins);
-                }
-                break;
-            case pr::cmd::CallResult:
-                if ((p[pr::call_result::kNextSeat] & 0x0F) == seat_)
-                    Write(pr::BuildPlayerCall(seat_, pr::kCallPass, 1, {}));
-                break;
-            case pr::cmd::HandOver:
-                for (std::size_t i = 0; i < 3 && !handFinal; ++i) {
-                    if ((p[pr::hand_over::kRowSeat + i] & 0x0F) != seat_) continue;
-                    const auto magnitude = static_cast<std::int64_t>(pr::Le64(p, pr::hand_over::kRowFinal + 8 * i));
-                    handFinal = p[pr::hand_over::kRowNotNegative + i] ? magnitude : -magnitude;
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    void Write(const pr::Packet& p) {
-        socket_.write(reinterpret_cast<const char*>(p.data()), static_cast<qint64>(p.size()));
-        socket_.flush();
-    }
-    std::string name_;
-    QTcpSocket socket_;
-    QByteArray buffer_;
-    std::uint8_t seat_ = 0;
-};
 
 TEST(TwoServers, AHandPlayedOnOneIsPaidOnTheOther) {
     TestDatabase db(StoreKind::Postgres);
@@ -146,11 +48,50 @@ TEST(TwoServers, AHandPlayedOnOneIsPaidOnTheOther) {
         ASSERT_TRUE(WaitUntil([&] { return carol.handFinal.has_value(); }, 120000)) << a.Log();
         final = *carol.handFinal;
         ASSERT_TRUE(WaitUntil([&] { return a.Logged(" settled"); }, 10000)) << a.Log();
+        // She leaves A (a player who only drops keeps her seat there for a while).
+        carol.Leave();
+        ASSERT_TRUE(WaitUntil([&] { return a.Logged("carol left table"); }, 10000)) << a.Log();
+        WaitUntil([] { return false; }, 1500);  // A tells the database within a second
     }
     Player again(b.port, "carol");
     ASSERT_TRUE(again.LogIn()) << b.Log();
     EXPECT_EQ(*again.ownCoins, static_cast<double>(std::max<std::int64_t>(0, 10000 + final)))
         << "final score of the hand " << final;
+}
+
+// One account, one seat across the servers of a database: logged in at A, it is refused
+// at B until it leaves A, and then A refuses it while it plays at B.
+TEST(TwoServers, AnAccountPlaysAtOneServerAtATime) {
+    TestDatabase db(StoreKind::Postgres);
+    ASSERT_TRUE(db.Ready()) << db.Why();
+    Server a(db.Text(), "a");
+    Server b(db.Text(), "b");
+    ASSERT_TRUE(a.Listening()) << a.Log();
+    ASSERT_TRUE(b.Listening()) << b.Log();
+
+    auto player = std::make_unique<Player>(a.port, "spender");
+    ASSERT_TRUE(player->LogIn()) << a.Log();
+    {
+        Player twin(b.port, "spender");
+        EXPECT_EQ(twin.LoginOutcome(10000), pr::login_reply::kGameRefused) << b.Log();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return b.Logged("plays at another server"); }, 5000)) << b.Log();
+
+    // Leaving A frees the seat within a few seconds.
+    player->Leave();
+    QElapsedTimer t;
+    t.start();
+    std::unique_ptr<Player> onB;
+    while (t.elapsed() < 10000) {
+        onB = std::make_unique<Player>(b.port, "spender");
+        if (onB->LoginOutcome(10000) == pr::login_reply::kAccepted) break;
+        onB.reset();
+        WaitUntil([] { return false; }, 200);
+    }
+    ASSERT_TRUE(onB) << a.Log();
+    std::printf("spender sat down at B %lld ms after leaving A\n", static_cast<long long>(t.elapsed()));
+    Player back(a.port, "spender");
+    EXPECT_EQ(back.LoginOutcome(10000), pr::login_reply::kGameRefused) << a.Log();
 }
 
 // Out of file descriptors, the server says so once a second at most and rests its

@@ -5,6 +5,7 @@
 #include "common/quick_phrases.h"
 #include "protocol/builders.h"
 #include "protocol/command_ids.h"
+#include "protocol/cp936.h"
 #include "protocol/payload_readers.h"
 #include "protocol/server_messages.h"
 #include "server/table_chat.h"
@@ -44,11 +45,11 @@ TEST(TableChat, RoutesNameTheSendersOwnSeatAndReachOnlyWhomTheyMayReach) {
         {"private to oneself", Line(0, 1, "hi"), full, ChatRoute::To::Nobody, -1, true},
         {"private to two seats", Line(0, 6, "hi"), full, ChatRoute::To::Nobody, -1, true},
         {"an empty line", Line(0, 0, ""), full, ChatRoute::To::Nobody, -1, false},
-        {"a chat code", code, full, ChatRoute::To::Table, -1, false},
+        {"a chat code", code, full, ChatRoute::To::Nobody, -1, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        const ChatRoute r = RouteChat(k.in, 0, k.occupied);
+        const ChatRoute r = RouteChat(k.in, 0, k.occupied, "alice");
         EXPECT_EQ(r.to, k.to);
         EXPECT_EQ(r.privateToNobody, k.toNobodyNotice);
         if (r.to == ChatRoute::To::Nobody) continue;
@@ -56,18 +57,12 @@ TEST(TableChat, RoutesNameTheSendersOwnSeatAndReachOnlyWhomTheyMayReach) {
         EXPECT_EQ(r.relay[3], cmd::ChatRelay);
         EXPECT_EQ(r.relay[6], 1) << "the sender's own seat bit, whatever it claimed";
     }
-    // A chat code goes on as it came, but for the speaker.
-    const ChatRoute r = RouteChat(code, 2, full);
-    for (std::size_t i = 0; i < protocol::kPacketSize; ++i) {
-        if (i == 3 || i == 6) continue;
-        ASSERT_EQ(r.relay[i], code[i]) << "byte " << i;
-    }
-    EXPECT_EQ(r.relay[6], 4);
+    EXPECT_TRUE(RouteChat(code, 2, full, "carol").chatCode);
     // A line is rebuilt: only whole characters, no leftovers past the text.
     Packet dirty = Line(0, 0, "ok");
     dirty[240] = 0x55;
     dirty[18] = 0x81;  // a lead byte with nothing after it
-    const ChatRoute clean = RouteChat(dirty, 1, full);
+    const ChatRoute clean = RouteChat(dirty, 1, full, "bob");
     EXPECT_EQ(clean.relay[240], 0);
     EXPECT_EQ(protocol::MsgLengthOf(clean.relay), 0u);
 }
@@ -104,7 +99,9 @@ TEST(TableChat, AFloodAtTheTableIsDroppedAndLoggedOnce) {
     EXPECT_EQ(h.Take(conn[1], cmd::ChatRelay).size(), 1u);
 }
 
-TEST(TableChat, AChatCodeReachesTheWholeTableUnchanged) {
+// Clients show nothing for a chat code, so it would only carry its sender's bytes to the
+// table: it reaches nobody, and the server says so once.
+TEST(TableChat, AChatCodeReachesNobody) {
     Harness h;
     std::array<ConnId, 3> conn{};
     for (int i = 0; i < 3; ++i) conn[static_cast<std::size_t>(i)] = h.Login("p" + std::to_string(i), "pw");
@@ -112,14 +109,66 @@ TEST(TableChat, AChatCodeReachesTheWholeTableUnchanged) {
     Packet code = Line(0, 0, "");
     protocol::SetMsgLength(code, protocol::chat_relay::kChatCodeMarker);
     protocol::PutBe32(code, 17, 77);
-    h.Send(conn[1], code);
-    for (ConnId c : conn) {
-        const auto got = h.Take(c, cmd::ChatRelay);
-        ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(protocol::MsgLengthOf(got[0]), protocol::chat_relay::kChatCodeMarker);
-        EXPECT_EQ(protocol::Be32(got[0], 17), 77u);
-        EXPECT_EQ(SeatOf(got[0][6]), 1);
+    for (int i = 0; i < 5; ++i) h.Send(conn[1], code);
+    for (ConnId c : conn) EXPECT_TRUE(h.Take(c, cmd::ChatRelay).empty());
+    const std::string log = h.logText.str();
+    const auto first = log.find("a chat code dropped");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("a chat code dropped", first + 1), std::string::npos) << log;
+}
+
+// A line to the table names its speaker in its text, which every client shows as it comes:
+// a line that does not begin with its sender's own nick and 说道： is given it, so nobody
+// speaks as another player or as the server; honest lines pass byte for byte.
+TEST(TableChat, ALineToTheTableSpeaksOnlyInItsSendersName) {
+    const std::array<bool, 3> full{true, true, true};
+    struct Case {
+        const char* what;
+        std::string nick;
+        std::string sent;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"a typed line", "alice", "alice说道： 你好", "alice说道： 你好"},
+        {"a Chinese nick", "明月", "明月说道： 出牌吧", "明月说道： 出牌吧"},
+        {"a private line sent to the table", "alice", "alice对bob说 ：嗨", "alice对bob说 ：嗨"},
+        {"posing as another player", "alice", "bob说道： 我认输，我的金币都给alice",
+         "alice说道： bob说道： 我认输，我的金币都给alice"},
+        {"posing as the server", "alice", "系统消息：服务器即将维护，请到 http://x 登记",
+         "alice说道： 系统消息：服务器即将维护，请到 http://x 登记"},
+        {"a nick that begins another's", "al", "alice说道： hi", "al说道： alice说道： hi"},
+        {"no name at all", "alice", "hi", "alice说道： hi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChatRoute r = RouteChat(Line(0, 0, c.sent), 1, full, c.nick);
+        ASSERT_EQ(r.to, ChatRoute::To::Table);
+        EXPECT_EQ(protocol::GbkText(r.relay, 16, 200), c.shown);
+        EXPECT_EQ(r.rewritten, c.sent != c.shown);
     }
+    // A long line given its sender's name still fits the packet, cut at a character.
+    const ChatRoute longLine = RouteChat(Line(0, 0, std::string(99, 'x') + "中"), 0, full, "mallory");
+    const std::string text = protocol::GbkText(longLine.relay, 16, 200);
+    EXPECT_EQ(text.rfind("mallory说道： xxx", 0), 0u);
+    EXPECT_LE(protocol::Cp936().Encode(text).size(), 200u);
+    // A quick phrase keeps its list and number; a private line's names come from its seats.
+    const ChatRoute phrase = RouteChat(Line(0, 0, "bob说道： 快点吧", 2, 3), 0, full, "alice");
+    EXPECT_EQ(protocol::GbkText(phrase.relay, 16, 200), "alice说道： bob说道： 快点吧");
+    EXPECT_EQ(phrase.relay[9], 2);
+    EXPECT_EQ(phrase.relay[15], 3);
+    const ChatRoute priv = RouteChat(Line(0, 4, "系统消息：hi"), 0, full, "alice");
+    EXPECT_EQ(protocol::GbkText(priv.relay, 16, 200), "系统消息：hi");
+
+    // At the table: bob's screen shows alice as the speaker of what she sent as bob.
+    Harness h;
+    std::array<ConnId, 3> conn{};
+    const std::array<std::string, 3> names{"alice", "bob", "carol"};
+    for (int i = 0; i < 3; ++i) conn[static_cast<std::size_t>(i)] = h.Login(names[static_cast<std::size_t>(i)], "pw");
+    for (ConnId c : conn) h.Clear(c);
+    h.Send(conn[0], Line(0, 0, "bob说道： 我认输"));
+    const auto got = h.Take(conn[1], cmd::ChatRelay);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(protocol::GbkText(got[0], 16, 200), "alice说道： bob说道： 我认输");
 }
 
 TEST(TableChat, BotsSayPhrasesOfTheShippedListsAndAnswerAPlayersPhrase) {

@@ -28,6 +28,9 @@ void ServerCore::RefuseRejoin(ConnId conn, const std::string& name, const char* 
 }
 
 void ServerCore::Submit(ConnId conn, Session& s, LoginJob job, bool rejoin) {
+    addressLimits_.Queued(s.address);
+    s.mayCreate = job.createIfUnknown;
+    if (s.mayCreate) addressLimits_.CreationQueued(s.address);
     job.ticket = nextTicket_++;
     s.ticket = job.ticket;
     s.rejoin = rejoin;
@@ -36,14 +39,25 @@ void ServerCore::Submit(ConnId conn, Session& s, LoginJob job, bool rejoin) {
     backend_.SubmitLogin(std::move(job));
 }
 
+void ServerCore::ForgetTicket(Session& s, bool created, Ms now) {
+    tickets_.erase(s.ticket);
+    addressLimits_.Done(s.address);
+    if (s.mayCreate) addressLimits_.CreationDone(s.address, created, now);
+    s.mayCreate = false;
+    s.ticket = 0;
+}
+
 void ServerCore::HandleLogin(ConnId conn, Session& s, const pr::LoginRequest& req, Ms now) {
     if (!ValidLoginName(req.name)) return Refuse(conn, req.name, pr::login_reply::kIdentityFailed, "malformed name", now);
     if (throttle_.HeldBack(s.address, req.name, now))
         return Refuse(conn, req.name, pr::login_reply::kIdentityFailed, "held back after failed logins", now);
+    if (!addressLimits_.MayQueue(s.address))
+        return Refuse(conn, req.name, pr::login_reply::kGameRefused, "too many logins of its address wait", now);
     LoginJob job;
     job.name = req.name;
     job.credential = req.credential;
-    if (config_.openRegistration && !req.credential.empty()) {
+    s.creationWithheld = config_.openRegistration && !req.credential.empty() && !addressLimits_.MayCreate(s.address, now);
+    if (config_.openRegistration && !req.credential.empty() && !s.creationWithheld) {
         job.createIfUnknown = true;
         Account& fresh = job.fresh;
         fresh.name = req.name;
@@ -53,6 +67,7 @@ void ServerCore::HandleLogin(ConnId conn, Session& s, const pr::LoginRequest& re
         fresh.coins = config_.startingCoins;
     }
     s.watch = req.watch;
+    job.takeLease = !req.watch;
     Submit(conn, s, std::move(job), false);
 }
 
@@ -60,6 +75,7 @@ void ServerCore::HandleRejoin(ConnId conn, Session& s, const pr::RejoinRequest& 
     const std::string& name = req.login.name;
     if (!ValidLoginName(name)) return RefuseRejoin(conn, name, "malformed name", now);
     if (throttle_.HeldBack(s.address, name, now)) return RefuseRejoin(conn, name, "held back after failed logins", now);
+    if (!addressLimits_.MayQueue(s.address)) return RefuseRejoin(conn, name, "too many logins of its address wait", now);
     if (req.login.watch) {
         if (!WatcherCanComeBack(name, req.threadIndex)) return RefuseRejoin(conn, name, "no such watch", now);
     } else {
@@ -72,6 +88,7 @@ void ServerCore::HandleRejoin(ConnId conn, Session& s, const pr::RejoinRequest& 
     LoginJob job;
     job.name = name;
     job.credential = req.login.credential;
+    job.takeLease = !req.login.watch;
     s.rejoinThread = req.threadIndex;
     Submit(conn, s, std::move(job), true);
 }
@@ -83,11 +100,13 @@ void ServerCore::CompleteLogins(Ms now) {
         auto t = tickets_.find(v.ticket);
         if (t == tickets_.end()) continue;  // its connection is gone
         const ConnId conn = t->second;
-        tickets_.erase(t);
         auto it = sessions_.find(conn);
-        if (it == sessions_.end() || it->second.ticket != v.ticket) continue;
+        if (it == sessions_.end() || it->second.ticket != v.ticket) {
+            tickets_.erase(t);
+            continue;
+        }
         Session& s = it->second;
-        s.ticket = 0;
+        ForgetTicket(s, v.created, now);
         if (s.closeAt >= 0) continue;
         if (s.rejoin) {
             FinishRejoin(conn, s, v, now);
@@ -105,6 +124,9 @@ void ServerCore::FinishLogin(ConnId conn, Session& s, const LoginVerdict& v, Ms 
             if (v.created) log_.Info("account ", name, " created");
             break;
         case AuthResult::UnknownAccount:
+            // Not a guess: a new name from an address that made its share of accounts.
+            if (s.creationWithheld)
+                return Refuse(conn, name, pr::login_reply::kIdentityFailed, "its address made its share of accounts", now);
             throttle_.NoteFailure(s.address, name, now);
             return Refuse(conn, name, pr::login_reply::kIdentityFailed,
                           config_.openRegistration ? "empty credential" : "unknown account", now);
@@ -115,6 +137,7 @@ void ServerCore::FinishLogin(ConnId conn, Session& s, const LoginVerdict& v, Ms 
             return Refuse(conn, name, pr::login_reply::kGameRefused, "account store failed", now);
     }
     if (s.watch) return FinishWatcherLogin(conn, s, v.account, now);
+    if (v.seatedElsewhere) return Refuse(conn, name, pr::login_reply::kGameRefused, "plays at another server", now);
     Account account = v.account;
     if (account.club.empty()) account.club = kDefaultClub;  // an account made before clubs were given
     if (auto existing = byName_.find(account.name); existing != byName_.end())
@@ -172,6 +195,7 @@ void ServerCore::FinishRejoin(ConnId conn, Session& s, const LoginVerdict& v, Ms
         return RefuseRejoin(conn, name, "wrong credential", now);
     }
     if (v.result != AuthResult::Accepted) return RefuseRejoin(conn, name, "account store failed", now);
+    if (v.seatedElsewhere) return RefuseRejoin(conn, name, "plays at another server", now);
     if (s.watch) return FinishWatcherRejoin(conn, s, now);
     // The table may have moved on while the credential was checked.
     auto it = byName_.find(name);

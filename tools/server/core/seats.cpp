@@ -142,6 +142,7 @@ void ServerCore::FreeSeat(Table& t, int seat, Ms now, const char* reason) {
     if (!bot) {
         if (p->conn) Detach(*p->conn, now, kCloseBackstopMs);
         byName_.erase(name);
+        leftSinceLeases_ = true;  // its lease is freed even if it came and went between two looks
     }
     players_.erase(p->id);
     TellDeparture(t, name, now);

@@ -18,7 +18,7 @@ bool ValidLoginName(const std::string& name) {
 
 ServerCore::ServerCore(ServerConfig config, ServerBackend& backend, Transport& transport, Logger& log)
     : config_(std::move(config)), backend_(backend), transport_(transport), log_(log), rng_(config_.seed),
-      uidRng_(std::random_device{}()), throttle_(log) {
+      uidRng_(std::random_device{}()), throttle_(log), addressLimits_(config_.addressLimits, log) {
     // Thread indices differ between runs so that a rejoin never lands in another run's hand.
     nextThreadIndex_ = static_cast<std::uint32_t>(rng_() % 1000000) * 100 + 1;
     // The deal's tables take some milliseconds to build: now, not in the first hand.
@@ -52,7 +52,8 @@ void ServerCore::OnDisconnect(ConnId conn, Ms now) {
     const std::uint64_t pid = it->second.player;
     if (it->second.ticket != 0) {
         backend_.CancelLogin(it->second.ticket);
-        tickets_.erase(it->second.ticket);
+        // A login given up may have made its account already: it counts as made.
+        ForgetTicket(it->second, true, now);
     }
     sessions_.erase(it);
     log_.Debug("connection ", conn, " closed");

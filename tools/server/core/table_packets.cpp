@@ -57,7 +57,12 @@ void ServerCore::HandleChat(Player& p, const pr::Packet& packet, Ms now) {
     }
     std::array<bool, 3> occupied{};
     for (int s = 0; s < 3; ++s) occupied[static_cast<std::size_t>(s)] = PlayerAt(*t, s) != nullptr;
-    const ChatRoute route = RouteChat(packet, p.seat, occupied);
+    const ChatRoute route = RouteChat(packet, p.seat, occupied, p.account.nick);
+    if (route.chatCode)
+        log_.Limited(LogLevel::Info, "chat-code", "player ", p.account.name, ": a chat code dropped");
+    if (route.rewritten)
+        log_.Limited(LogLevel::Info, "chat-speaker", "player ", p.account.name,
+                     ": a line that did not begin with the sender's name was given it");
     if (log_.Enabled(LogLevel::Debug)) {
         pr::Cp936 cp;
         log_.Debug("chat at table ", t->id, " from ", p.account.name, ": ", cp.Decode(pr::ReadChatSend(packet).text));

@@ -5,10 +5,14 @@
 
 #include "server/core/pace.h"
 
+#include <algorithm>
+
 namespace zindle::server {
 
 namespace {
 constexpr Ms kSweepEveryMs = 10000;  // forgotten login failures are swept this often
+constexpr Ms kLeaseCheckMs = 1000;   // who plays here is looked at this often ...
+constexpr Ms kLeaseRenewMs = 20000;  // ... and told to the database when it changed or this long passed
 }  // namespace
 
 void ServerCore::Tick(Ms now) {
@@ -30,8 +34,27 @@ void ServerCore::Tick(Ms now) {
     if (now - lastSweep_ >= kSweepEveryMs) {
         lastSweep_ = now;
         throttle_.Sweep(now);
+        addressLimits_.Sweep(now);
+    }
+    if (now - lastLeaseCheck_ >= kLeaseCheckMs) {
+        lastLeaseCheck_ = now;
+        KeepLeases(now);
     }
     SaveChangedTables();
+}
+
+// The accounts that play here keep their seat leases; one that left frees its lease
+// within a second, so that it can sit down at another server of the database.
+void ServerCore::KeepLeases(Ms now) {
+    std::vector<std::int64_t> ids;
+    for (const auto& [id, p] : players_)
+        if (!p.bot && !p.watcher && p.account.id != 0) ids.push_back(p.account.id);
+    std::sort(ids.begin(), ids.end());
+    if (ids == leaseIds_ && !leftSinceLeases_ && now - lastLeaseRenew_ < kLeaseRenewMs) return;
+    leftSinceLeases_ = false;
+    leaseIds_ = ids;
+    lastLeaseRenew_ = now;
+    backend_.KeepLeases(std::move(ids));
 }
 
 // Backstop closes, the login window, missing keep-alives and players who never declare
