@@ -4,6 +4,7 @@
 #include "media/background_ids.h"
 #include "media/picture_ids.h"
 #include "protocol/cp936.h"
+#include "windows/leave_notice.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -517,6 +519,42 @@ TEST_F(GeneratorOutput, AreWhatTheClientIsBuiltWith) {
         EXPECT_TRUE(resource.readAll() == Gif2x(id)) << ":/gif/" << id << "@2x is not the generator's picture";
     }
     QResource::unregisterResource(QStringLiteral(ZINDLE_PICTURES_2X));
+}
+
+// Relative luminance and contrast ratio as the web's readability guidelines define them.
+double Luminance(QRgb c) {
+    const auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+double Contrast(QRgb a, QRgb b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The notice of a player sent away: its message, in the label's own colour, reads on
+// every pixel of the picture behind it (at least 4.5:1).
+TEST_F(GeneratorOutput, TheLeaveNoticesMessageReadsOnThePictureBehindIt) {
+    const zindle::windows::LeaveNotice notice;
+    const QImage back = Decode(Gif(zindle::media::kNoticeDialog));
+    ASSERT_FALSE(back.isNull());
+    const auto& at = notice.text.Geom();
+    const auto fore = static_cast<QRgb>(notice.text.ForeColor());
+    double worst = 100;
+    QPoint where;
+    for (int y = static_cast<int>(at.top); y < static_cast<int>(at.top + at.height); ++y) {
+        for (int x = static_cast<int>(at.left); x < static_cast<int>(at.left + at.width); ++x) {
+            const double c = Contrast(fore, back.pixel(x, y));
+            if (c < worst) {
+                worst = c;
+                where = {x, y};
+            }
+        }
+    }
+    EXPECT_GE(worst, 4.5) << "at " << where.x() << "," << where.y();
 }
 
 }  // namespace
