@@ -178,6 +178,8 @@ void InitTableControls(client::Client& c) {
             Front(c, label);
         }
         if (sx < 1) {
+            // The name shrinks with its coins and level: one size for the seat's three lines.
+            f.nicks[i].SetFontSize(8);
             f.coins[i].SetFontSize(8);
             f.levels[i].SetFontSize(8);
         }

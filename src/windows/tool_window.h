@@ -9,9 +9,10 @@
 
 namespace zindle::windows {
 
-// Colours of the score windows' names and lists.
-inline constexpr platform::Rgb kScoreListBack = 0xFFC080;
-inline constexpr platform::Rgb kScoreNameColour = 0xFFFF80;
+// Colours of the score windows' names and lists: the lists take the tan of the wells
+// drawn behind them, the names the dark ink of the board's own lettering.
+inline constexpr platform::Rgb kScoreListBack = 0xD6AA6E;
+inline constexpr platform::Rgb kScoreNameColour = 0x46240E;
 // Score, hall of fame and player card are drawn slightly see-through.
 inline constexpr double kScoreWindowOpacity = 200.0 / 255.0;
 

@@ -5,6 +5,7 @@
 #include "media/picture_ids.h"
 #include "protocol/cp936.h"
 #include "windows/leave_notice.h"
+#include "windows/score_board.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -535,16 +536,9 @@ double Contrast(QRgb a, QRgb b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The notice of a player sent away: its message, in the label's own colour, reads on
-// every pixel of the picture behind it (at least 4.5:1).
-TEST_F(GeneratorOutput, TheLeaveNoticesMessageReadsOnThePictureBehindIt) {
-    const zindle::windows::LeaveNotice notice;
-    const QImage back = Decode(Gif(zindle::media::kNoticeDialog));
-    ASSERT_FALSE(back.isNull());
-    const auto& at = notice.text.Geom();
-    const auto fore = static_cast<QRgb>(notice.text.ForeColor());
+// The lowest contrast of `fore` against the picture's pixels under `at`.
+double WorstContrast(const QImage& back, const zindle::platform::Geometry& at, QRgb fore, QPoint& where) {
     double worst = 100;
-    QPoint where;
     for (int y = static_cast<int>(at.top); y < static_cast<int>(at.top + at.height); ++y) {
         for (int x = static_cast<int>(at.left); x < static_cast<int>(at.left + at.width); ++x) {
             const double c = Contrast(fore, back.pixel(x, y));
@@ -554,7 +548,29 @@ TEST_F(GeneratorOutput, TheLeaveNoticesMessageReadsOnThePictureBehindIt) {
             }
         }
     }
-    EXPECT_GE(worst, 4.5) << "at " << where.x() << "," << where.y();
+    return worst;
+}
+
+// Text the client sets on a picture reads on every pixel behind it (at least 4.5:1): the
+// notice of a player sent away, the names on the score board.
+TEST_F(GeneratorOutput, TextOnTheWindowsPicturesReadsOnEveryPixelBehindIt) {
+    const zindle::windows::LeaveNotice notice;
+    const zindle::windows::ScoreBoard board;
+    struct Case {
+        const char* what;
+        int picture;
+        const zindle::platform::Control& label;
+    };
+    const Case cases[] = {{"leave notice", zindle::media::kNoticeDialog, notice.text},
+                          {"score board name 0", zindle::media::kScoreBoard, board.names[0]},
+                          {"score board name 2", zindle::media::kScoreBoard, board.names[2]}};
+    for (const Case& c : cases) {
+        const QImage back = Decode(Gif(c.picture));
+        ASSERT_FALSE(back.isNull()) << c.what;
+        QPoint where;
+        const double worst = WorstContrast(back, c.label.Geom(), static_cast<QRgb>(c.label.ForeColor()), where);
+        EXPECT_GE(worst, 4.5) << c.what << " at " << where.x() << "," << where.y();
+    }
 }
 
 }  // namespace

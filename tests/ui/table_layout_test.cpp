@@ -176,6 +176,7 @@ TEST_F(ClientFixture, SmallScreenUsesSmallButtonPicturesAndFonts) {
     EXPECT_EQ(f.Win().At("AnNiu", 0).Picture(), 101);
     EXPECT_EQ(f.Win().At("Sysmsg", 0).FontSize(), 8);
     EXPECT_EQ(f.Win().At("Level", 0).FontSize(), 8);
+    for (int seat = 0; seat < 3; ++seat) EXPECT_EQ(f.Win().At("Nid", seat).FontSize(), 8) << "as its coins and level";
     EXPECT_EQ(f.Win().At("imgDilan").Geom().width, 800);
     // Full-scale pictures shrink with their controls instead of being cut.
     for (const char* name : {"MJ_Oper", "MJ_Cai", "MJ_Image", "Operation"}) EXPECT_TRUE(f.Win().At(name, 3).Stretch()) << name;
