@@ -285,6 +285,33 @@ TEST_F(QtWindowViewTest, LabelsDrawTheirCaptionInTheirColour) {
     EXPECT_EQ(CountNear(Shot(), inside, qRgb(255, 0, 0)), 0);
 }
 
+// A caption that would leave one character alone on its last line (a phrase in a speech
+// bubble) is wrapped a little narrower, so the last line holds more than that one.
+TEST_F(QtWindowViewTest, AWrappedCaptionLeavesNoCharacterAlone) {
+    model_.SetGeometry({0, 0, 200, 80});
+    Control& phrase = model_.Add("labPhrase", ControlKind::Label);
+    phrase.SetFontSize(10.5);
+    phrase.SetForeColor(0x000000);
+    // Ten characters fill the line; the eleventh goes to the next line alone.
+    QFont font;
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Droid Sans Fallback"), QStringLiteral("sans-serif")});
+    font.setPointSizeF(10.5);
+    const int em = QFontMetrics(font).horizontalAdvance(QChar(0x4E2D));
+    ASSERT_GT(em, 0);
+    phrase.SetGeometry({0, 0, 10.0 * em + em / 2.0, 60});
+    std::string text;
+    for (int i = 0; i < 11; ++i) text += "\xE4\xB8\xAD";  // 中
+    phrase.SetCaption(text);
+    const QImage shot = Shot();
+    const int line = QFontMetrics(font).lineSpacing();
+    // Ink on the second line beyond its first character, and none at the end of the first.
+    const int secondLineInk = CountNear(shot, QRect(em + 2, line + 1, 3 * em, line - 2), 0x000000);
+    const int firstLineEnd = CountNear(shot, QRect(9 * em + 2, 1, em - 4, line - 2), 0x000000);
+    EXPECT_GT(secondLineInk, 0) << "the last line holds more than one character";
+    EXPECT_EQ(firstLineEnd, 0) << "the first line gave up characters to the last";
+}
+
 TEST_F(QtWindowViewTest, ListBoxFollowsTheModel) {
     Control& players = model_.Add("Players", ControlKind::ListBox);
     players.SetGeometry({10, 20, 120, 60});

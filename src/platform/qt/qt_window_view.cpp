@@ -16,6 +16,7 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QWindow>
 
@@ -76,6 +77,43 @@ void SkinToolTips() {
     palette.setColor(QPalette::Window, QColor(0xF7, 0xE9, 0xC4));
     palette.setColor(QPalette::WindowText, QColor(0x3B, 0x2A, 0x12));
     QToolTip::setPalette(palette);
+}
+
+// Lines of `text` wrapped at `width`, and the characters on the last of them.
+struct Wrapped {
+    int lines = 0;
+    int lastChars = 0;
+};
+Wrapped WrapAt(const QFont& font, const QString& text, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    Wrapped w;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++w.lines;
+        w.lastChars = line.textLength();
+    }
+    layout.endLayout();
+    return w;
+}
+
+// The width to wrap a caption at: its own, unless that leaves one character alone on the
+// last line; then a little narrower, as long as that takes no more lines, so the last
+// line holds two or more.
+int EvenWrapWidth(const QFont& font, const QString& text, int width) {
+    if (text.contains(QLatin1Char('\n')) || width <= 0) return width;
+    const Wrapped plain = WrapAt(font, text, width);
+    if (plain.lines < 2 || plain.lastChars > 1) return width;
+    const int step = std::max(1, QFontMetrics(font).horizontalAdvance(QChar(0x4E2D)) / 2);
+    for (int w = width - step; w > width / 2; w -= step) {
+        const Wrapped narrower = WrapAt(font, text, w);
+        if (narrower.lines > plain.lines) break;
+        if (narrower.lastChars > 1) return w;
+    }
+    return width;
 }
 
 // A list box that shows whole rows only: the part of its height that holds no whole
@@ -716,7 +754,9 @@ void QtWindowView::PaintContent(QPainter& painter, const Control& control, const
             painter.setFont(FontOf(control.FontSize(), control.FontBold()));
             painter.setPen(ColorOf(control.ForeColor()));
             painter.setClipRect(rect, Qt::IntersectClip);
-            painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
+            QRect textRect = rect;
+            textRect.setWidth(EvenWrapWidth(painter.font(), caption, rect.width()));
+            painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
             return;
         }
         case ControlKind::ListBox:
