@@ -12,6 +12,8 @@ using platform::ControlKind;
 
 namespace {
 const double kWidth = Twips(7905);
+// The title band is 36 pixels high; the frame's border is 6.
+constexpr double kCloseInset = 8;
 
 void StyleList(Control& list) {
     list.SetBackColor(kScoreListBack);
@@ -60,7 +62,8 @@ HallOfFame::HallOfFame()
     hands.SetGeometry({Twips(120), Twips(1440), Twips(1815), Twips(3390)});
     StyleList(hands);
     decoration.SetGeometry({Twips(7320), 0, Twips(615), Twips(255)});
-    close.SetGeometry({InsideRight(Twips(7920), Twips(255), kWidth), Twips(120), Twips(255), Twips(255)});
+    // The close mark stands inside the frame, in the title band.
+    close.SetGeometry({kWidth - Twips(255) - kCloseInset, kCloseInset + 2, Twips(255), Twips(255)});
     close.SetPicture(media::kCloseButton);
     close.SetStretch(true);
 }

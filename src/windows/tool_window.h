@@ -3,8 +3,6 @@
 // task bar entry, slightly see-through, their background picture over the whole window,
 // and places designed in twips.
 
-#include <algorithm>
-
 #include "platform/window_model.h"
 
 namespace zindle::windows {
@@ -19,11 +17,6 @@ inline constexpr double kScoreWindowOpacity = 200.0 / 255.0;
 // Window positions are designed in twips, 15 to the pixel.
 inline constexpr double Twips(double t) { return t / 15.0; }
 
-// A close picture designed past the window's right edge would be cut off; it is kept
-// inside, at the edge.
-inline double InsideRight(double left, double width, double windowWidth) {
-    return std::min(left, windowWidth - width);
-}
 
 // Sets the window up as a tool window and adds its background, "Picture".
 platform::Control& AddToolBackground(platform::Window& w, double width, double height, int background);
