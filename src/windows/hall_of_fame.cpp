@@ -26,6 +26,7 @@ HallOfFame::Columns HallOfFame::AddColumns() {
     constexpr double kGradeLeft[] = {2130, 4110, 6045};
     constexpr double kTotalLeft[] = {2160, 4200, 6120};
     constexpr double kNameLeft[] = {2895, 4815, 6855};
+    constexpr double kNameRight[] = {258, 390, 519};  // pixels: the wells' right edges
     std::array<Control*, 3> grades{}, totals{}, portraits{}, names{};
     for (int s = 0; s < 3; ++s) {
         const auto i = static_cast<std::size_t>(s);
@@ -40,8 +41,9 @@ HallOfFame::Columns HallOfFame::AddColumns() {
         portrait.SetGeometry({Twips(kTotalLeft[s]), Twips(630), Twips(615), Twips(615)});
         portrait.SetStretch(true);
         auto& name = window_.Add("ID", ControlKind::Label, s);
-        name.SetGeometry({Twips(kNameLeft[s]), Twips(960), kWidth - Twips(kNameLeft[s]), Twips(330)});
-        name.SetForeColor(kScoreNameColour);
+        // The name ends where its column's well ends, so the ink reads on the well alone.
+        name.SetGeometry({Twips(kNameLeft[s]), Twips(960), kNameRight[s] - Twips(kNameLeft[s]), Twips(330)});
+        name.SetForeColor(kHallNameColour);
         name.SetFontBold(true);
         grades[i] = &grade;
         totals[i] = &total;

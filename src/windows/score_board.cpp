@@ -37,7 +37,8 @@ ScoreBoard::Columns ScoreBoard::AddColumns() {
         portrait.SetGeometry({Twips(kPortraitLeft[s]), Twips(720), Twips(675), Twips(615)});
         portrait.SetStretch(true);
         auto& name = window_.Add("ID", ControlKind::Label, s);
-        name.SetGeometry({Twips(kNameLeft[s]), Twips(1080), Twips(1400), Twips(330)});
+        // The name's plate ends inside its column's well.
+        name.SetGeometry({Twips(kNameLeft[s]), Twips(1080), Twips(1290), Twips(330)});
         name.SetFontSize(10.5);
         name.SetFontBold(true);
         name.SetForeColor(kScoreNameColour);

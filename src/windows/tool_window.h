@@ -8,9 +8,13 @@
 namespace zindle::windows {
 
 // Colours of the score windows' names and lists: the lists take the tan of the wells
-// drawn behind them, the names the dark ink of the board's own lettering.
+// drawn behind them; the names, bright (red, green or yellow as the hand went), stand on
+// dark plates drawn into the pictures.
 inline constexpr platform::Rgb kScoreListBack = 0xD6AA6E;
-inline constexpr platform::Rgb kScoreNameColour = 0x46240E;
+inline constexpr platform::Rgb kScoreNameColour = 0xFFFF80;
+// The hall of fame's names stay one colour, in the dark ink of the board's lettering on
+// its tan wells.
+inline constexpr platform::Rgb kHallNameColour = 0x46240E;
 // Score, hall of fame and player card are drawn slightly see-through.
 inline constexpr double kScoreWindowOpacity = 200.0 / 255.0;
 

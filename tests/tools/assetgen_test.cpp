@@ -4,6 +4,7 @@
 #include "media/background_ids.h"
 #include "media/picture_ids.h"
 #include "protocol/cp936.h"
+#include "windows/hall_of_fame.h"
 #include "windows/leave_notice.h"
 #include "windows/score_board.h"
 
@@ -556,19 +557,26 @@ double WorstContrast(const QImage& back, const zindle::platform::Geometry& at, Q
 TEST_F(GeneratorOutput, TextOnTheWindowsPicturesReadsOnEveryPixelBehindIt) {
     const zindle::windows::LeaveNotice notice;
     const zindle::windows::ScoreBoard board;
+    const zindle::windows::HallOfFame hall;
     struct Case {
         const char* what;
         int picture;
         const zindle::platform::Control& label;
+        QRgb colour;
     };
-    const Case cases[] = {{"leave notice", zindle::media::kNoticeDialog, notice.text},
-                          {"score board name 0", zindle::media::kScoreBoard, board.names[0]},
-                          {"score board name 2", zindle::media::kScoreBoard, board.names[2]}};
+    // A name turns red (a win call), green or yellow (a hand read back from the file).
+    const Case cases[] = {{"leave notice", zindle::media::kNoticeDialog, notice.text, notice.text.ForeColor()},
+                          {"score board name 0", zindle::media::kScoreBoard, board.names[0], board.names[0].ForeColor()},
+                          {"score board name 1 red", zindle::media::kScoreBoard, board.names[1], 0xFF0000},
+                          {"score board name 1 green", zindle::media::kScoreBoard, board.names[1], 0x00FF00},
+                          {"score board name 2 yellow", zindle::media::kScoreBoard, board.names[2], 0xFFFF00},
+                          {"hall of fame name 0", zindle::media::kHallOfFame, hall.names[0], hall.names[0].ForeColor()},
+                          {"hall of fame name 2", zindle::media::kHallOfFame, hall.names[2], hall.names[2].ForeColor()}};
     for (const Case& c : cases) {
         const QImage back = Decode(Gif(c.picture));
         ASSERT_FALSE(back.isNull()) << c.what;
         QPoint where;
-        const double worst = WorstContrast(back, c.label.Geom(), static_cast<QRgb>(c.label.ForeColor()), where);
+        const double worst = WorstContrast(back, c.label.Geom(), c.colour, where);
         EXPECT_GE(worst, 4.5) << c.what << " at " << where.x() << "," << where.y();
     }
 }

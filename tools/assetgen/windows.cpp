@@ -229,6 +229,9 @@ void Well(QPainter& p, const QRectF& r) {
     p.drawRoundedRect(r.adjusted(-3, -3, 3, 3), 4, 4);
 }
 
+// Left edges of the name labels on the score board (ID(0..2)).
+constexpr double kNamePlateLeft[3] = {64, 216, 364};
+
 QImage ScoreBoard(double ratio) {
     QImage image = Canvas(ratio, 464, 430, QColor(0, 0, 0));
     QPainter p(&image);
@@ -237,6 +240,10 @@ QImage ScoreBoard(double ratio) {
     for (int s = 0; s < 3; ++s) {
         const double x = columns[s];
         Well(p, QRectF(x, 46, 145, 50));                // portrait and name
+        // The name's dark plate, where the bright name colours of the hand read.
+        p.setPen(QPen(kGoldDark, 1.0));
+        p.setBrush(QColor(30, 14, 6));
+        p.drawRoundedRect(QRectF(kNamePlateLeft[s] - 3, 69, 92, 28), 4, 4);
         Well(p, QRectF(x, 104, 145, 206));              // the hand's lines
         InkText(p, QRectF(x, 311, 145, 18), QStringLiteral("最终得分"), 12);
         Well(p, QRectF(x, 331, 145, 86));               // the final score
