@@ -1,5 +1,7 @@
 #include "chat/speech_bubble.h"
 
+#include <algorithm>
+
 #include "chat/bubble_region.h"
 #include "chat/window_alpha.h"
 #include "client/client.h"
@@ -41,10 +43,20 @@ constexpr double kUnderPortrait = 80;
 
 const platform::Geometry& Table(client::Client& c) { return c.mainForm.Win().Geom(); }
 
-// The top of the bubbles of seats 1 and 2, under the portraits of the top bar.
+// The top of the bubbles of seats 1 and 2: under the portraits of the top bar, and below
+// the two seats' score plates, which stand there during a hand and which a bubble must
+// not cover.
+constexpr double kUnderPlate = 2;
 double SideTop(client::Client& c) {
     const platform::Geometry& pic = c.mainForm.tablePicture.Geom();
-    return Table(c).top + pic.top + kPortraitBand * pic.height + Twips(kUnderPortrait) * c.mainForm.scaleY;
+    const double underPortrait = pic.top + kPortraitBand * pic.height + Twips(kUnderPortrait) * c.mainForm.scaleY;
+    double underPlates = 0;
+    for (int seat = 1; seat <= 2; ++seat) {
+        const auto& plate = c.mainForm.scorePlates[seat];
+        const auto at = plate.AbsoluteGeometry();
+        underPlates = std::max(underPlates, at.top + plate.Geom().height + kUnderPlate * c.mainForm.scaleY);
+    }
+    return Table(c).top + std::max(underPortrait, underPlates);
 }
 
 void MoveWindow(platform::Window& w, double left, double top) {

@@ -95,6 +95,17 @@ std::string StateDumpJson(const Client& c, DumpPart part) {
     j.EndObject();
 
     const auto& t = c.data;
+    // The screen the layout was made for; screen pixels per layout pixel are the pixel
+    // ratio times the zoom.
+    const auto area = c.plat.screen.AvailableArea();
+    const auto size = c.plat.screen.PrimarySize();
+    j.Key("screen").BeginObject();
+    j.Field("width", size.width).Field("height", size.height);
+    j.Field("availableLeft", area.left).Field("availableTop", area.top);
+    j.Field("availableWidth", area.width).Field("availableHeight", area.height);
+    j.Field("pixelRatio", c.plat.screen.PixelRatio()).Field("zoom", 1.0);
+    j.EndObject();
+
     j.Key("table").BeginObject();
     j.Field("inHand", t.inHand).Field("tableCleared", t.tableCleared).Field("settling", t.settling);
     j.Field("juNum", t.juNum).Field("operTimer", t.operTimer).Field("canOperate", t.canOperate);

@@ -1,5 +1,8 @@
 #include "ui/table_layout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "client/client.h"
 #include "media/picture_ids.h"
 #include "media/sound_effects.h"
@@ -21,19 +24,48 @@ struct Scaler {
     void Move(Control& c, double l, double t) const { c.Move(l * sx, t * sy); }
 };
 
-// One axis of the window: on a screen no larger than the table the window fills the
-// screen and the table fills the window; on a larger one the window is the table plus
-// its frame (`before` in front of the table, `after` behind it).
-struct Axis {
-    double window;
-    double tableStart;
-    double tableSize;
+// The table fits the screen's available area in one of three ways, tried in this order:
+// the designed table with its painted frame, the designed table alone, the small table.
+// Both scale factors always come from the same choice, so the table is never stretched
+// more one way than the other.
+constexpr double kDesignedWidth = 1024;
+constexpr double kDesignedHeight = 768;
+constexpr double kSmallWidth = kDesignedWidth * kSmallScale;   // 800
+constexpr double kSmallHeight = kDesignedHeight * kSmallScale;  // 600
+// The frame is 8 pixels at the sides and bottom and 20 at the top (the title strip).
+constexpr double kFrameSide = 8;
+constexpr double kFrameTop = 20;
+constexpr double kFrameBottom = 8;
+
+struct Fit {
+    platform::Geometry window;  // on the screen
+    platform::Geometry table;   // in the window
+    double scale;
     bool framed;
 };
 
-Axis FitAxis(int screen, int designed, double before, double after) {
-    if (screen <= designed) return {double(screen), 0, double(screen), false};
-    return {designed + before + after, before, double(designed), true};
+// A window smaller than the area stands in its middle.
+double Centre(int areaStart, int areaSize, double size) {
+    return areaStart + std::max(0.0, std::floor((areaSize - size) / 2));
+}
+
+Fit FitTable(const platform::ScreenArea& a) {
+    const double framedWidth = kDesignedWidth + 2 * kFrameSide;
+    const double framedHeight = kDesignedHeight + kFrameTop + kFrameBottom;
+    Fit fit{};
+    if (a.width >= framedWidth && a.height >= framedHeight) {
+        fit = {{0, 0, framedWidth, framedHeight}, {kFrameSide, kFrameTop, kDesignedWidth, kDesignedHeight}, 1.0, true};
+    } else if (a.width >= kDesignedWidth && a.height >= kDesignedHeight) {
+        fit = {{0, 0, kDesignedWidth, kDesignedHeight}, {0, 0, kDesignedWidth, kDesignedHeight}, 1.0, false};
+    } else {
+        // A screen smaller still gets the small table cut to its size.
+        const double w = std::min<double>(a.width, kSmallWidth);
+        const double h = std::min<double>(a.height, kSmallHeight);
+        fit = {{0, 0, w, h}, {0, 0, w, h}, kSmallScale, false};
+    }
+    fit.window.left = Centre(a.left, a.width, fit.window.width);
+    fit.window.top = Centre(a.top, a.height, fit.window.height);
+    return fit;
 }
 
 Scaler ScalerOf(const client::Client& c) { return {c.mainForm.scaleX, c.mainForm.scaleY}; }
@@ -46,18 +78,14 @@ void SizeWindow(client::Client& c) {
     auto& f = c.mainForm;
     auto& win = f.Win();
     auto& pic1 = f.tablePicture;
-    const auto screen = c.plat.screen.PrimarySize();
-    // The frame is 8 pixels at the sides and bottom and 20 at the top (the title strip).
-    const Axis vertical = FitAxis(screen.height, 768, 20, 8);
-    const Axis horizontal = FitAxis(screen.width, 1024, 8, 8);
-    const platform::Geometry w{0, 0, horizontal.window, vertical.window};
-    const platform::Geometry table{horizontal.tableStart, vertical.tableStart, horizontal.tableSize, vertical.tableSize};
-    c.shell.framed = vertical.framed || horizontal.framed;
-    win.SetGeometry(w);
+    const Fit fit = FitTable(c.plat.screen.AvailableArea());
+    const platform::Geometry& table = fit.table;
+    c.shell.framed = fit.framed;
+    win.SetGeometry(fit.window);
     pic1.SetGeometry(table);
 
-    const bool small = screen.width < 1024 || screen.height < 768;
-    f.scaleX = f.scaleY = small ? kSmallScale : 1.0;
+    const bool small = fit.scale < 1;
+    f.scaleX = f.scaleY = fit.scale;
     const Scaler s = ScalerOf(c);
 
     auto& top = f.topBar;
@@ -73,7 +101,9 @@ void SizeWindow(client::Client& c) {
         bottom.Resize(800, 117 * s.sy);
         bottom.SetStretch(true);
     }
-    bottom.Move(0, table.height - bottom.Geom().height + 2 * s.sy);
+    // The bar was drawn to hang 2 designed pixels below the table; its foot stays on the
+    // table instead, so no part of it lies outside the window.
+    bottom.Move(0, std::min(table.height - bottom.Geom().height + 2 * s.sy, table.height - bottom.Geom().height));
     top.Move(0, 0);
 
     s.Move(f.handTray, 40, 180);
@@ -148,6 +178,8 @@ void InitTableControls(client::Client& c) {
             Front(c, label);
         }
         if (sx < 1) {
+            // The name shrinks with its coins and level: one size for the seat's three lines.
+            f.nicks[i].SetFontSize(8);
             f.coins[i].SetFontSize(8);
             f.levels[i].SetFontSize(8);
         }
@@ -264,6 +296,8 @@ void LayoutTable(client::Client& c) {
     }
 
     s.Place(f.chatWindowButton, 594, 694, 25, 33);
+    // The arrows beside it keep their designed place on the table, at its scale.
+    for (int i = 0; i < 2; ++i) s.Move(f.chatArrows[i], 567, 694);
     Front(c, f.chatArrows[0]);
     Front(c, f.chatArrows[1]);
     Front(c, f.chatWindowButton);
@@ -314,6 +348,20 @@ void LayoutTable(client::Client& c) {
             const bool sized = ctl->Geom().width > 0 && ctl->Geom().height > 0;
             if (picture && sized && ctl != &f.tablePicture && ctl != &f.smallTablePicture) ctl->SetStretch(true);
         }
+    }
+    KeepOnTable(c);
+}
+
+void KeepOnTable(client::Client& c) {
+    auto& f = c.mainForm;
+    const auto& w = f.Win().Geom();
+    for (platform::Control* ctl : f.Win().Stacking()) {
+        const auto& g = ctl->Geom();
+        if (!ctl->Visible() || g.width <= 0 || g.height <= 0 || ctl->Kind() == platform::ControlKind::WebView) continue;
+        const auto at = ctl->AbsoluteGeometry();
+        const double width = std::min(g.width, w.width - at.left);
+        const double height = std::min(g.height, w.height - at.top);
+        if (width > 0 && height > 0 && (width < g.width || height < g.height)) ctl->Resize(width, height);
     }
 }
 

@@ -13,10 +13,12 @@ namespace zindle::windows {
 inline constexpr double kChatToolWidth = 330;
 inline constexpr double kChatToolHeight = 170;
 inline constexpr platform::Rgb kChatListBack = 0x1685A9;
-// The history and the phrase lists at the full scale.
-inline constexpr platform::Geometry kHistoryPlace{8, 8, 312, 157.6};
-inline constexpr double kHistoryFontPt = 12;
-inline constexpr platform::Geometry kPhraseListPlace{8, 8, 312, 156.4};
+// The history and the phrase lists at the full scale, below the strip that closes the
+// window (its close mark is drawn at the strip's right end).
+inline constexpr platform::Geometry kHistoryPlace{8, 20, 312, 144};
+// 10.5 pt: a wrapped line of 39 half-width units fits the list beside its scroll bar.
+inline constexpr double kHistoryFontPt = 10.5;
+inline constexpr platform::Geometry kPhraseListPlace{8, 20, 312, 144};
 inline constexpr double kPhraseListFontPt = 14.25;
 inline constexpr const char* kPhraseHint = "双击后发送你想说的话";
 

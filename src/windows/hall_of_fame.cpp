@@ -12,6 +12,8 @@ using platform::ControlKind;
 
 namespace {
 const double kWidth = Twips(7905);
+// The title band is 36 pixels high; the frame's border is 6.
+constexpr double kCloseInset = 8;
 
 void StyleList(Control& list) {
     list.SetBackColor(kScoreListBack);
@@ -24,6 +26,7 @@ HallOfFame::Columns HallOfFame::AddColumns() {
     constexpr double kGradeLeft[] = {2130, 4110, 6045};
     constexpr double kTotalLeft[] = {2160, 4200, 6120};
     constexpr double kNameLeft[] = {2895, 4815, 6855};
+    constexpr double kNameRight[] = {258, 390, 519};  // pixels: the wells' right edges
     std::array<Control*, 3> grades{}, totals{}, portraits{}, names{};
     for (int s = 0; s < 3; ++s) {
         const auto i = static_cast<std::size_t>(s);
@@ -38,8 +41,9 @@ HallOfFame::Columns HallOfFame::AddColumns() {
         portrait.SetGeometry({Twips(kTotalLeft[s]), Twips(630), Twips(615), Twips(615)});
         portrait.SetStretch(true);
         auto& name = window_.Add("ID", ControlKind::Label, s);
-        name.SetGeometry({Twips(kNameLeft[s]), Twips(960), kWidth - Twips(kNameLeft[s]), Twips(330)});
-        name.SetForeColor(kScoreNameColour);
+        // The name ends where its column's well ends, so the ink reads on the well alone.
+        name.SetGeometry({Twips(kNameLeft[s]), Twips(960), kNameRight[s] - Twips(kNameLeft[s]), Twips(330)});
+        name.SetForeColor(kHallNameColour);
         name.SetFontBold(true);
         grades[i] = &grade;
         totals[i] = &total;
@@ -60,7 +64,8 @@ HallOfFame::HallOfFame()
     hands.SetGeometry({Twips(120), Twips(1440), Twips(1815), Twips(3390)});
     StyleList(hands);
     decoration.SetGeometry({Twips(7320), 0, Twips(615), Twips(255)});
-    close.SetGeometry({InsideRight(Twips(7920), Twips(255), kWidth), Twips(120), Twips(255), Twips(255)});
+    // The close mark stands inside the frame, in the title band.
+    close.SetGeometry({kWidth - Twips(255) - kCloseInset, kCloseInset + 2, Twips(255), Twips(255)});
     close.SetPicture(media::kCloseButton);
     close.SetStretch(true);
 }

@@ -12,6 +12,8 @@ using platform::ControlKind;
 
 namespace {
 const double kWidth = Twips(6960);
+// The title band is 40 pixels high; the frame's border is 6.
+constexpr double kCloseInset = 8;
 }  // namespace
 
 ScoreBoard::Columns ScoreBoard::AddColumns() {
@@ -35,7 +37,8 @@ ScoreBoard::Columns ScoreBoard::AddColumns() {
         portrait.SetGeometry({Twips(kPortraitLeft[s]), Twips(720), Twips(675), Twips(615)});
         portrait.SetStretch(true);
         auto& name = window_.Add("ID", ControlKind::Label, s);
-        name.SetGeometry({Twips(kNameLeft[s]), Twips(1080), Twips(1400), Twips(330)});
+        // The name's plate ends inside its column's well.
+        name.SetGeometry({Twips(kNameLeft[s]), Twips(1080), Twips(1290), Twips(330)});
         name.SetFontSize(10.5);
         name.SetFontBold(true);
         name.SetForeColor(kScoreNameColour);
@@ -55,7 +58,8 @@ ScoreBoard::ScoreBoard()
       close(window_.Add("Image1", ControlKind::Image, 1)) {
     window_.SetCaption("战绩板");
     decoration.SetGeometry({Twips(6360), 0, Twips(735), Twips(255)});
-    close.SetGeometry({InsideRight(Twips(7080), Twips(375), kWidth), 0, Twips(375), Twips(375)});
+    // The close mark stands inside the frame, in the middle of the title band.
+    close.SetGeometry({kWidth - Twips(375) - kCloseInset, kCloseInset, Twips(375), Twips(375)});
     close.SetPicture(media::kCloseButton);
     close.SetStretch(true);
 }

@@ -135,7 +135,10 @@ TEST_F(ChatWindows, BothWindowsStandOverTheLowerMiddleOfTheTable) {
     EXPECT_DOUBLE_EQ(g.left, m.left + (m.width - 330) / 2.3);
     const auto& list = c().Talk.Win().At("Text1").Geom();
     EXPECT_DOUBLE_EQ(list.width, 312);
-    EXPECT_DOUBLE_EQ(list.height, 157.6);
+    EXPECT_DOUBLE_EQ(list.height, 144);
+    // The list stands below the strip that closes the window, which it used to cover.
+    const auto& strip = c().Talk.Win().At("Label1").Geom();
+    EXPECT_LE(strip.top + strip.height, list.top);
     EXPECT_TRUE(c().Talk.Win().At("Text1").Visible());
     EXPECT_FALSE(TalkWin().InTaskbar());
 

@@ -139,6 +139,13 @@ TEST_F(Bubbles, EachSeatHasOneWindowThatANewPhraseStartsAgain) {
     EXPECT_DOUBLE_EQ(Bubble(0).Win().Geom().left, table.left + 100);
     EXPECT_DOUBLE_EQ(Bubble(0).Win().Geom().top, table.top + 570);
     EXPECT_DOUBLE_EQ(Bubble(2).Win().Geom().left, table.left + (11175.0 - 400) / 15);
+    // The side seats' bubbles stand below their score plates, which show during a hand.
+    for (int seat = 1; seat <= 2; ++seat) {
+        const auto& bubble = Bubble(seat).Win().Geom();
+        const auto& plate = c().mainForm.scorePlates[seat];
+        const double plateBottom = table.top + plate.AbsoluteGeometry().top + plate.Geom().height;
+        EXPECT_GE(bubble.top, plateBottom) << "seat " << seat;
+    }
 }
 
 TEST_F(Bubbles, NoBubbleWithoutThePhraseHereOrWhileTheTableIsMinimised) {

@@ -217,9 +217,9 @@ std::string CopyClientInto(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::filesystem::copy_file(ZINDLE_CLIENT_BINARY, target, std::filesystem::copy_options::overwrite_existing, error);
-    // The quick phrases and the modules the client loads from beside itself.
+    // The quick phrases, the modules and the fine pictures the client loads from beside itself.
     const auto staged = std::filesystem::path(ZINDLE_CLIENT_BINARY).parent_path();
-    for (const char* file : {"chat.ini", "zindle-sound.so"}) {
+    for (const char* file : {"chat.ini", "zindle-sound.so", "pictures@2x.rcc"}) {
         std::filesystem::copy_file(staged / file, std::filesystem::path(folder) / file,
                                    std::filesystem::copy_options::overwrite_existing, error);
     }

@@ -65,10 +65,11 @@ TEST_F(ScoreWindowsTest, WindowsKeepTheirDesignedPlaces) {
             EXPECT_DOUBLE_EQ(g.height, k.geom.height);
         }
     }
-    // The close pictures stay inside their windows.
+    // The close pictures stay inside their windows' painted frames (6 pixels wide).
     for (auto* w : {&c().Score.Win(), &c().Hero.Win()}) {
         const auto& close = w->At("Image1", 1).Geom();
-        EXPECT_LE(close.left + close.width, w->Geom().width) << w->Name();
+        EXPECT_LE(close.left + close.width, w->Geom().width - 6) << w->Name();
+        EXPECT_GE(close.top, 6) << w->Name();
         EXPECT_FALSE(w->InTaskbar());
     }
     EXPECT_EQ(c().Hero.Win().Caption(), "英雄榜");

@@ -173,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, Placement,
     ::testing::Values(PlaceCase{"full", 1024, 768, 1024 - 207, 768 - 253 - 1700 / 15.0, 1.0},
                       PlaceCase{"small", 800, 600, 800 - 207, 600 - 253 - 1700 / 15.0 * 0.78125, 0.78125},
-                      PlaceCase{"framed", 1280, 1024, 8 + 1024 - 207, 20 + 768 - 253 - 1700 / 15.0, 1.0}),
+                      // The framed window stands in the middle of the screen, at (120, 114).
+                      PlaceCase{"framed", 1280, 1024, 120 + 8 + 1024 - 207, 114 + 20 + 768 - 253 - 1700 / 15.0, 1.0}),
     [](const ::testing::TestParamInfo<PlaceCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_window_view.h"
 
 #include "platform/qt/qt_resources.h"
+#include "windows/chat_windows.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +285,33 @@ TEST_F(QtWindowViewTest, LabelsDrawTheirCaptionInTheirColour) {
     EXPECT_EQ(CountNear(Shot(), inside, qRgb(255, 0, 0)), 0);
 }
 
+// A caption that would leave one character alone on its last line (a phrase in a speech
+// bubble) is wrapped a little narrower, so the last line holds more than that one.
+TEST_F(QtWindowViewTest, AWrappedCaptionLeavesNoCharacterAlone) {
+    model_.SetGeometry({0, 0, 200, 80});
+    Control& phrase = model_.Add("labPhrase", ControlKind::Label);
+    phrase.SetFontSize(10.5);
+    phrase.SetForeColor(0x000000);
+    // Ten characters fill the line; the eleventh goes to the next line alone.
+    QFont font;
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Droid Sans Fallback"), QStringLiteral("sans-serif")});
+    font.setPointSizeF(10.5);
+    const int em = QFontMetrics(font).horizontalAdvance(QChar(0x4E2D));
+    ASSERT_GT(em, 0);
+    phrase.SetGeometry({0, 0, 10.0 * em + em / 2.0, 60});
+    std::string text;
+    for (int i = 0; i < 11; ++i) text += "\xE4\xB8\xAD";  // 中
+    phrase.SetCaption(text);
+    const QImage shot = Shot();
+    const int line = QFontMetrics(font).lineSpacing();
+    // Ink on the second line beyond its first character, and none at the end of the first.
+    const int secondLineInk = CountNear(shot, QRect(em + 2, line + 1, 3 * em, line - 2), 0x000000);
+    const int firstLineEnd = CountNear(shot, QRect(9 * em + 2, 1, em - 4, line - 2), 0x000000);
+    EXPECT_GT(secondLineInk, 0) << "the last line holds more than one character";
+    EXPECT_EQ(firstLineEnd, 0) << "the first line gave up characters to the last";
+}
+
 TEST_F(QtWindowViewTest, ListBoxFollowsTheModel) {
     Control& players = model_.Add("Players", ControlKind::ListBox);
     players.SetGeometry({10, 20, 120, 60});
@@ -321,6 +350,67 @@ TEST_F(QtWindowViewTest, ListBoxFollowsTheModel) {
     View();
     EXPECT_EQ(list->pos(), QPoint(0, 0));
     EXPECT_FALSE(list->isVisible());
+}
+
+// The chat window's history at both scales (the list and its font shrink together on
+// the small table): a line of 39 half-width units, the most a wrapped line holds with a
+// private-line prefix, shows whole beside the scroll bar, not cut short with "…".
+TEST(ChatWindowView, ALineOf39HalfWidthUnitsShowsWhole) {
+    for (const double scale : {1.0, 0.78125}) {
+        windows::ChatWindow talk;
+        auto& w = talk.Win();
+        w.SetGeometry({0, 0, windows::kChatToolWidth * scale, windows::kChatToolHeight * scale});
+        w.SetVisible(true);
+        const auto& at = windows::kHistoryPlace;
+        talk.history.SetGeometry({at.left * scale, at.top * scale, at.width * scale, at.height * scale});
+        talk.history.SetFontSize(windows::kHistoryFontPt * scale);
+        talk.history.SetVisible(true);
+        // 19 double-width characters and one single: 39 units; the widest there are.
+        std::string wide;
+        for (int i = 0; i < 19; ++i) wide += "\xE9\xBE\x98";  // 龘
+        wide += "W";
+        for (int i = 0; i < 30; ++i) talk.history.AddLine(wide);
+        FakeResources none;
+        QtWindowView view(w, none);
+        view.Sync();
+        view.show();
+        auto* list = qobject_cast<QListWidget*>(view.WidgetFor(talk.history));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->verticalScrollBar()->isVisible()) << "more lines than the list shows";
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        option.features = QStyleOptionViewItem::HasDisplay;
+        const QModelIndex index = list->model()->index(0, 0);
+        const int needed = list->itemDelegate()->sizeHint(option, index).width();
+        EXPECT_LE(needed, list->viewport()->width()) << "scale " << scale << ": the line is cut";
+    }
+}
+
+// A list shows whole rows only: its last visible row is not cut through its glyphs.
+TEST(ChatWindowView, ThePhraseListShowsWholeRows) {
+    for (const double scale : {1.0, 0.78125}) {
+        windows::PhraseWindow phrases;
+        auto& w = phrases.Win();
+        w.SetGeometry({0, 0, windows::kChatToolWidth * scale, windows::kChatToolHeight * scale});
+        w.SetVisible(true);
+        const auto& at = windows::kPhraseListPlace;
+        phrases.list1.SetGeometry({at.left * scale, at.top * scale, at.width * scale, at.height * scale});
+        phrases.list1.SetFontSize(windows::kPhraseListFontPt * scale);
+        phrases.list1.SetVisible(true);
+        for (int i = 0; i < 20; ++i) phrases.list1.AddLine("\xE5\xBF\xAB\xE7\x82\xB9\xE5\x90\xA7 " + std::to_string(i));
+        FakeResources none;
+        QtWindowView view(w, none);
+        view.Sync();
+        view.show();
+        auto* list = qobject_cast<QListWidget*>(view.WidgetFor(phrases.list1));
+        ASSERT_NE(list, nullptr);
+        const int row = list->visualItemRect(list->item(0)).height();
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(list->viewport()->height() % row, 0) << "scale " << scale << ": rows of " << row << " in "
+                                                       << list->viewport()->height();
+        EXPECT_GE(list->viewport()->height(), 5 * row) << "the list still shows most of its rows";
+    }
 }
 
 TEST_F(QtWindowViewTest, ListBoxScrollsWithTheModelAndTellsItWhereTheUserScrolled) {

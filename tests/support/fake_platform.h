@@ -160,7 +160,13 @@ public:
 class FakeScreen final : public platform::Screen {
 public:
     platform::ScreenSize PrimarySize() const override { return size; }
+    platform::ScreenArea AvailableArea() const override {
+        return available.width > 0 ? available : platform::ScreenArea{0, 0, size.width, size.height};
+    }
+    double PixelRatio() const override { return pixelRatio; }
     platform::ScreenSize size{1024, 768};
+    platform::ScreenArea available{0, 0, 0, 0};  // empty: the whole screen
+    double pixelRatio = 1.0;
 };
 
 class FakeShell final : public platform::Shell {

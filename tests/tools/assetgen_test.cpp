@@ -4,6 +4,9 @@
 #include "media/background_ids.h"
 #include "media/picture_ids.h"
 #include "protocol/cp936.h"
+#include "windows/hall_of_fame.h"
+#include "windows/leave_notice.h"
+#include "windows/score_board.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -517,6 +521,64 @@ TEST_F(GeneratorOutput, AreWhatTheClientIsBuiltWith) {
         EXPECT_TRUE(resource.readAll() == Gif2x(id)) << ":/gif/" << id << "@2x is not the generator's picture";
     }
     QResource::unregisterResource(QStringLiteral(ZINDLE_PICTURES_2X));
+}
+
+// Relative luminance and contrast ratio as the web's readability guidelines define them.
+double Luminance(QRgb c) {
+    const auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+double Contrast(QRgb a, QRgb b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The lowest contrast of `fore` against the picture's pixels under `at`.
+double WorstContrast(const QImage& back, const zindle::platform::Geometry& at, QRgb fore, QPoint& where) {
+    double worst = 100;
+    for (int y = static_cast<int>(at.top); y < static_cast<int>(at.top + at.height); ++y) {
+        for (int x = static_cast<int>(at.left); x < static_cast<int>(at.left + at.width); ++x) {
+            const double c = Contrast(fore, back.pixel(x, y));
+            if (c < worst) {
+                worst = c;
+                where = {x, y};
+            }
+        }
+    }
+    return worst;
+}
+
+// Text the client sets on a picture reads on every pixel behind it (at least 4.5:1): the
+// notice of a player sent away, the names on the score board.
+TEST_F(GeneratorOutput, TextOnTheWindowsPicturesReadsOnEveryPixelBehindIt) {
+    const zindle::windows::LeaveNotice notice;
+    const zindle::windows::ScoreBoard board;
+    const zindle::windows::HallOfFame hall;
+    struct Case {
+        const char* what;
+        int picture;
+        const zindle::platform::Control& label;
+        QRgb colour;
+    };
+    // A name turns red (a win call), green or yellow (a hand read back from the file).
+    const Case cases[] = {{"leave notice", zindle::media::kNoticeDialog, notice.text, notice.text.ForeColor()},
+                          {"score board name 0", zindle::media::kScoreBoard, board.names[0], board.names[0].ForeColor()},
+                          {"score board name 1 red", zindle::media::kScoreBoard, board.names[1], 0xFF0000},
+                          {"score board name 1 green", zindle::media::kScoreBoard, board.names[1], 0x00FF00},
+                          {"score board name 2 yellow", zindle::media::kScoreBoard, board.names[2], 0xFFFF00},
+                          {"hall of fame name 0", zindle::media::kHallOfFame, hall.names[0], hall.names[0].ForeColor()},
+                          {"hall of fame name 2", zindle::media::kHallOfFame, hall.names[2], hall.names[2].ForeColor()}};
+    for (const Case& c : cases) {
+        const QImage back = Decode(Gif(c.picture));
+        ASSERT_FALSE(back.isNull()) << c.what;
+        QPoint where;
+        const double worst = WorstContrast(back, c.label.Geom(), c.colour, where);
+        EXPECT_GE(worst, 4.5) << c.what << " at " << where.x() << "," << where.y();
+    }
 }
 
 }  // namespace

@@ -37,11 +37,60 @@ TEST_P(WindowSize, FollowsTheScreen) {
 }
 
 // Frame: 120 twips (8 px) at the sides, 300 twips (20 px) on top, 120 twips at the bottom.
-INSTANTIATE_TEST_SUITE_P(Screens, WindowSize,
-                         ::testing::Values(ScreenCase{1024, 768, 1.0, false, {0, 0, 1024, 768}, {0, 0, 1024, 768}},
-                                           ScreenCase{1280, 1024, 1.0, true, {0, 0, 1040, 796}, {8, 20, 1024, 768}},
-                                           ScreenCase{1280, 720, 0.78125, true, {0, 0, 1040, 720}, {8, 0, 1024, 720}},
-                                           ScreenCase{800, 600, 0.78125, false, {0, 0, 800, 600}, {0, 0, 800, 600}}));
+// The framed designed table where it fits, else the designed table alone, else the small
+// one; a window smaller than the screen stands in its middle.
+const ScreenCase kScreens[] = {ScreenCase{1024, 768, 1.0, false, {0, 0, 1024, 768}, {0, 0, 1024, 768}},
+                                           ScreenCase{1280, 1024, 1.0, true, {120, 114, 1040, 796}, {8, 20, 1024, 768}},
+                                           ScreenCase{800, 600, 0.78125, false, {0, 0, 800, 600}, {0, 0, 800, 600}},
+                                           // Laptops: 1920 x 1080 at 150 %, 1366 x 768.
+                                           ScreenCase{1280, 720, 0.78125, false, {240, 60, 800, 600}, {0, 0, 800, 600}},
+                                           ScreenCase{1366, 768, 1.0, false, {171, 0, 1024, 768}, {0, 0, 1024, 768}},
+                                           ScreenCase{1040, 795, 1.0, false, {8, 13, 1024, 768}, {0, 0, 1024, 768}},
+                                           ScreenCase{1920, 1080, 1.0, true, {440, 142, 1040, 796}, {8, 20, 1024, 768}},
+                                           ScreenCase{2560, 1440, 1.0, true, {760, 322, 1040, 796}, {8, 20, 1024, 768}}};
+INSTANTIATE_TEST_SUITE_P(Screens, WindowSize, ::testing::ValuesIn(kScreens));
+// Smaller than the small table: cut to the screen.
+INSTANTIATE_TEST_SUITE_P(Tiny, WindowSize,
+                         ::testing::Values(ScreenCase{640, 480, 0.78125, false, {0, 0, 640, 480}, {0, 0, 640, 480}}));
+
+// The desktop's panels take part of the screen: the table fits what is left.
+TEST_F(ClientFixture, TheTableFitsTheAreaTheDesktopLeaves) {
+    fake.screen.size = {1024, 768};
+    fake.screen.available = {0, 28, 1024, 740};
+    Start();
+    const auto& w = c().mainForm.Win().Geom();
+    EXPECT_EQ(c().mainForm.scaleX, 0.78125);
+    EXPECT_EQ(c().mainForm.scaleY, 0.78125);
+    EXPECT_EQ((std::array{w.left, w.top, w.width, w.height}), (std::array{112.0, 98.0, 800.0, 600.0}));
+}
+
+// Every shown control of the table lies inside the window, at every screen, and the
+// bottom bar ends on the table's bottom edge.
+class ShownControls : public WindowSize {};
+
+TEST_P(ShownControls, LieInsideTheWindow) {
+    const auto& p = GetParam();
+    fake.screen.size = {p.width, p.height};
+    Start();
+    auto& win = c().mainForm.Win();
+    const auto& w = win.Geom();
+    EXPECT_GE(w.left, 0);
+    EXPECT_GE(w.top, 0);
+    EXPECT_LE(w.left + w.width, p.width);
+    EXPECT_LE(w.top + w.height, p.height);
+    for (const platform::Control* ctl : win.Stacking()) {
+        const auto& g = ctl->Geom();
+        if (!ctl->Visible() || g.width <= 0 || g.height <= 0) continue;
+        const auto at = ctl->AbsoluteGeometry();
+        EXPECT_GE(at.left, 0) << ctl->Name();
+        EXPECT_GE(at.top, 0) << ctl->Name();
+        EXPECT_LE(at.left + g.width, w.width + 1e-9) << ctl->Name();
+        EXPECT_LE(at.top + g.height, w.height + 1e-9) << ctl->Name();
+    }
+    const auto& bar = win.At("imgDilan").Geom();
+    EXPECT_NEAR(bar.top + bar.height, p.table.height, 1e-9);
+}
+INSTANTIATE_TEST_SUITE_P(Screens, ShownControls, ::testing::ValuesIn(kScreens));
 
 struct Place {
     const char* base;
@@ -81,8 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
         Place{"Tou", 2, {693, 15, 70, 62}, {693 * k, 15 * k, 70 * k, 62 * k}},
         Place{"AnNiu", 4, {648 + 210, 699, 60, 30}, {(648 + 210) * k, 699 * k, 60 * k, 30 * k}},
         Place{"AnNiu", 8, {648 + 210, 731, 60, 30}, {(648 + 210) * k, 699 * k + 32 * k, 60 * k, 30 * k}},
-        Place{"Nid", 2, {852, 17, 160, 20}, {852 * k, 17 * k, 160, 20}},
-        Place{"imgLocation", -1, {632, 654, 394, 39}, {632 * k, 654 * k, 394 * k, 39 * k}},
+        // Labels and plates that the designed places let run past the window end at its edge.
+        Place{"Nid", 2, {852, 17, 160, 20}, {852 * k, 17 * k, 800 - 852 * k, 20}},
+        Place{"imgLocation", -1, {632, 654, 1024 - 632, 39}, {632 * k, 654 * k, 800 - 632 * k, 39 * k}},
         // Tile grid: the second column of the bamboo grid's first row.
         Place{"MJ_Oper", 4, {370 + 61, 400 + 87, 51, 79}, {370 * k + (10 * k + 51 * k), 400 * k + (8 * k + 79 * k), 51 * k, 79 * k}},
         Place{"MJ_Oper", 26, {160 + 122, 400 + 174, 51, 79}, {160 * k + 2 * (61 * k), 400 * k + 2 * (87 * k), 51 * k, 79 * k}},
@@ -126,6 +176,7 @@ TEST_F(ClientFixture, SmallScreenUsesSmallButtonPicturesAndFonts) {
     EXPECT_EQ(f.Win().At("AnNiu", 0).Picture(), 101);
     EXPECT_EQ(f.Win().At("Sysmsg", 0).FontSize(), 8);
     EXPECT_EQ(f.Win().At("Level", 0).FontSize(), 8);
+    for (int seat = 0; seat < 3; ++seat) EXPECT_EQ(f.Win().At("Nid", seat).FontSize(), 8) << "as its coins and level";
     EXPECT_EQ(f.Win().At("imgDilan").Geom().width, 800);
     // Full-scale pictures shrink with their controls instead of being cut.
     for (const char* name : {"MJ_Oper", "MJ_Cai", "MJ_Image", "Operation"}) EXPECT_TRUE(f.Win().At(name, 3).Stretch()) << name;

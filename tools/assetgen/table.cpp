@@ -317,7 +317,8 @@ QImage LocationPlate(double ratio) {
     for (int i = 0; i < 2; ++i) {
         const QRectF r(8, 5 + 16 * i, 57, 13);
         Panel(p, r, 4, QColor(60, 160, 110), QColor(20, 90, 60), QColor(10, 40, 20), 1.0);
-        OutlinedText(p, r, Qt::AlignCenter, words[i], CjkFont(10, true), Qt::white, QColor(0, 40, 20), 0.8);
+        // Letters as high as the button allows: on the small table it is 10 pixels high.
+        OutlinedText(p, r, Qt::AlignCenter, words[i], CjkFont(12.5, true), Qt::white, QColor(0, 40, 20), 0.6);
     }
     Recess(p, QRectF(126, 8, 262, 24), 5, QColor(24, 8, 2));
     return image;

@@ -223,10 +223,14 @@ QImage NoticeDialog(double ratio) {
 
 // Column backing behind a list, so the list's edges sit in a frame.
 void Well(QPainter& p, const QRectF& r) {
-    p.setPen(QPen(kGoldDark, 1.0));
+    // A light rim: the names written across it in dark ink still read on it.
+    p.setPen(QPen(QColor(190, 146, 78), 1.0));
     p.setBrush(QColor(214, 170, 110));
     p.drawRoundedRect(r.adjusted(-3, -3, 3, 3), 4, 4);
 }
+
+// Left edges of the name labels on the score board (ID(0..2)).
+constexpr double kNamePlateLeft[3] = {64, 216, 364};
 
 QImage ScoreBoard(double ratio) {
     QImage image = Canvas(ratio, 464, 430, QColor(0, 0, 0));
@@ -236,6 +240,10 @@ QImage ScoreBoard(double ratio) {
     for (int s = 0; s < 3; ++s) {
         const double x = columns[s];
         Well(p, QRectF(x, 46, 145, 50));                // portrait and name
+        // The name's dark plate, where the bright name colours of the hand read.
+        p.setPen(QPen(kGoldDark, 1.0));
+        p.setBrush(QColor(30, 14, 6));
+        p.drawRoundedRect(QRectF(kNamePlateLeft[s] - 3, 69, 92, 28), 4, 4);
         Well(p, QRectF(x, 104, 145, 206));              // the hand's lines
         InkText(p, QRectF(x, 311, 145, 18), QStringLiteral("最终得分"), 12);
         Well(p, QRectF(x, 331, 145, 86));               // the final score
@@ -275,16 +283,28 @@ QImage PlayerCard(double ratio) {
     return image;
 }
 
-QImage ListWindow(double ratio, int w, int h, const QColor& frameTop, const QColor& frameBottom) {
-    // The list fills nearly all of it; the picture is the frame round the list.
+// The chat's tool windows: a title strip with the window's name and, at its right end, the
+// close mark (the strip closes the window), the list's well below it.
+QImage ListWindow(double ratio, int w, int h, const QColor& frameTop, const QColor& frameBottom, const QString& title) {
     QImage image = Canvas(ratio, w, h, QColor(0, 0, 0));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.scale(w / 330.0, h / 170.0);
     Panel(p, QRectF(0.5, 0.5, 329, 169), 8, frameTop, frameBottom, QColor(20, 10, 4), 1.5);
+    p.setPen(kGold);
+    p.setFont(CjkFont(12, true));
+    p.drawText(QRectF(12, 1, 200, 17), Qt::AlignLeft | Qt::AlignVCenter, title);
+    // The close mark: a gold-rimmed red disc with a white cross, inside the strip.
+    const QRectF mark(288, 2, 14, 14);
+    p.setPen(QPen(kGold, 1.2));
+    p.setBrush(QColor(178, 44, 30));
+    p.drawEllipse(mark);
+    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(mark.center() + QPointF(-3.2, -3.2), mark.center() + QPointF(3.2, 3.2));
+    p.drawLine(mark.center() + QPointF(-3.2, 3.2), mark.center() + QPointF(3.2, -3.2));
     p.setPen(QPen(kGold, 1.2));
     p.setBrush(QColor(22, 133, 169));
-    p.drawRoundedRect(QRectF(6, 6, 318, 158), 4, 4);
+    p.drawRoundedRect(QRectF(6, 18, 318, 148), 4, 4);
     return image;
 }
 
@@ -376,10 +396,12 @@ void AddWindows(Catalog& catalog) {
     catalog.Add(kPlayerCard, "player card", PlayerCard(ratio));
     const QColor chatTop(110, 48, 26), chatBottom(60, 22, 10);
     const QColor phraseTop(60, 70, 130), phraseBottom(26, 30, 70);
-    catalog.Add(kChatWindow, "chat window", ListWindow(ratio, 330, 170, chatTop, chatBottom));
-    catalog.Add(kChatWindowSmall, "chat window small", ListWindow(ratio, 258, 133, chatTop, chatBottom));
-    catalog.Add(kPhraseWindow, "phrase window", ListWindow(ratio, 330, 170, phraseTop, phraseBottom));
-    catalog.Add(kPhraseWindowSmall, "phrase window small", ListWindow(ratio, 258, 133, phraseTop, phraseBottom));
+    const QString chat = QStringLiteral("聊天记录");
+    const QString phrases = QStringLiteral("快捷短语");
+    catalog.Add(kChatWindow, "chat window", ListWindow(ratio, 330, 170, chatTop, chatBottom, chat));
+    catalog.Add(kChatWindowSmall, "chat window small", ListWindow(ratio, 258, 133, chatTop, chatBottom, chat));
+    catalog.Add(kPhraseWindow, "phrase window", ListWindow(ratio, 330, 170, phraseTop, phraseBottom, phrases));
+    catalog.Add(kPhraseWindowSmall, "phrase window small", ListWindow(ratio, 258, 133, phraseTop, phraseBottom, phrases));
     catalog.Add(kSoundSettings, "sound settings", SoundSettings(ratio));
     catalog.Add(kSpeechBubbleSeat0, "speech bubble seat 0",
                 Bubble(ratio, 174, 92, QRectF(3, 3, 168, 64), QPolygonF({QPointF(26, 60), QPointF(14, 89), QPointF(54, 60)})));

@@ -16,6 +16,7 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QWindow>
 
@@ -57,6 +58,81 @@ QFont FontOf(double pointSize, bool bold) {
     if (pointSize > 0) font.setPointSizeF(pointSize);
     return font;
 }
+
+// The skin of the lists' scroll bars and of the hints: the table's deep teal and gold,
+// not the desktop's stock grey and yellow.
+constexpr const char* kListStyle =
+    "QListWidget::item { padding: 0px; margin: 0px; border: 0px; }"
+    "QScrollBar:vertical { width: 10px; margin: 0px; background: #0B4F66; border: 0px; }"
+    "QScrollBar::handle:vertical { background: #D9B25F; border: 1px solid #8A6424; border-radius: 4px;"
+    " min-height: 16px; margin: 1px; }"
+    "QScrollBar::handle:vertical:hover { background: #F0CF80; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; border: 0px; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
+
+void SkinToolTips() {
+    QPalette palette = QToolTip::palette();
+    palette.setColor(QPalette::ToolTipBase, QColor(0xF7, 0xE9, 0xC4));
+    palette.setColor(QPalette::ToolTipText, QColor(0x3B, 0x2A, 0x12));
+    palette.setColor(QPalette::Window, QColor(0xF7, 0xE9, 0xC4));
+    palette.setColor(QPalette::WindowText, QColor(0x3B, 0x2A, 0x12));
+    QToolTip::setPalette(palette);
+}
+
+// Lines of `text` wrapped at `width`, and the characters on the last of them.
+struct Wrapped {
+    int lines = 0;
+    int lastChars = 0;
+};
+Wrapped WrapAt(const QFont& font, const QString& text, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    Wrapped w;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++w.lines;
+        w.lastChars = line.textLength();
+    }
+    layout.endLayout();
+    return w;
+}
+
+// The width to wrap a caption at: its own, unless that leaves one character alone on the
+// last line; then a little narrower, as long as that takes no more lines, so the last
+// line holds two or more.
+int EvenWrapWidth(const QFont& font, const QString& text, int width) {
+    if (text.contains(QLatin1Char('\n')) || width <= 0) return width;
+    const Wrapped plain = WrapAt(font, text, width);
+    if (plain.lines < 2 || plain.lastChars > 1) return width;
+    const int step = std::max(1, QFontMetrics(font).horizontalAdvance(QChar(0x4E2D)) / 2);
+    for (int w = width - step; w > width / 2; w -= step) {
+        const Wrapped narrower = WrapAt(font, text, w);
+        if (narrower.lines > plain.lines) break;
+        if (narrower.lastChars > 1) return w;
+    }
+    return width;
+}
+
+// A list box that shows whole rows only: the part of its height that holds no whole
+// row is left below the rows instead of showing a row cut through its glyphs.
+class RowList final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    void FitWholeRows(bool manyRows) {
+        const int row = count() > 0 ? sizeHintForRow(0) : fontMetrics().height();
+        const int spare = manyRows && row > 0 ? height() % row : 0;
+        if (spare != spareRows_) {
+            spareRows_ = spare;
+            setViewportMargins(0, 0, 0, spare);
+        }
+    }
+
+private:
+    int spareRows_ = 0;
+};
 
 // A control placed on another is shown, enabled and clipped through that container, as
 // it was a child window of it. Containers nest a level or two; the bound only stops a loop.
@@ -196,6 +272,7 @@ QtWindowView::QtWindowView(Window& model, const Resources& resources, QWidget* p
     setFocusPolicy(Qt::StrongFocus);
     // A control's hint shows under the mouse whether or not the window has the keyboard.
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    SkinToolTips();
     // The view syncs once after a burst of model changes, and not at all while nothing
     // changes: an idle table costs no wakeups here.
     syncTimer_.setSingleShot(true);
@@ -391,14 +468,14 @@ QtWindowView::Child& QtWindowView::AddChild(Control& control) {
     Child child;
     child.control = &control;
     if (control.Kind() == ControlKind::ListBox) {
-        auto* list = new QListWidget(this);
+        auto* list = new RowList(this);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setFocusPolicy(Qt::NoFocus);
         // Long lines are cut, as in a status strip; no scroll bar eats a one-line list.
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setFrameShape(QFrame::NoFrame);
-        list->setStyleSheet("QListWidget::item { padding: 0px; margin: 0px; border: 0px; }");
+        list->setStyleSheet(QLatin1String(kListStyle));
         // With per-item scrolling the scroll bar's value is the top line.
         connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, &control](int value) {
             if (syncing_) return;
@@ -497,6 +574,7 @@ void QtWindowView::SyncList(Child& child) {
     const bool wasValid = s.valid;
     const Geometry oldGeom = s.geom;
     const bool oldVisible = s.visible;
+    const double oldFont = s.fontSize;
     SyncCommon(child);
 
     bool linesChanged = false;
@@ -513,11 +591,11 @@ void QtWindowView::SyncList(Child& child) {
         list->addItems(added);
         s.lines = lines;
     }
-    const bool layoutChanged = !wasValid || !SameGeometry(oldGeom, s.geom) || oldVisible != s.visible;
-    if (layoutChanged) {
-        const bool roomForBar = s.geom.height >= 2.5 * list->fontMetrics().height();
-        list->setVerticalScrollBarPolicy(roomForBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    }
+    const bool layoutChanged = !wasValid || !SameGeometry(oldGeom, s.geom) || oldVisible != s.visible ||
+                               oldFont != s.fontSize;
+    const bool roomForBar = s.geom.height >= 2.5 * list->fontMetrics().height();
+    if (layoutChanged) list->setVerticalScrollBarPolicy(roomForBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (layoutChanged || linesChanged) static_cast<RowList*>(list)->FitWholeRows(roomForBar);
     if (linesChanged || layoutChanged || s.topIndex != c.TopIndex()) {
         if (list->count() > 0) {
             list->doItemsLayout();
@@ -639,17 +717,22 @@ void QtWindowView::PaintContent(QPainter& painter, const Control& control, const
                 }
                 return;
             }
-            const QPixmap& pixmap = PictureFor(control.Picture());
+            const QPixmap& pixmap = PictureFor(control.Picture(), painter.device()->devicePixelRatioF());
             if (pixmap.isNull()) return;
+            // A fine picture has more pixels than the layout: Qt draws it at its layout
+            // size, and scales it smoothly where the screen's ratio is not its own.
+            const double fine = pixmap.devicePixelRatio();
+            if (fine > 1) painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
             const Geometry& source = control.PictureSource();
             if (source.width > 0 && source.height > 0) {
-                // One piece of a larger picture (the frame's skin), stretched or as it is.
-                const QRectF from(source.left, source.top, source.width, source.height);
+                // One piece of a larger picture (the frame's skin), stretched or as it is;
+                // the piece is named in layout pixels, the picture's own are finer.
+                const QRectF from(source.left * fine, source.top * fine, source.width * fine, source.height * fine);
                 if (control.Stretch() && !rect.isEmpty()) {
                     painter.drawPixmap(QRectF(rect), pixmap, from);
                 } else {
                     if (!rect.isEmpty()) painter.setClipRect(rect, Qt::IntersectClip);
-                    painter.drawPixmap(QRectF(QPointF(rect.topLeft()), from.size()), pixmap, from);
+                    painter.drawPixmap(QRectF(QPointF(rect.topLeft()), from.size() / fine), pixmap, from);
                 }
                 return;
             }
@@ -671,7 +754,9 @@ void QtWindowView::PaintContent(QPainter& painter, const Control& control, const
             painter.setFont(FontOf(control.FontSize(), control.FontBold()));
             painter.setPen(ColorOf(control.ForeColor()));
             painter.setClipRect(rect, Qt::IntersectClip);
-            painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
+            QRect textRect = rect;
+            textRect.setWidth(EvenWrapWidth(painter.font(), caption, rect.width()));
+            painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
             return;
         }
         case ControlKind::ListBox:
@@ -681,19 +766,34 @@ void QtWindowView::PaintContent(QPainter& painter, const Control& control, const
     }
 }
 
-const QPixmap& QtWindowView::PictureFor(int id) {
+namespace {
+
+QPixmap PixmapOf(const std::optional<std::vector<std::uint8_t>>& bytes) {
+    if (!bytes) return {};
+    const auto still = media::DecodeStill(*bytes);
+    if (!still) return {};
+    const QImage image(reinterpret_cast<const uchar*>(still->pixels.data()), still->width, still->height,
+                       still->width * 4, QImage::Format_ARGB32_Premultiplied);
+    return QPixmap::fromImage(image.copy());
+}
+
+}  // namespace
+
+const QPixmap& QtWindowView::PictureFor(int id, double ratio) {
+    // Above one screen pixel per layout pixel the fine set, where it has the picture.
+    if (ratio > 1) {
+        auto it = finePictures_.find(id);
+        if (it == finePictures_.end()) {
+            QPixmap pixmap = PixmapOf(resources_.LoadFine("GIF", id));
+            pixmap.setDevicePixelRatio(kFineRatio);
+            it = finePictures_.emplace(id, std::move(pixmap)).first;
+        }
+        if (!it->second.isNull()) return it->second;
+    }
     auto it = pictures_.find(id);
     if (it != pictures_.end()) return it->second;
     // A missing or unreadable picture is remembered as empty, not looked up on every paint.
-    QPixmap pixmap;
-    if (const auto bytes = resources_.Load("GIF", id)) {
-        if (const auto still = media::DecodeStill(*bytes)) {
-            const QImage image(reinterpret_cast<const uchar*>(still->pixels.data()), still->width, still->height,
-                               still->width * 4, QImage::Format_ARGB32_Premultiplied);
-            pixmap = QPixmap::fromImage(image.copy());
-        }
-    }
-    return pictures_.emplace(id, std::move(pixmap)).first->second;
+    return pictures_.emplace(id, PixmapOf(resources_.Load("GIF", id))).first->second;
 }
 
 // ---- input -> model events ---------------------------------------------------------

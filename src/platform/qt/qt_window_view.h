@@ -134,7 +134,8 @@ private:
     void PaintControl(QPainter& painter, const Control& control);
     void PaintLive(QPainter& painter, int id, const QRect& rect);
     void PaintContent(QPainter& painter, const Control& control, const QRect& rect);
-    const QPixmap& PictureFor(int id);
+    // Picture `id` for a device of `ratio` screen pixels per layout pixel.
+    const QPixmap& PictureFor(int id, double ratio);
 
     // Whether the control shows at `pos` (inside itself and its containers, all visible).
     static bool Reaches(const Control& control, const QPointF& pos);
@@ -188,6 +189,9 @@ private:
     bool firstFramePainted_ = false;
     std::vector<QWidget*> childOrder_;
     std::unordered_map<int, QPixmap> pictures_;
+    // The same pictures with twice the pixels each way (empty where the set has none).
+    static constexpr double kFineRatio = 2.0;
+    std::unordered_map<int, QPixmap> finePictures_;
 
     // The control that took the last press keeps the mouse until every button is up.
     Control* pressed_ = nullptr;
