@@ -108,9 +108,10 @@ bool IsTile(std::uint8_t code) {
 }
 
 // Whether the packet carries a seat bit, tile code or count out of range in a field its
-// handler needs; such a packet must be ignored. (A deal's draw shows an unknown tile as
-// the unknown-tile picture, and a hand over shows the first nine of more winning tiles:
-// neither is a reason to ignore the packet.)
+// handler needs; such a packet must be ignored. (A deal's draw and a hand over show an
+// unknown tile as the unknown-tile picture, a hand over shows the first nine of more
+// winning tiles, and a packet that only opens a turn names no caller: none of these is a
+// reason to ignore the packet.)
 bool OutOfRange(const Client& c, const protocol::Packet& p) {
     switch (protocol::CommandOf(p)) {
         case cmd::HandStart: {
@@ -122,7 +123,9 @@ bool OutOfRange(const Client& c, const protocol::Packet& p) {
         }
         case cmd::CallResult: {
             namespace cr = protocol::call_result;
-            if (!OneHot(p[cr::kCaller]) || !OneHot(p[cr::kNextSeat])) return true;
+            const std::uint8_t kind = p[cr::kKind];
+            const bool call = kind == protocol::kCallTile || kind == protocol::kCallWin || kind == protocol::kCallPass;
+            if ((call && !OneHot(p[cr::kCaller])) || !OneHot(p[cr::kNextSeat])) return true;
             const int count = p[cr::kCount];
             if (p[cr::kKind] == protocol::kCallTile) {
                 if (!IsTile(p[cr::kTiles])) return true;
@@ -139,16 +142,8 @@ bool OutOfRange(const Client& c, const protocol::Packet& p) {
         }
         case cmd::HandOver: {
             namespace ho = protocol::hand_over;
-            for (std::size_t i = 0; i < ho::kHandTiles; ++i) {
-                if (!IsTile(p[ho::kHiddenHand + ho::kHiddenHandStride * i])) return true;
-            }
             for (std::size_t i = 0; i < 3; ++i) {
                 if (!OneHot(p[ho::kRowSeat + i])) return true;
-            }
-            // More winning tiles than the table has places for: the first nine are shown.
-            const std::size_t count = std::min<std::size_t>(p[ho::kWinningCount], ho::kMaxWinningTiles);
-            for (std::size_t i = 0; i < count; ++i) {
-                if (!IsTile(p[ho::kWinningTiles + ho::kWinningStride * i])) return true;
             }
             return false;
         }
