@@ -254,7 +254,8 @@ void GifPlayer::Publish(bool pixelsChanged) {
                 }
             }
         }
-        // Drawn at the layout size, whatever the density of the pixels.
+        // Drawn at the layout size, whatever the density of the pixels; finer pixels
+        // are averaged onto the screen (one to one where its ratio is the density).
         lp->drawWidth = LayoutWidth() * scaleX_;
         lp->drawHeight = LayoutHeight() * scaleY_;
         lp->smooth = scaleX_ != 1.0 || scaleY_ != 1.0 || density_ != 1;
