@@ -63,19 +63,32 @@ void GifPlayer::Release(bool clearPicture) {
     loopCount_ = 0;
     compositor_.reset();
     image_.reset();
+    density_ = 1;
     ++generation_;
     if (clearPicture) Publish(true);
 }
 
-bool GifPlayer::Load(std::span<const std::uint8_t> bytes, bool sizeControl) {
+bool GifPlayer::Load(std::span<const std::uint8_t> bytes, bool sizeControl, int density) {
     ++remoteSerial_;  // a pending download no longer applies
     Release(true);
+    if (density < 1) {
+        lastError_ = "density " + std::to_string(density) + " is below 1";
+        return false;
+    }
     gif::DecodeResult r = gif::Decode(bytes);
     if (!r.Ok()) {
         lastError_ = r.error;
         return false;
     }
+    // Half a layout pixel cannot be laid out: such a picture is not the fine art it
+    // claims to be.
+    if (r.image.canvasWidth % density != 0 || r.image.canvasHeight % density != 0) {
+        lastError_ = "a canvas of " + std::to_string(r.image.canvasWidth) + " x " + std::to_string(r.image.canvasHeight) +
+                     " is no whole number of layout pixels at density " + std::to_string(density);
+        return false;
+    }
     lastError_.clear();
+    density_ = density;
     image_ = std::make_unique<gif::Image>(std::move(r.image));
     compositor_ = std::make_unique<gif::Compositor>(*image_);
     if (image_->loops >= 0) loops_ = image_->loops;
@@ -99,7 +112,9 @@ bool GifPlayer::Load(std::span<const std::uint8_t> bytes, bool sizeControl) {
     return true;
 }
 
-bool GifPlayer::LoadAnimatedGIF_Array(std::span<const std::uint8_t> bytes) { return Load(bytes, true); }
+bool GifPlayer::LoadAnimatedGIF_Array(std::span<const std::uint8_t> bytes, int density) {
+    return Load(bytes, true, density);
+}
 
 bool GifPlayer::LoadAnimatedGIF_File(const std::string& path) {
     std::error_code ec;
@@ -123,17 +138,17 @@ bool GifPlayer::LoadAnimatedGIF_File(const std::string& path) {
         lastError_ = "cannot read " + path;
         return false;
     }
-    return Load(bytes, true);
+    return Load(bytes, true, 1);
 }
 
-bool GifPlayer::SetAnimatedGIF(std::span<const std::uint8_t> bytes) {
+bool GifPlayer::SetAnimatedGIF(std::span<const std::uint8_t> bytes, int density) {
     if (bytes.empty()) {
         ++remoteSerial_;
         Release(true);
         lastError_.clear();
         return true;
     }
-    return Load(bytes, false);
+    return Load(bytes, false, density);
 }
 
 void GifPlayer::LoadAnimatedGIF_Remote(const std::string& url) {
@@ -160,7 +175,7 @@ void GifPlayer::LoadAnimatedGIF_Remote(const std::string& url) {
         if (alive.expired() || cancel || serial != remoteSerial_) return;
         // The header looked right but the file may still not load: say so rather than
         // leave the handler believing the animation is in.
-        if (!Load(*bytes, true) && onRemoteLoadFailure) onRemoteLoadFailure();
+        if (!Load(*bytes, true, 1) && onRemoteLoadFailure) onRemoteLoadFailure();
     });
     if (!started) fail();
 }
@@ -239,9 +254,11 @@ void GifPlayer::Publish(bool pixelsChanged) {
                 }
             }
         }
-        lp->drawWidth = w * scaleX_;
-        lp->drawHeight = h * scaleY_;
-        lp->smooth = scaleX_ != 1.0 || scaleY_ != 1.0;
+        // Drawn at the layout size, whatever the density of the pixels; finer pixels
+        // are averaged onto the screen (one to one where its ratio is the density).
+        lp->drawWidth = LayoutWidth() * scaleX_;
+        lp->drawHeight = LayoutHeight() * scaleY_;
+        lp->smooth = scaleX_ != 1.0 || scaleY_ != 1.0 || density_ != 1;
     }
     ++lp->revision;
     picture_.SetPicture(pictureId_);  // tells the window something changed
@@ -401,8 +418,8 @@ void GifPlayer::ComputeScales(double& sx, double& sy) const {
     sx = 1;
     sy = 1;
     if (!image_ || image_->canvasWidth <= 0 || image_->canvasHeight <= 0) return;
-    const double rx = picture_.Geom().width / image_->canvasWidth;
-    const double ry = picture_.Geom().height / image_->canvasHeight;
+    const double rx = picture_.Geom().width / LayoutWidth();
+    const double ry = picture_.Geom().height / LayoutHeight();
     switch (stretch_) {
         case 1:
             sx = sy = std::min(rx, ry);
@@ -422,8 +439,8 @@ void GifPlayer::ComputeScales(double& sx, double& sy) const {
 void GifPlayer::SizeToStretch() {
     ComputeScales(scaleX_, scaleY_);
     if (!image_) return;
-    const double w = image_->canvasWidth;
-    const double h = image_->canvasHeight;
+    const double w = LayoutWidth();
+    const double h = LayoutHeight();
     const platform::Geometry& g = picture_.Geom();
     double nw = g.width;
     double nh = g.height;
@@ -446,6 +463,9 @@ void GifPlayer::SizeToStretch() {
     }
     if (nw != g.width || nh != g.height) picture_.Resize(nw, nh);
 }
+
+double GifPlayer::LayoutWidth() const { return static_cast<double>(image_->canvasWidth) / density_; }
+double GifPlayer::LayoutHeight() const { return static_cast<double>(image_->canvasHeight) / density_; }
 
 void GifPlayer::Move(double left, double top) { picture_.Move(left, top); }
 

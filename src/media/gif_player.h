@@ -41,7 +41,14 @@ public:
     // True when the bytes hold a GIF that loads; otherwise the player is left empty.
     // After these two loads (and a completed remote load) a Stretch of 1, 3 or 4 sizes
     // the control to the picture.
-    bool LoadAnimatedGIF_Array(std::span<const std::uint8_t> bytes);
+    //
+    // `density` is how many of the GIF's pixels each way make one layout pixel: 1 for the
+    // designed art, platform::Resources::kFineDensity for its fine set. The picture's size
+    // in layout pixels is its canvas divided by it, and every size, scale and Stretch
+    // below is in layout pixels, so a fine GIF plays exactly as its designed one would;
+    // only the live picture holds more pixels. A canvas that does not divide by the
+    // density, or a density below 1, does not load.
+    bool LoadAnimatedGIF_Array(std::span<const std::uint8_t> bytes, int density = 1);
     bool LoadAnimatedGIF_File(const std::string& path);
     // Starts a download (nothing for an empty path). The result arrives as
     // onRemoteLoadComplete (then the bytes load unless the handler cancels) or
@@ -49,9 +56,10 @@ public:
     void LoadAnimatedGIF_Remote(const std::string& url);
     // The still picture of the frame shown: that frame alone, in its own size and
     // colours (mirrored as shown), as a single-frame GIF89a. Empty when nothing is shown.
+    // Its pixels are the loaded GIF's, so a fine GIF gives a fine frame.
     std::vector<std::uint8_t> AnimatedGIF() const;
     // Loads the bytes as the animation (empty bytes drop the animation); no sizing.
-    bool SetAnimatedGIF(std::span<const std::uint8_t> bytes);
+    bool SetAnimatedGIF(std::span<const std::uint8_t> bytes, int density = 1);
     // The reason the last load failed, one line; empty after a load that succeeded.
     const std::string& LastError() const { return lastError_; }
 
@@ -61,8 +69,11 @@ public:
     // ---- State ----
     int FrameCount() const { return image_ ? static_cast<int>(image_->frames.size()) : 0; }
     int CurrentFrame() const { return currentFrame_; }  // 1-based; 0 nothing shown
-    int ActualWidth() const { return image_ ? image_->canvasWidth : 0; }
-    int ActualHeight() const { return image_ ? image_->canvasHeight : 0; }
+    // The picture's size in layout pixels.
+    int ActualWidth() const { return image_ ? image_->canvasWidth / density_ : 0; }
+    int ActualHeight() const { return image_ ? image_->canvasHeight / density_ : 0; }
+    // The density of the GIF loaded (1 when none is).
+    int Density() const { return density_; }
     double DrawScaleX() const { return scaleX_; }
     double DrawScaleY() const { return scaleY_; }
 
@@ -125,7 +136,7 @@ protected:
     platform::Window& window_;
 
 private:
-    bool Load(std::span<const std::uint8_t> bytes, bool sizeControl);
+    bool Load(std::span<const std::uint8_t> bytes, bool sizeControl, int density);
     void Paint();
     void Publish(bool pixelsChanged);
     void StartPlaying();
@@ -135,6 +146,9 @@ private:
     void DelayElapsed();
     void ComputeScales(double& sx, double& sy) const;
     void SizeToStretch();
+    // The loaded picture's size in layout pixels (an image must be loaded).
+    double LayoutWidth() const;
+    double LayoutHeight() const;
     int FrameInterval() const;
 
     platform::Control& picture_;
@@ -146,6 +160,7 @@ private:
 
     std::unique_ptr<gif::Image> image_;
     std::unique_ptr<gif::Compositor> compositor_;
+    int density_ = 1;
     int currentFrame_ = 0;
     int action_ = 0;
     int loopCount_ = 0;

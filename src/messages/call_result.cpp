@@ -7,6 +7,7 @@
 #include "client/client.h"
 #include "game/prediction.h"
 #include "media/picture_ids.h"
+#include "media/program_animation.h"
 #include "media/sound_effects.h"
 #include "messages/wait_helpers.h"
 #include "protocol/builders.h"
@@ -124,10 +125,7 @@ int FacePic(int kind) { return media::TilePic(media::TileFaceSlot(kind)); }
 
 // Loads an animation from the program's pictures into a player and sizes it.
 void LoadAnimation(client::Client& c, media::GifPlayer& player, int id, double width, double height) {
-    const auto bytes = c.plat.resources.Load("GIF", id);
-    if (bytes) {
-        player.LoadAnimatedGIF_Array(*bytes);
-    } else {
+    if (!media::LoadProgramAnimation(player, c.plat.resources, c.plat.screen, id)) {
         player.SetAnimatedGIF({});  // a missing picture shows nothing rather than the last one
     }
     if (width > 0) player.Resize(width * c.mainForm.scaleX, height * c.mainForm.scaleY);

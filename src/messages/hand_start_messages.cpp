@@ -5,6 +5,7 @@
 #include "game/hand_reset.h"
 #include "game/start_hand.h"
 #include "media/picture_ids.h"
+#include "media/program_animation.h"
 #include "messages/login_messages.h"
 #include "messages/player_messages.h"
 #include "messages/wait_helpers.h"
@@ -42,7 +43,7 @@ void ShowTileFace(client::Client& c, int i, int slot) {
 bool Minimised(client::Client& c) { return c.mainForm.Win().State() == platform::WindowState::Minimised; }
 
 void LoadDealAnimation(client::Client& c) {
-    if (const auto bytes = c.plat.resources.Load("GIF", kDealAnimation)) c.result.LoadAnimatedGIF_Array(*bytes);
+    media::LoadProgramAnimation(c.result, c.plat.resources, c.plat.screen, kDealAnimation);
 }
 
 void NormalStatus(client::Client& c, const protocol::Packet& p) {

@@ -32,12 +32,14 @@ constexpr std::uint8_t kSeatBits[] = {kLocalSeat, kLeftSeat, kRightSeat};
 constexpr int kAnimations[] = {142, 143, 144, 145, 147, 156};
 int CanvasWidthOf(int id) { return id - 100; }
 
-std::vector<std::uint8_t> TwoFrames(int width) {
+// `density` 2 paints the picture with twice the pixels each way, as the fine set holds it.
+std::vector<std::uint8_t> TwoFrames(int width, int density = 1) {
     std::vector<media::gif::EncodeFrame> frames(2);
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        frames[i].width = width;
-        frames[i].height = 10;
-        frames[i].pixels.assign(static_cast<std::size_t>(width * 10), 0xFF000000u | (i == 0 ? 0xFF0000u : 0x00FF00u));
+        frames[i].width = width * density;
+        frames[i].height = 10 * density;
+        frames[i].pixels.assign(static_cast<std::size_t>(width * 10 * density * density),
+                                0xFF000000u | (i == 0 ? 0xFF0000u : 0x00FF00u));
         frames[i].delayMs = 1000;
     }
     return media::gif::EncodeGif({}, frames);
@@ -231,6 +233,64 @@ TEST_F(CallResults, AWinCallOfNineTilesFillsTheTray) {
     Dispatch(protocol::BuildCallResult(f));
     EXPECT_EQ(c().lastSoundId, 4);
     EXPECT_EQ(c().result.ActualWidth(), CanvasWidthOf(142));
+}
+
+// The call results and the turn marker play the fine animations where the screen shows
+// more than one pixel per layout pixel, laid out exactly as the designed ones; a screen
+// of one pixel per layout pixel never reads the fine set.
+TEST_F(CallResults, AnimationsComeFromTheSetForTheScreensPixelRatio) {
+    for (int id : kAnimations) fake.resources.fineItems[{"GIF", id}] = TwoFrames(CanvasWidthOf(id), 2);
+    // What the layout sees of a player, and the width of the pixels it publishes.
+    const auto seen = [&](media::GifPlayer& p) {
+        const platform::Geometry& g = p.Picture().Geom();
+        const media::LivePicture* live = c().livePictures.Find(p.LivePictureId());
+        return std::pair{std::to_string(g.left) + "," + std::to_string(g.top) + " " + std::to_string(g.width) + "x" +
+                             std::to_string(g.height) + " picture " + std::to_string(p.ActualWidth()) + " drawn " +
+                             std::to_string(live->drawWidth) + "x" + std::to_string(live->drawHeight) + " frame " +
+                             std::to_string(p.CurrentFrame()) + " action " + std::to_string(p.Action()),
+                         live->width};
+    };
+    const auto play = [&](double ratio) {
+        fake.screen.pixelRatio = ratio;
+        fake.resources.fineReads = 0;
+        std::vector<std::pair<std::string, int>> out;
+        auto tile = TileCall(kLeftSeat, 0x47, true);
+        tile.count = 1;
+        tile.firstPlace = 1;
+        Dispatch(protocol::BuildCallResult(tile));
+        out.push_back(seen(c().result));
+        protocol::CallResultFields pass;
+        pass.callerSeatBit = kLocalSeat;
+        pass.kind = protocol::kCallPass;
+        pass.nextSeatBit = kRightSeat;
+        c().data.myTurn = true;
+        Dispatch(protocol::BuildCallResult(pass));
+        out.push_back(seen(c().result));
+        out.push_back(seen(c().opPlayer));
+        return out;
+    };
+    const auto designed = play(1);
+    EXPECT_EQ(fake.resources.fineReads, 0);
+    ASSERT_EQ(designed.size(), 3u);
+    EXPECT_EQ(designed[0].second, CanvasWidthOf(143));  // the left seat's right call
+    EXPECT_EQ(designed[1].second, CanvasWidthOf(156));
+    EXPECT_EQ(designed[2].second, CanvasWidthOf(147));
+    for (const double ratio : {2.0, 1.5}) {
+        SCOPED_TRACE(ratio);
+        const auto fine = play(ratio);
+        EXPECT_GE(fake.resources.fineReads, 3);
+        for (std::size_t i = 0; i < designed.size(); ++i) {
+            EXPECT_EQ(fine[i].first, designed[i].first) << i;
+            EXPECT_EQ(fine[i].second, 2 * designed[i].second) << i << ": twice the pixels";
+        }
+    }
+    // A picture the fine set lacks, or one that does not load, is the designed one.
+    fake.resources.fineItems.erase({"GIF", 143});
+    fake.resources.fineItems[{"GIF", 156}] = {'G', 'I', 'F'};
+    const auto fallback = play(2);
+    EXPECT_EQ(fallback[0], designed[0]);
+    EXPECT_EQ(fallback[1], designed[1]);
+    EXPECT_EQ(fallback[2].second, 2 * designed[2].second);
 }
 
 struct PassCase {

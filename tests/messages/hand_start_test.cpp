@@ -28,16 +28,17 @@ Packet Deal(std::uint8_t tile0, std::uint8_t tile1, std::uint8_t tile2, std::uin
     return protocol::BuildHandStart({{{seats[0], tile0}, {seats[1], tile1}, {seats[2], tile2}}}, thread);
 }
 
-std::vector<std::uint8_t> DealGif() {
+// The deal animation; `density` 2 paints it with twice the pixels each way.
+std::vector<std::uint8_t> DealGif(int density = 1) {
     media::gif::EncodeOptions o;
-    o.canvasWidth = 173;
-    o.canvasHeight = 82;
+    o.canvasWidth = 173 * density;
+    o.canvasHeight = 82 * density;
     o.loops = 0;
     std::vector<media::gif::EncodeFrame> frames(2);
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        frames[i].width = 173;
-        frames[i].height = 82;
-        frames[i].pixels.assign(173 * 82, i == 0 ? 0xFFFF0000u : 0xFF00FF00u);
+        frames[i].width = o.canvasWidth;
+        frames[i].height = o.canvasHeight;
+        frames[i].pixels.assign(static_cast<std::size_t>(o.canvasWidth * o.canvasHeight), i == 0 ? 0xFFFF0000u : 0xFF00FF00u);
         frames[i].delayMs = 100;
     }
     return media::gif::EncodeGif(o, frames);
@@ -215,6 +216,34 @@ TEST_F(SmallTableDeal, DrawPlacesAndTheAnimationAreScaled) {
     EXPECT_NEAR(g.width, 173 * kSmall, 0.5);
     EXPECT_NEAR(g.height, 82 * kSmall, 0.5);
     EXPECT_DOUBLE_EQ(g.top, 90 * kSmall);
+}
+
+// On a screen of two pixels per layout pixel the deal plays the fine animation, laid out
+// as the designed one; at one pixel per layout pixel the fine set is not even read.
+TEST_F(SmallTableDeal, TheDealAnimationComesFromTheSetForTheScreensPixelRatio) {
+    fake.resources.items[{"GIF", messages::kDealAnimation}] = DealGif();
+    fake.resources.fineItems[{"GIF", messages::kDealAnimation}] = DealGif(2);
+    for (const double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        fake.screen.pixelRatio = ratio;
+        fake.resources.fineReads = 0;
+        // While the deal plays.
+        platform::Geometry g;
+        int actualWidth = 0;
+        media::LivePicture live;
+        At(1500, [&] {
+            g = c().result.Picture().Geom();
+            actualWidth = c().result.ActualWidth();
+            if (const auto* p = c().livePictures.Find(c().result.LivePictureId())) live = *p;
+        });
+        Deliver(Deal(0x21, 0x22, 0x23));
+        EXPECT_NEAR(g.width, 173 * kSmall, 0.5);
+        EXPECT_NEAR(g.height, 82 * kSmall, 0.5);
+        EXPECT_EQ(actualWidth, 173);
+        EXPECT_EQ(live.width, ratio > 1 ? 346 : 173);
+        EXPECT_NEAR(live.drawWidth, 173 * kSmall, 0.5);
+        EXPECT_EQ(fake.resources.fineReads, ratio > 1 ? 1 : 0);
+    }
 }
 
 TEST_F(HandStartTest, TheDrawPlacesAtFullSize) {

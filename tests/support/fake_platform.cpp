@@ -95,4 +95,11 @@ std::optional<std::vector<std::uint8_t>> FakeResources::Load(const std::string& 
     return it->second;
 }
 
+std::optional<std::vector<std::uint8_t>> FakeResources::LoadFine(const std::string& type, int id) const {
+    ++fineReads;
+    const auto it = fineItems.find({type, id});
+    if (it == fineItems.end()) return std::nullopt;
+    return it->second;
+}
+
 }  // namespace zindle::testing

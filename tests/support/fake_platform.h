@@ -219,7 +219,10 @@ public:
 class FakeResources final : public platform::Resources {
 public:
     std::optional<std::vector<std::uint8_t>> Load(const std::string& type, int id) const override;
+    std::optional<std::vector<std::uint8_t>> LoadFine(const std::string& type, int id) const override;
     std::map<std::pair<std::string, int>, std::vector<std::uint8_t>> items;
+    std::map<std::pair<std::string, int>, std::vector<std::uint8_t>> fineItems;  // the set of twice the pixels
+    mutable int fineReads = 0;  // LoadFine calls, found or not
 };
 
 // Every double, wired into one platform bundle.

@@ -8,9 +8,11 @@
 //    lies behind the control shows;
 //  - otherwise `pixels` (width * height, row by row, 0xAARRGGBB, alpha 0 or 255, a
 //    transparent pixel is 0, so the data is valid premultiplied too) at the control's
-//    top-left corner, scaled to drawWidth x drawHeight pixels (averaging when `smooth`,
-//    pixel for pixel otherwise) and clipped to the control's rectangle. Transparent
-//    pixels show what lies behind the control.
+//    top-left corner, scaled to drawWidth x drawHeight layout pixels (averaging when
+//    `smooth`, pixel for pixel otherwise) and clipped to the control's rectangle.
+//    Transparent pixels show what lies behind the control. The pixels may be finer than
+//    the layout (a fine GIF's, twice as many each way as drawn): on a screen with as
+//    many pixels per layout pixel they land one to one.
 
 #include <cstdint>
 #include <map>

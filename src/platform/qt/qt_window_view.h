@@ -190,7 +190,7 @@ private:
     std::vector<QWidget*> childOrder_;
     std::unordered_map<int, QPixmap> pictures_;
     // The same pictures with twice the pixels each way (empty where the set has none).
-    static constexpr double kFineRatio = 2.0;
+    static constexpr double kFineRatio = Resources::kFineDensity;
     std::unordered_map<int, QPixmap> finePictures_;
 
     // The control that took the last press keeps the mouse until every button is up.
