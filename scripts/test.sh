@@ -22,7 +22,12 @@ trap stop_services EXIT
 pg_line="$("$ZINDLE_ROOT/scripts/postgres.sh" start "$pgdir")"
 export "${pg_line?}"
 zindle_start_test_audio
-ctest --preset "$preset"
+# Tests run side by side, each with ports, runtime folder, display, database and sink of
+# its own (docs/testing.md). Most of their time is spent waiting on the clients, the
+# server's bots and turn clocks rather than on a processor, so four at a time per
+# processor keeps the processors busy; ZINDLE_TEST_JOBS sets another number.
+jobs="${ZINDLE_TEST_JOBS:-$((4 * $(nproc)))}"
+ctest --preset "$preset" --parallel "$jobs"
 # The Debian packages (made from the release build): built, linted, validated, and a game
 # played from them unpacked.
 if [[ "$preset" == release ]]; then

@@ -157,23 +157,28 @@ bool HaveXTools() {
 }
 
 XDisplay::XDisplay(int width, int height) {
-    // A display number nobody uses: no lock file and no socket of that number.
-    for (int attempt = 0; attempt < 50 && !ready_; ++attempt) {
-        const int n = 100 + QRandomGenerator::global()->bounded(800);
-        if (QFile::exists(QString("/tmp/.X%1-lock").arg(n)) || QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n))) {
-            continue;
-        }
-        name_ = ":" + std::to_string(n);
-        xvfb_.start("Xvfb", {QString::fromStdString(name_), "-screen", "0", QString("%1x%2x24").arg(width).arg(height),
-                             "-nolisten", "tcp"});
-        if (!xvfb_.waitForStarted(5000)) return;
-        ready_ = WaitFor([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); }, 5000) &&
-                 xvfb_.state() == QProcess::Running;
-        if (!ready_) {
-            xvfb_.kill();
-            xvfb_.waitForFinished(2000);
-        }
+    // Xvfb picks a display number nobody uses and takes it under its lock file, then
+    // writes the number on the descriptor given (its standard output): two tests starting
+    // displays at the same moment never pick the same one.
+    xvfb_.setReadChannel(QProcess::StandardOutput);
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(width).arg(height), "-nolisten",
+                         "tcp"});
+    if (!xvfb_.waitForStarted(5000)) return;
+    QByteArray said;
+    const bool named = WaitFor([&] {
+        said += xvfb_.readAllStandardOutput();
+        return said.contains('\n') || xvfb_.state() != QProcess::Running;
+    }, 20000);
+    bool isNumber = false;
+    const int n = said.trimmed().toInt(&isNumber);
+    ready_ = named && isNumber && xvfb_.state() == QProcess::Running &&
+             QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n));
+    if (!ready_) {
+        xvfb_.kill();
+        xvfb_.waitForFinished(2000);
+        return;
     }
+    name_ = ":" + std::to_string(n);
 }
 
 XDisplay::~XDisplay() {

@@ -1,5 +1,7 @@
-// What the real client plays, heard through the test run's own PulseAudio daemon: the
-// null sink's monitor is recorded (parec) while the client plays, and the recording is
+// What the real client plays, heard through the test run's own PulseAudio daemon: each
+// test loads a null sink of its own there and points its client at it (PULSE_SINK), so
+// the music of the clients other tests run at the same time never reaches the recording;
+// the sink's monitor is recorded (parec) while the client plays, and the recording is
 // held against the WAV files the client was given.
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -157,11 +161,42 @@ std::string AudioUnavailable() {
     return {};
 }
 
-// parec on the null sink's monitor, mono at the WAV files' rate, read as it comes.
+// A null sink of this test's own on the run's daemon, named after the run's sink and this
+// process, unloaded at the end.
+class OwnSink {
+public:
+    explicit OwnSink(int rate)
+        : name_(std::string(std::getenv("ZINDLE_TEST_SINK")) + "_" + std::to_string(::getpid())) {
+        QProcess load;
+        load.start("pactl", {"load-module", "module-null-sink", QString::fromStdString("sink_name=" + name_),
+                             "rate=" + QString::number(rate), "norewinds=1"});
+        if (!load.waitForFinished(5000) || load.exitCode() != 0) {
+            why_ = "pactl load-module module-null-sink failed: " + load.readAllStandardError().toStdString();
+            return;
+        }
+        module_ = load.readAllStandardOutput().trimmed().toStdString();
+    }
+    ~OwnSink() {
+        if (module_.empty()) return;
+        QProcess unload;
+        unload.start("pactl", {"unload-module", QString::fromStdString(module_)});
+        unload.waitForFinished(5000);
+    }
+    bool Ready() const { return !module_.empty(); }
+    const std::string& Why() const { return why_; }
+    const std::string& Name() const { return name_; }
+
+private:
+    std::string name_;
+    std::string module_;  // its index on the daemon
+    std::string why_;
+};
+
+// parec on a null sink's monitor, mono at the WAV files' rate, read as it comes.
 class Recorder {
 public:
-    explicit Recorder(int rate) : rate_(rate) {
-        const QString monitor = QString::fromLocal8Bit(std::getenv("ZINDLE_TEST_SINK")) + ".monitor";
+    Recorder(const std::string& sink, int rate) : rate_(rate) {
+        const QString monitor = QString::fromStdString(sink) + ".monitor";
         QObject::connect(&proc_, &QProcess::readyReadStandardOutput, [this] { bytes_ += proc_.readAllStandardOutput(); });
         proc_.start("parec", {"--raw", "--format=s16le", "--channels=1", "--rate=" + QString::number(rate),
                               "--latency-msec=20", "-d", monitor});
@@ -233,7 +268,9 @@ protected:
         fs::copy(common, fs::path(work.Path()) / "common", fs::copy_options::recursive, error);
         ASSERT_FALSE(error) << error.message();
         binary = CopyClientInto(work.Path() + "/program");
-        recorder = std::make_unique<Recorder>(music.rate);
+        sink = std::make_unique<OwnSink>(music.rate);
+        ASSERT_TRUE(sink->Ready()) << sink->Why();
+        recorder = std::make_unique<Recorder>(sink->Name(), music.rate);
         ASSERT_TRUE(recorder->Running()) << recorder->Errors();
     }
 
@@ -281,6 +318,7 @@ protected:
     Wav music;
     Wav tile;
     std::string binary;
+    std::unique_ptr<OwnSink> sink;
     std::unique_ptr<Recorder> recorder;
 };
 
@@ -294,6 +332,7 @@ TEST_F(SoundEndToEnd, TheMusicPlaysUntilATilePressAndAfterTheTileSoundAllIsSilen
     ClientOptions options;
     options.binary = binary;
     options.display = display.Name();
+    options.environment = {{"PULSE_SINK", sink->Name()}};
     ClientProcess client(Line(server.port), dump, options);
     SeatAlice(server);
     HearMusic(2.0);

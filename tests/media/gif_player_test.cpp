@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -405,7 +407,9 @@ TEST_F(GifPlayerTest, FailedLoadsLeaveThePlayerEmpty) {
     EXPECT_FALSE(player.LoadAnimatedGIF_File("/nonexistent/zindle.gif"));
     EXPECT_FALSE(player.LoadAnimatedGIF_File(std::filesystem::temp_directory_path().string()));
 
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zindle_gif_player_test.gif";
+    // Named after this process, so that runs side by side never write one file.
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zindle_gif_player_test-" + std::to_string(::getpid()) + ".gif");
     {
         const Bytes good = Animation({0, 0}, 0);
         std::ofstream out(path, std::ios::binary);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,16 @@ TEST(QtProgram, FolderIsTheExecutablesFolder) {
 
 TEST(QtProgram, DataFolderIsTheProgramsOwnWhenWritableElseTheUsersDataFolder) {
     QStandardPaths::setTestModeEnabled(true);
-    const std::filesystem::path own = std::filesystem::temp_directory_path() / "zindle-program-folder-test";
-    std::filesystem::create_directories(own);
+    // A folder of this test's own: runs side by side never remove each other's.
+    const QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::filesystem::path own = tmp.path().toStdString();
     EXPECT_EQ(QtProgram::DataFolderFor(own.string()), own.string());
 
     const std::string missing = (own / "not-there").string();
     const std::string user = QtProgram::DataFolderFor(missing);
     EXPECT_EQ(user, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
     EXPECT_TRUE(std::filesystem::is_directory(user));
-    std::filesystem::remove_all(own);
     QStandardPaths::setTestModeEnabled(false);
 }
 
@@ -43,15 +45,16 @@ TEST(QtProgram, DataFolderIsTheProgramsOwnWhenWritableElseTheUsersDataFolder) {
 // a results file written there would be lost by the next update and shared by every user.
 TEST(QtProgram, AnInstalledClientKeepsItsFilesInTheUsersDataFolderEvenWhereItCouldWriteItsOwn) {
     QStandardPaths::setTestModeEnabled(true);
-    const std::filesystem::path own = std::filesystem::temp_directory_path() / "zindle-installed-folder-test";
-    std::filesystem::create_directories(own);
+    // A folder of this test's own: runs side by side never remove each other's.
+    const QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::filesystem::path own = tmp.path().toStdString();
     std::ofstream(own / kInstalledMarker) << "";
 
     const std::string chosen = QtProgram::DataFolderFor(own.string());
     EXPECT_EQ(chosen, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
     EXPECT_NE(chosen, own.string());
     EXPECT_TRUE(std::filesystem::is_directory(chosen));
-    std::filesystem::remove_all(own);
     QStandardPaths::setTestModeEnabled(false);
 }
 
