@@ -25,8 +25,11 @@ zindle_start_test_audio
 # Tests run side by side, each with ports, runtime folder, display, database and sink of
 # its own (docs/testing.md). Most of their time is spent waiting on the clients, the
 # server's bots and turn clocks rather than on a processor, so four at a time per
-# processor keeps the processors busy; ZINDLE_TEST_JOBS sets another number.
+# processor keeps the processors busy, up to eight at once (the most the suite has been
+# run with: each web-engine or sanitized client holds a few hundred megabytes);
+# ZINDLE_TEST_JOBS sets another number.
 jobs="${ZINDLE_TEST_JOBS:-$((4 * $(nproc)))}"
+if [[ -z "${ZINDLE_TEST_JOBS:-}" && "$jobs" -gt 8 ]]; then jobs=8; fi
 ctest --preset "$preset" --parallel "$jobs"
 # The Debian packages (made from the release build): built, linted, validated, and a game
 # played from them unpacked.
