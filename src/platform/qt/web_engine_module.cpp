@@ -114,9 +114,15 @@ public:
     }
 
 protected:
+    // Only the view is watched, and its events come until its QWidget part is gone: a view
+    // that is no longer a whole QWebEngineView (its destructor under way) is never cast to
+    // one, and its last events are not the panel's.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == view_.data() && event->type() == QEvent::Hide) RestLater();
-        if (watched == view_.data() && event->type() == QEvent::Show) discardTimer_.stop();
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Hide && type != QEvent::Show) return false;
+        if (qobject_cast<QWebEngineView*>(watched) == nullptr) return false;
+        if (type == QEvent::Hide) RestLater();
+        if (type == QEvent::Show) discardTimer_.stop();
         return false;
     }
 
