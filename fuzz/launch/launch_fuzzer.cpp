@@ -146,12 +146,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(c.ended == !usable, "the program ends exactly when the line cannot be used");
     if (c.ended) return 0;
     Check(c.launch.credential.empty(), "the credential is not kept beside the login packet");
-    Check(c.loginPacket == *login, "the login packet is the one the line gives");
+    // A watcher's line gives a watcher's login: marked, with the number it watches.
+    protocol::Packet expected = *login;
+    if (read.params.spectatorMode) {
+        protocol::MarkWatcherLogin(expected, static_cast<std::int32_t>(read.params.watchedId));
+    }
+    Check(c.loginPacket == expected, "the login packet is the one the line gives");
     if (read.params.proxyType == 0) {
         fake.socket.Accept();
         for (int i = 0; i < 4; ++i) fake.scheduler.Advance(50);
         Check(!fake.socket.sent.empty() && std::equal(fake.socket.sent.front().begin(), fake.socket.sent.front().end(),
-                                                      login->begin(), login->end()),
+                                                      expected.begin(), expected.end()),
               "the login packet goes out once the connection stands");
     }
     Check(zindle::fuzz::IsJson(zindle::client::StateDumpJson(c)), "the state dump is JSON");
