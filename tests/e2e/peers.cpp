@@ -1,7 +1,9 @@
 #include "peers.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/qt/lobby_channel_path.h"
+#include "platform/qt/web_engine_module.h"
 
 namespace zindle::e2e {
 
@@ -217,6 +220,26 @@ bool XDisplay::Type(const std::string& text) const {
 
 bool XDisplay::Key(const std::string& keysym) const { return Run({"key", QString::fromStdString(keysym)}); }
 
+namespace {
+
+// Debian's QtWebEngine frees an object of its own through a pointer of another type in
+// WebContentsAdapter's destructor, so a sanitized client that loads the engine module aborts
+// with AddressSanitizer's new-delete-type-mismatch whenever a page goes away: the engine's
+// fault, not the client's. A client with the module beside it runs with that one check off;
+// every other check stays on, and a client without the module keeps that one as well.
+// (Builds without sanitizers read no ASAN_OPTIONS.)
+constexpr char kEngineMismatchOff[] = "new_delete_type_mismatch=0";
+
+void SetAsideEngineMismatch(const QString& binary, QProcessEnvironment& env) {
+    if (!QFileInfo::exists(QFileInfo(binary).dir().filePath(QString::fromLatin1(platform::qt::kWebPanelModuleFile)))) {
+        return;
+    }
+    const QString options = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", options.isEmpty() ? QString(kEngineMismatchOff) : options + ":" + kEngineMismatchOff);
+}
+
+}  // namespace
+
 std::string CopyClientInto(const std::string& folder) {
     const std::filesystem::path target = std::filesystem::path(folder) / "zindle";
     std::error_code error;
@@ -245,9 +268,10 @@ ClientProcess::ClientProcess(const std::string& line, const std::string& stateDu
     env.insert("ZINDLE_DIALOG_TIMEOUT_MS", "100");
     for (const auto& [name, value] : options.environment) env.insert(QString::fromStdString(name), QString::fromStdString(value));
     if (!stateDump.empty()) env.insert("ZINDLE_STATE_DUMP", QString::fromStdString(stateDump));
+    const QString binary = options.binary.empty() ? QString(ZINDLE_CLIENT_BINARY) : QString::fromStdString(options.binary);
+    SetAsideEngineMismatch(binary, env);
     proc_.setProcessEnvironment(env);
     QObject::connect(&proc_, &QProcess::readyReadStandardError, [this] { err_ += proc_.readAllStandardError(); });
-    const QString binary = options.binary.empty() ? QString(ZINDLE_CLIENT_BINARY) : QString::fromStdString(options.binary);
     proc_.start(binary, {QString::fromStdString(line)});
     proc_.waitForStarted(5000);
 }

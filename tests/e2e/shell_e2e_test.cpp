@@ -174,7 +174,7 @@ TEST_F(ShellEndToEnd, TheCloseButtonOfTheFramedWindowLeavesTheTableAndEndsTheCli
     ASSERT_TRUE(display.Click(leave->x, leave->y));
     ASSERT_TRUE(client.WaitExit(15000)) << Why(client);
     EXPECT_EQ(client.Proc().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(client.Proc().exitCode(), 0);
+    EXPECT_EQ(client.Proc().exitCode(), 0) << client.Stderr();
 
     EXPECT_TRUE(WaitFor([&] { return relay.clientClosed; }, 5000));
     EXPECT_EQ(relay.leaves, 1) << "exactly one leave packet reached the server";

@@ -120,11 +120,17 @@ public:
     }
 
 protected:
+    // Only the view is watched, and its events come until its QWidget part is gone: a view
+    // that is no longer a whole QWebEngineView (its destructor under way) is never cast to
+    // one, and its last events are not the panel's.
     bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Hide && type != QEvent::Show && type != QEvent::ChildAdded) return false;
+        if (qobject_cast<QWebEngineView*>(watched) == nullptr) return false;
         // The view opens the dialogs of some inputs itself (a colour input's chooser), modal
         // over the table: each is refused as soon as it is open. The dialog is still being
         // made when it is added, so it is looked at once its maker is done.
-        if (watched == view_.data() && event->type() == QEvent::ChildAdded) {
+        if (type == QEvent::ChildAdded) {
             QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
             QMetaObject::invokeMethod(
                 this,
@@ -133,8 +139,8 @@ protected:
                 },
                 Qt::QueuedConnection);
         }
-        if (watched == view_.data() && event->type() == QEvent::Hide) RestLater();
-        if (watched == view_.data() && event->type() == QEvent::Show) discardTimer_.stop();
+        if (type == QEvent::Hide) RestLater();
+        if (type == QEvent::Show) discardTimer_.stop();
         return false;
     }
 

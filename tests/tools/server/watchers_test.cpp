@@ -156,8 +156,11 @@ TEST(ServerWatchers, AfterAReseatingAWatcherIsToldWhoSitsWhere) {
         t.PassToTheEnd();
         // The clients' own countdowns declare them ready, which lets the table move them.
         h.Advance(static_cast<Ms>(config.turnSeconds) * 1000);
+        // Tables() is a copy: it is kept for the loop, which would otherwise read the seats
+        // of a vector already gone.
+        const auto tablesBefore = h.core->Tables();
         std::vector<std::string> before;
-        for (const auto& seat : h.core->Tables().front().seats) before.push_back(seat->name);
+        for (const auto& seat : tablesBefore.front().seats) before.push_back(seat->name);
         h.Clear(w);
         for (ConnId c : t.conn) h.Ready(c);
         ASSERT_TRUE(t.InHand());
