@@ -13,6 +13,7 @@
 #include "ui/hide_game.h"
 #include "ui/rules_page.h"
 #include "ui/start_button.h"
+#include "session/table_zoom.h"
 #include "ui/window_chrome.h"
 #include "windows/table_window.h"
 
@@ -53,6 +54,8 @@ void TableKey(client::Client& c, const platform::ControlEvent& e) {
     const auto& f = c.mainForm;
     const bool onTable = e.control.empty() || e.source == &f.tablePicture;
     if (onTable && c.chat.altC.KeyDown(e.key)) chat::ShowChatWindow(c);
+    // A zoom key types nothing into the chat box.
+    if (OnZoomKey(c, e)) return;
     if (e.key == ui::kHideGameKey) {
         ui::KeyOrigin where = ui::KeyOrigin::OtherControl;
         if (e.control.empty()) where = ui::KeyOrigin::TableWindow;

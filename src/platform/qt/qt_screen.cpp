@@ -3,6 +3,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cmath>
+
+#include "platform/qt/zoom_settings.h"
+#include "platform/zoom_steps.h"
+
 namespace zindle::platform::qt {
 
 namespace {
@@ -35,7 +40,22 @@ ScreenArea QtScreen::AvailableArea() const {
 
 double QtScreen::PixelRatio() const {
     const QScreen* screen = Primary();
-    return screen != nullptr && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+    const double ratio = screen != nullptr && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+    return ratio / zoom_;
 }
+
+void QtScreen::SetZoom(double running, const QString& settingsPath) {
+    zoom_ = running > 0 ? running : 1.0;
+    settingsPath_ = settingsPath;
+}
+
+std::vector<double> QtScreen::ZoomSteps() const {
+    const ScreenArea a = AvailableArea();
+    return ZoomStepsFor({0, 0, static_cast<int>(std::lround(a.width * zoom_)), static_cast<int>(std::lround(a.height * zoom_))});
+}
+
+double QtScreen::ChosenZoom() const { return settingsPath_.isEmpty() ? zoom_ : ReadZoom(settingsPath_); }
+
+bool QtScreen::ChooseZoom(double zoom) { return !settingsPath_.isEmpty() && WriteZoom(settingsPath_, zoom); }
 
 }  // namespace zindle::platform::qt
