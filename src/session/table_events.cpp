@@ -81,6 +81,10 @@ void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
         if (e.kind == EventKind::MouseMove) ui::HoverBarButton(c, e.index);
         return;
     }
+    if (e.kind == EventKind::Click && e.index == 0 && f.title.zoom.Contains(source)) {
+        ZoomButtonClick(c);
+        return;
+    }
     if (ui::OnChromeEvent(c, e)) return;
     if (f.operations.Contains(source)) {
         if (e.kind == EventKind::Click) game::OperationClick(c, e.index);

@@ -12,6 +12,12 @@ namespace {
 
 std::string Percent(double zoom) { return std::to_string(static_cast<int>(std::lround(zoom * 100))) + "%"; }
 
+void Choose(client::Client& c, double current, double chosen) {
+    auto& screen = c.plat.screen;
+    const bool kept = chosen == current || screen.ChooseZoom(chosen);
+    chat::PushStripLine(c, ZoomNotice(chosen, screen.Zoom(), kept));
+}
+
 }  // namespace
 
 std::string ZoomNotice(double chosen, double running, bool kept) {
@@ -27,12 +33,17 @@ bool OnZoomKey(client::Client& c, const platform::ControlEvent& e) {
     else if (e.key == kZoomOutKey || e.key == kZoomOutPadKey) direction = -1;
     else if (e.key != kZoomResetKey && e.key != kZoomResetPadKey) return false;
 
-    auto& screen = c.plat.screen;
+    const auto& screen = c.plat.screen;
     const double current = screen.ChosenZoom();
-    const double chosen = direction == 0 ? 1.0 : platform::NextZoom(screen.ZoomSteps(), current, direction);
-    const bool kept = chosen == current || screen.ChooseZoom(chosen);
-    chat::PushStripLine(c, ZoomNotice(chosen, screen.Zoom(), kept));
+    Choose(c, current, direction == 0 ? 1.0 : platform::NextZoom(screen.ZoomSteps(), current, direction));
     return true;
+}
+
+void ZoomButtonClick(client::Client& c) {
+    const auto& screen = c.plat.screen;
+    const double current = screen.ChosenZoom();
+    const double larger = platform::NextZoom(screen.ZoomSteps(), current, 1);
+    Choose(c, current, larger != current ? larger : 1.0);
 }
 
 }  // namespace zindle::session

@@ -115,8 +115,8 @@ TEST_P(Screens, TheWindowAndItsControlsLieOnTheScreen) {
     EXPECT_GT(shown, 30) << "the table's controls are in the dump";
 }
 
-// Ctrl and minus on the zoomed table: the next smaller step is kept in the settings file
-// for the next start; the window stays at the zoom it started with.
+// Ctrl and minus on the zoomed table, then the frame's zoom button: each choice is kept in
+// the settings file for the next start; the window stays at the zoom it started with.
 TEST(ScreenZoom, TheKeyboardChoosesTheZoomOfTheNextStart) {
     ASSERT_TRUE(HaveXTools()) << "Xvfb and xdotool are needed (scripts/test.sh installs them)";
     RuntimeDir runtime;
@@ -150,6 +150,14 @@ TEST(ScreenZoom, TheKeyboardChoosesTheZoomOfTheNextStart) {
     EXPECT_TRUE(WaitFor(chosen, 10000)) << client.Dump().substr(0, 400);
     EXPECT_EQ(Parse(client.Dump())["screen"].toObject()["zoom"].toDouble(), 1.5);
     EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("display/zoom").toString(), "1.25");
+
+    // The frame's zoom button: one step larger again.
+    const QJsonObject button = ControlOf(Parse(client.Dump()), "ImgZoom(0)");
+    ASSERT_TRUE(button["visible"].toBool());
+    ASSERT_TRUE(display.Click((w["left"].toDouble() + button["x"].toDouble() + button["width"].toDouble() / 2) * 1.5,
+                              (w["top"].toDouble() + button["y"].toDouble() + button["height"].toDouble() / 2) * 1.5));
+    const auto larger = [&] { return Parse(client.Dump())["screen"].toObject()["chosenZoom"].toDouble() == 1.5; };
+    EXPECT_TRUE(WaitFor(larger, 10000)) << client.Dump().substr(0, 400);
 }
 
 INSTANTIATE_TEST_SUITE_P(

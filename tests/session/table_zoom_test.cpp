@@ -67,6 +67,20 @@ TEST_F(TableZoom, AChoiceThatCannotBeKeptIsReportedAsSuch) {
     EXPECT_EQ(NewestStripLine(), "桌面缩放未能保存");
 }
 
+// Each click on the frame's zoom button: one step larger, from the largest back to 100 %.
+TEST_F(TableZoom, TheFramesButtonStepsUpAndFromTheLargestBackToOne) {
+    fake.screen.steps = {1.0, 1.25, 1.5};
+    for (const double want : {1.25, 1.5, 1.0, 1.25}) {
+        platform::ControlEvent e;
+        e.kind = platform::EventKind::Click;
+        e.control = "ImgZoom";
+        e.index = 0;
+        c().mainForm.Win().Raise(e);
+        EXPECT_EQ(fake.screen.chosen, want);
+    }
+    EXPECT_EQ(NewestStripLine(), "桌面缩放 125%，下次启动游戏时生效");
+}
+
 TEST(ZoomNotice, NamesThePercentageAndWhenItTakesEffect) {
     EXPECT_EQ(session::ZoomNotice(2.0, 1.5, true), "桌面缩放 200%，下次启动游戏时生效");
     EXPECT_EQ(session::ZoomNotice(1.5, 1.5, true), "桌面缩放 150%");
