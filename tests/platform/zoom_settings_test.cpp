@@ -77,6 +77,13 @@ TEST(ZoomSettings, TheScreenKeepsTheChoiceForTheNextStartOnly) {
     ASSERT_TRUE(screen.ChooseZoom(1.5));
     EXPECT_EQ(screen.ChosenZoom(), 1.5);
     EXPECT_EQ(screen.Zoom(), 1.25);
+
+    // A zoom the screen could not take at the start: the program runs at 1, the file
+    // still names the player's choice.
+    QtScreen next;
+    next.SetZoom(1.0, path);
+    EXPECT_EQ(next.ChosenZoom(), 1.5);
+    EXPECT_EQ(next.Zoom(), 1.0);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ double QtScreen::PixelRatio() const {
 void QtScreen::SetZoom(double running, const QString& settingsPath) {
     zoom_ = running > 0 ? running : 1.0;
     settingsPath_ = settingsPath;
+    // The file may keep a zoom this screen could not take at the start.
+    chosen_ = settingsPath_.isEmpty() ? zoom_ : ReadZoom(settingsPath_);
 }
 
 std::vector<double> QtScreen::ZoomSteps() const {
@@ -54,8 +56,10 @@ std::vector<double> QtScreen::ZoomSteps() const {
     return ZoomStepsFor({0, 0, static_cast<int>(std::lround(a.width * zoom_)), static_cast<int>(std::lround(a.height * zoom_))});
 }
 
-double QtScreen::ChosenZoom() const { return settingsPath_.isEmpty() ? zoom_ : ReadZoom(settingsPath_); }
-
-bool QtScreen::ChooseZoom(double zoom) { return !settingsPath_.isEmpty() && WriteZoom(settingsPath_, zoom); }
+bool QtScreen::ChooseZoom(double zoom) {
+    if (settingsPath_.isEmpty() || !WriteZoom(settingsPath_, zoom)) return false;
+    chosen_ = zoom;
+    return true;
+}
 
 }  // namespace zindle::platform::qt

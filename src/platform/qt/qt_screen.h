@@ -21,11 +21,12 @@ public:
     void SetZoom(double running, const QString& settingsPath);
     double Zoom() const override { return zoom_; }
     std::vector<double> ZoomSteps() const override;
-    double ChosenZoom() const override;
+    double ChosenZoom() const override { return chosen_; }
     bool ChooseZoom(double zoom) override;
 
 private:
     double zoom_ = 1.0;
+    double chosen_ = 1.0;
     QString settingsPath_;
 };
 
