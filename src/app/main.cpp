@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/qt/first_paint_mark.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_window_view.h"
+#include "platform/qt/start_zoom.h"
 
 namespace {
 
@@ -29,10 +31,22 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The player's zoom scales every window by Qt's own factor, which Qt reads as the
+    // application object is made. A kept zoom this screen cannot hold is dropped, and the
+    // application made again at zoom 1, before any window exists.
+    zindle::platform::qt::StartZoom zoom = zindle::platform::qt::ApplyZoomBeforeStart();
+    std::optional<QApplication> app;
+    app.emplace(argc, argv);
+    if (!zindle::platform::qt::ZoomFitsScreen(zoom)) {
+        app.reset();
+        zindle::platform::qt::DropZoom(zoom);
+        app.emplace(argc, argv);
+    }
+    zindle::platform::qt::RestoreUserFactor(zoom);
     QApplication::setApplicationName("zindle");
 
     zindle::platform::qt::QtPlatform platform;
+    platform.ScreenImpl().SetZoom(zoom.zoom, zoom.settingsPath);
     zindle::client::Client client(platform.Get());
     // Ended by the system (the lobby's death, a closed terminal): leave the table first.
     platform.ProgramImpl().CatchTerminationSignals();

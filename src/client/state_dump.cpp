@@ -103,7 +103,8 @@ std::string StateDumpJson(const Client& c, DumpPart part) {
     j.Field("width", size.width).Field("height", size.height);
     j.Field("availableLeft", area.left).Field("availableTop", area.top);
     j.Field("availableWidth", area.width).Field("availableHeight", area.height);
-    j.Field("pixelRatio", c.plat.screen.PixelRatio()).Field("zoom", 1.0);
+    j.Field("pixelRatio", c.plat.screen.PixelRatio()).Field("zoom", c.plat.screen.Zoom());
+    j.Field("chosenZoom", c.plat.screen.ChosenZoom());
     j.EndObject();
 
     j.Key("table").BeginObject();

@@ -55,6 +55,11 @@ inline constexpr int kCloseButtonPressed = 9019;
 inline constexpr int kMinimiseButton = 9020;
 inline constexpr int kMinimiseButtonHover = 9021;
 inline constexpr int kMinimiseButtonPressed = 9022;
+// ImgZoom(1..3): the zoom button (beside minimise on screens that hold a zoom) normal,
+// hover and pressed, 16 x 16 each.
+inline constexpr int kZoomButton = 9023;
+inline constexpr int kZoomButtonHover = 9024;
+inline constexpr int kZoomButtonPressed = 9025;
 
 // ---- dialogs and tool windows ----------------------------------------------------------
 
@@ -111,6 +116,8 @@ inline constexpr DesignedPicture kDesignedPictures[] = {
     {kCloseButton, 16, 16},         {kCloseButtonHover, 16, 16},
     {kCloseButtonPressed, 16, 16},  {kMinimiseButton, 16, 16},
     {kMinimiseButtonHover, 16, 16}, {kMinimiseButtonPressed, 16, 16},
+    {kZoomButton, 16, 16},          {kZoomButtonHover, 16, 16},
+    {kZoomButtonPressed, 16, 16},
     {kExitDialog, 292, 162},        {kExitDialogInHand, 292, 162},
     {kExitDialogShuffle, 292, 162}, {kNoticeDialog, 295, 163},
     {kScoreBoard, 464, 430},        {kHallOfFame, 527, 384},

@@ -156,6 +156,7 @@ struct ControlEvent {
     double y = 0;
     int button = 0;       // 1 left, 2 right
     int key = 0;          // key code for KeyDown
+    bool ctrl = false;    // KeyDown with a Ctrl key held
     // The control of that name in the window that raised the event; Window::Raise finds
     // it, so handlers compare controls, not names. Nullptr when the window has none.
     const Control* source = nullptr;

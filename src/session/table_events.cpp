@@ -13,6 +13,7 @@
 #include "ui/hide_game.h"
 #include "ui/rules_page.h"
 #include "ui/start_button.h"
+#include "session/table_zoom.h"
 #include "ui/window_chrome.h"
 #include "windows/table_window.h"
 
@@ -53,6 +54,8 @@ void TableKey(client::Client& c, const platform::ControlEvent& e) {
     const auto& f = c.mainForm;
     const bool onTable = e.control.empty() || e.source == &f.tablePicture;
     if (onTable && c.chat.altC.KeyDown(e.key)) chat::ShowChatWindow(c);
+    // A zoom key types nothing into the chat box.
+    if (OnZoomKey(c, e)) return;
     if (e.key == ui::kHideGameKey) {
         ui::KeyOrigin where = ui::KeyOrigin::OtherControl;
         if (e.control.empty()) where = ui::KeyOrigin::TableWindow;
@@ -76,6 +79,10 @@ void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
     if (f.bar.Contains(source)) {
         if (e.kind == EventKind::Click) BarButtonClick(c, static_cast<BarButton>(f.bar.IndexOf(source)));
         if (e.kind == EventKind::MouseMove) ui::HoverBarButton(c, e.index);
+        return;
+    }
+    if (e.kind == EventKind::Click && e.index == 0 && f.title.zoom.Contains(source)) {
+        ZoomButtonClick(c);
         return;
     }
     if (ui::OnChromeEvent(c, e)) return;

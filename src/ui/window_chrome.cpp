@@ -53,6 +53,12 @@ constexpr double kCaptionHeight = 16;
 // A title button shows the picture of one of its holders.
 void ShowFace(const platform::ControlArray<4>& button, int holder) { button[0].SetPicture(button[holder].Picture()); }
 
+// The zoom button stands where the screen holds a zoom, or where the table runs zoomed
+// (the way back to 100 %).
+bool OffersZoom(const client::Client& c) {
+    return c.plat.screen.ZoomSteps().size() > 1 || c.plat.screen.Zoom() != 1.0;
+}
+
 void MinimiseTable(client::Client& c) {
     c.mainForm.Win().SetState(platform::WindowState::Minimised);
     c.Talk.Win().SetVisible(false);
@@ -90,20 +96,35 @@ void PaintFrame(client::Client& c) {
     auto& minimise = f.title.minimise[0];
     const double minLeft = closeLeft - minimise.Geom().width * kTwips - kButtonGap * sx;
     minimise.Move(Px(minLeft), Px(kButtonTop * sy));
+    // The zoom button keeps the same gap to the left of minimise; the strip and the
+    // caption end at the leftmost title button.
+    auto& zoom = f.title.zoom[0];
+    double leftmost = minLeft;
+    const bool zoomShown = OffersZoom(c);
+    if (zoomShown) {
+        leftmost = minLeft - zoom.Geom().width * kTwips - kButtonGap * sx;
+        zoom.Move(Px(leftmost), Px(kButtonTop * sy));
+    }
+    zoom.SetVisible(false);
 
     auto& strip = f.dragStrip;
-    strip.SetGeometry({Px(kStripLeft * sx), 0, Px(minLeft - kStripLeft * sx),
+    strip.SetGeometry({Px(kStripLeft * sx), 0, Px(leftmost - kStripLeft * sx),
                        Px(kStripExtra * sy + close.Geom().height * kTwips)});
     auto& caption = f.captionLabel;
-    caption.SetGeometry({Px(kCaptionLeft), Px(kCaptionTop), Px(minLeft - kCaptionLeft), kCaptionHeight});
+    caption.SetGeometry({Px(kCaptionLeft), Px(kCaptionTop), Px(leftmost - kCaptionLeft), kCaptionHeight});
     caption.SetForeColor(0xFFFFFF);
 
     for (auto* ctl : {&caption, &strip, &minimise, &close}) {
         ctl->SetVisible(true);
         w.BringToFront(*ctl);
     }
+    if (zoomShown) {
+        zoom.SetVisible(true);
+        w.BringToFront(zoom);
+    }
     ShowFace(f.title.close, windows::kTitleNormal);
     ShowFace(f.title.minimise, windows::kTitleNormal);
+    ShowFace(f.title.zoom, windows::kTitleNormal);
     c.shell.chromeNormal = true;
 }
 
@@ -111,6 +132,7 @@ void ChromeNormal(client::Client& c) {
     if (c.shell.chromeNormal) return;
     ShowFace(c.mainForm.title.close, windows::kTitleNormal);
     ShowFace(c.mainForm.title.minimise, windows::kTitleNormal);
+    ShowFace(c.mainForm.title.zoom, windows::kTitleNormal);
     c.shell.chromeNormal = true;
 }
 
@@ -131,9 +153,10 @@ bool OnChromeEvent(client::Client& c, const platform::ControlEvent& e) {
         return true;
     }
     const bool close = f.title.close.Contains(e.source);
-    if (!close && !f.title.minimise.Contains(e.source)) return false;
+    const bool zoom = f.title.zoom.Contains(e.source);
+    if (!close && !zoom && !f.title.minimise.Contains(e.source)) return false;
     if (e.index != 0) return true;
-    const auto& button = close ? f.title.close : f.title.minimise;
+    const auto& button = close ? f.title.close : zoom ? f.title.zoom : f.title.minimise;
     switch (e.kind) {
         case EventKind::MouseDown: ShowFace(button, windows::kTitlePressed); break;
         case EventKind::MouseUp: ShowFace(button, windows::kTitleHover); break;
@@ -144,6 +167,8 @@ bool OnChromeEvent(client::Client& c, const platform::ControlEvent& e) {
             }
             break;
         case EventKind::Click:
+            // A zoom click is the session's: it chooses the zoom before the frame sees it.
+            if (zoom) break;
             if (close) {
                 ToggleExitDialog(c);
             } else {

@@ -34,6 +34,7 @@ constexpr double Px(double twips) { return twips / 15.0; }
 constexpr double kTitleButtonSize = 16;
 constexpr int kCloseFaces[] = {media::kCloseButton, media::kCloseButtonHover, media::kCloseButtonPressed};
 constexpr int kMinimiseFaces[] = {media::kMinimiseButton, media::kMinimiseButtonHover, media::kMinimiseButtonPressed};
+constexpr int kZoomFaces[] = {media::kZoomButton, media::kZoomButtonHover, media::kZoomButtonPressed};
 
 // A control of the frame, hidden until the frame is painted.
 Control& FramePart(platform::Window& w, const char* name, ControlKind kind, int picture, int index = -1) {
@@ -73,15 +74,21 @@ TableWindow::TitleButtons TableWindow::AddTitleButtons() {
     // Each button beside the holders of its pictures, the two buttons in turn.
     std::array<Control*, 4> close{};
     std::array<Control*, 4> minimise{};
+    std::array<Control*, 4> zoom{};
     for (int i = 0; i <= kTitlePressed; ++i) {
         const int face = i == 0 ? 0 : i - 1;
         close[static_cast<std::size_t>(i)] = &FramePart(window_, "ImgClose", ControlKind::Image, kCloseFaces[face], i);
         minimise[static_cast<std::size_t>(i)] =
             &FramePart(window_, "ImgMin", ControlKind::Image, kMinimiseFaces[face], i);
     }
+    for (int i = 0; i <= kTitlePressed; ++i) {
+        const int face = i == 0 ? 0 : i - 1;
+        zoom[static_cast<std::size_t>(i)] = &FramePart(window_, "ImgZoom", ControlKind::Image, kZoomFaces[face], i);
+    }
     for (auto* c : close) c->Resize(kTitleButtonSize, kTitleButtonSize);
     for (auto* c : minimise) c->Resize(kTitleButtonSize, kTitleButtonSize);
-    return {ControlArray<4>(close), ControlArray<4>(minimise)};
+    for (auto* c : zoom) c->Resize(kTitleButtonSize, kTitleButtonSize);
+    return {ControlArray<4>(close), ControlArray<4>(minimise), ControlArray<4>(zoom)};
 }
 
 TableWindow::TableWindow()

@@ -73,6 +73,7 @@ private:
     struct TitleButtons {
         ControlArray<4> close;     // ImgClose
         ControlArray<4> minimise;  // ImgMin
+        ControlArray<4> zoom;      // ImgZoom: the player's zoom, where the screen holds one
     };
     TitleButtons AddTitleButtons();
 

@@ -164,8 +164,19 @@ public:
         return available.width > 0 ? available : platform::ScreenArea{0, 0, size.width, size.height};
     }
     double PixelRatio() const override { return pixelRatio; }
+    double Zoom() const override { return zoom; }
+    std::vector<double> ZoomSteps() const override { return steps; }
+    double ChosenZoom() const override { return chosen; }
+    bool ChooseZoom(double z) override {
+        chosen = z;
+        return keeps;
+    }
     platform::ScreenSize size{1024, 768};
     platform::ScreenArea available{0, 0, 0, 0};  // empty: the whole screen
+    double zoom = 1.0;
+    std::vector<double> steps{1.0};
+    double chosen = 1.0;
+    bool keeps = true;  // false: the settings file cannot be written
     double pixelRatio = 1.0;
 };
 

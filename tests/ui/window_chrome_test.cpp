@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "media/background_ids.h"
 #include "support/client_fixture.h"
@@ -133,6 +134,54 @@ TEST_F(Chrome, TitleButtonsGoPressedThenHoverThenNormalAndTheCloseButtonAsksToLe
 
     Click(Table(), "ImgClose", 0);
     EXPECT_FALSE(c().frmExit.Win().Visible()) << "a second click puts the dialog away";
+}
+
+// Where the screen holds a zoom (or the table runs zoomed), the zoom button stands 30
+// twips left of minimise and the drag strip and the caption end at it; elsewhere it is
+// away and the strip reaches the minimise button.
+TEST_F(Chrome, TheZoomButtonStandsBesideMinimiseWhereTheScreenHoldsAZoom) {
+    const struct {
+        const char* name;
+        std::vector<double> steps;
+        double zoom;
+        bool shown;
+    } cases[] = {{"no zoom fits", {1.0}, 1.0, false},
+                 {"zooms fit", {1.0, 1.25, 1.5}, 1.0, true},
+                 {"running zoomed", {1.0}, 1.5, true}};
+    for (const auto& k : cases) {
+        client.reset();
+        client = std::make_unique<client::Client>(fake.bundle);
+        fake.screen.steps = k.steps;
+        fake.screen.zoom = k.zoom;
+        StartOn(1280, 1024);
+        const auto& zoom = Ctl("ImgZoom", 0);
+        const auto& minimise = Ctl("ImgMin", 0).Geom();
+        EXPECT_EQ(zoom.Visible(), k.shown) << k.name;
+        const double stripEnd = k.shown ? zoom.Geom().left : minimise.left;
+        if (k.shown) {
+            EXPECT_NEAR(minimise.left - (zoom.Geom().left + zoom.Geom().width), 30 * kTwip, 1e-9) << k.name;
+            EXPECT_NEAR(zoom.Geom().top, minimise.top, 1e-9) << k.name;
+            EXPECT_EQ(zoom.Picture(), media::kZoomButton) << k.name;
+        }
+        const auto& strip = Ctl("LbMove").Geom();
+        EXPECT_NEAR(strip.left + strip.width, stripEnd, 1e-9) << k.name;
+        const auto& caption = Ctl("lcaption").Geom();
+        EXPECT_NEAR(caption.left + caption.width, stripEnd, 1e-9) << k.name;
+    }
+}
+
+TEST_F(Chrome, TheZoomButtonLightsAndPressesLikeTheOtherTitleButtons) {
+    fake.screen.steps = {1.0, 1.25};
+    StartOn(1280, 1024);
+    auto& zoom = Ctl("ImgZoom", 0);
+    Send(Table(), EventKind::MouseMove, "ImgZoom", 0);
+    EXPECT_EQ(zoom.Picture(), media::kZoomButtonHover);
+    Send(Table(), EventKind::MouseDown, "ImgZoom", 0);
+    EXPECT_EQ(zoom.Picture(), media::kZoomButtonPressed);
+    Send(Table(), EventKind::MouseUp, "ImgZoom", 0);
+    EXPECT_EQ(zoom.Picture(), media::kZoomButtonHover);
+    Send(Table(), EventKind::MouseMove, "LbMove");
+    EXPECT_EQ(zoom.Picture(), media::kZoomButton);
 }
 
 TEST_F(Chrome, TheMinimiseButtonMinimisesTheTableOnly) {

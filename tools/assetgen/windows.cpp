@@ -111,7 +111,10 @@ QImage Icon(double ratio) {
 
 enum class ButtonState { Normal, Hover, Pressed };
 
-QImage TitleButton(double ratio, bool close, ButtonState state) {
+enum class TitleGlyph { Close, Minimise, Zoom };
+
+QImage TitleButton(double ratio, TitleGlyph glyph, ButtonState state) {
+    const bool close = glyph == TitleGlyph::Close;
     QImage image = Canvas(ratio, 16, 16);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -130,6 +133,16 @@ QImage TitleButton(double ratio, bool close, ButtonState state) {
     if (close) {
         p.drawLine(QPointF(4.5 + shift, 4.5 + shift), QPointF(11.5 + shift, 11.5 + shift));
         p.drawLine(QPointF(11.5 + shift, 4.5 + shift), QPointF(4.5 + shift, 11.5 + shift));
+    } else if (glyph == TitleGlyph::Zoom) {
+        // A magnifying glass with a plus in its lens.
+        const QPointF lens(7 + shift, 7 + shift);
+        p.drawEllipse(lens, 3.6, 3.6);
+        p.drawLine(QPointF(9.8 + shift, 9.8 + shift), QPointF(12.5 + shift, 12.5 + shift));
+        QPen thin = p.pen();
+        thin.setWidthF(1.2);
+        p.setPen(thin);
+        p.drawLine(lens - QPointF(1.8, 0), lens + QPointF(1.8, 0));
+        p.drawLine(lens - QPointF(0, 1.8), lens + QPointF(0, 1.8));
     } else {
         p.drawLine(QPointF(4 + shift, 11 + shift), QPointF(12 + shift, 11 + shift));
     }
@@ -376,12 +389,15 @@ void AddWindows(Catalog& catalog) {
     using namespace zindle::media;
     catalog.Add(kFrameSkin, "frame skin", FrameSkin(ratio));
     catalog.Add(kWindowIcon, "icon", Icon(ratio));
-    catalog.Add(kCloseButton, "title close", TitleButton(ratio, true, ButtonState::Normal));
-    catalog.Add(kCloseButtonHover, "title close hover", TitleButton(ratio, true, ButtonState::Hover));
-    catalog.Add(kCloseButtonPressed, "title close pressed", TitleButton(ratio, true, ButtonState::Pressed));
-    catalog.Add(kMinimiseButton, "title minimise", TitleButton(ratio, false, ButtonState::Normal));
-    catalog.Add(kMinimiseButtonHover, "title minimise hover", TitleButton(ratio, false, ButtonState::Hover));
-    catalog.Add(kMinimiseButtonPressed, "title minimise pressed", TitleButton(ratio, false, ButtonState::Pressed));
+    catalog.Add(kCloseButton, "title close", TitleButton(ratio, TitleGlyph::Close, ButtonState::Normal));
+    catalog.Add(kCloseButtonHover, "title close hover", TitleButton(ratio, TitleGlyph::Close, ButtonState::Hover));
+    catalog.Add(kCloseButtonPressed, "title close pressed", TitleButton(ratio, TitleGlyph::Close, ButtonState::Pressed));
+    catalog.Add(kMinimiseButton, "title minimise", TitleButton(ratio, TitleGlyph::Minimise, ButtonState::Normal));
+    catalog.Add(kMinimiseButtonHover, "title minimise hover", TitleButton(ratio, TitleGlyph::Minimise, ButtonState::Hover));
+    catalog.Add(kMinimiseButtonPressed, "title minimise pressed", TitleButton(ratio, TitleGlyph::Minimise, ButtonState::Pressed));
+    catalog.Add(kZoomButton, "title zoom", TitleButton(ratio, TitleGlyph::Zoom, ButtonState::Normal));
+    catalog.Add(kZoomButtonHover, "title zoom hover", TitleButton(ratio, TitleGlyph::Zoom, ButtonState::Hover));
+    catalog.Add(kZoomButtonPressed, "title zoom pressed", TitleButton(ratio, TitleGlyph::Zoom, ButtonState::Pressed));
     catalog.Add(kExitDialog, "exit dialog",
                 ExitDialog(ratio, ExitSign::Door, QStringLiteral("确定要离开游戏吗？\n离开后将回到游戏大厅。")));
     catalog.Add(kExitDialogInHand, "exit dialog in hand",

@@ -30,6 +30,7 @@ public:
     // The parts main needs beyond the game's interfaces.
     QtProgram& ProgramImpl() { return program_; }
     QtWebViews& WebViewsImpl() { return web_; }
+    QtScreen& ScreenImpl() { return screen_; }
 
 private:
     QtClock clock_;

@@ -935,6 +935,7 @@ void QtWindowView::KeyDown(const Control* control, const QKeyEvent& event) {
         e.index = control->Index();
     }
     e.key = code;
+    e.ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
     model_.Raise(e);
 }
 
