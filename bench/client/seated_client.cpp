@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "protocol/server_messages.h"
 #include "server/http_responder.h"
@@ -101,6 +102,14 @@ void SeatedClient::Launch(const std::string& paintMark) {
         if (ini.open(QIODevice::WriteOnly)) ini.write(QByteArray("[web]\r\nsite=") + QByteArray::fromStdString(site_) + "\r\n");
         fs::create_directories(fs::path(runtime_.Path()) / "dump", error);
         stateDump_ = (fs::path(runtime_.Path()) / "dump" / "state.json").string();
+    }
+    if (const char* wrapper = std::getenv("ZINDLE_BENCH_WRAPPER"); wrapper != nullptr && *wrapper != '\0') {
+        // An instrument runs the client (callgrind, to count its instructions): a script
+        // beside the folder execs it on the copy, whose folder stays the program's own.
+        const fs::path script = fs::path(runtime_.Path()) / "wrapped-client";
+        std::ofstream(script) << "#!/bin/sh\nexec " << wrapper << " '" << options.binary << "' \"$@\"\n";
+        fs::permissions(script, fs::perms::owner_all, fs::perm_options::add, error);
+        options.binary = script.string();
     }
     client_ = std::make_unique<e2e::ClientProcess>(line, stateDump_, options);
 }

@@ -44,6 +44,11 @@ constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 // moment of silence, so that its last samples are heard too.
 constexpr int kServerBufferMs = 2000;
 constexpr int kServerRefillMs = 1000;
+// A looping music has no end to be heard in time and is replaced or stopped at once
+// whatever the server holds: it is given twice as much, and wakes the client every two
+// seconds.
+constexpr int kLoopBufferMs = 4000;
+constexpr int kLoopRefillMs = 2000;
 constexpr int kStartAfterMs = 100;
 constexpr int kTrailingSilenceMs = 250;
 
@@ -76,6 +81,7 @@ public:
     Samples& operator=(const Samples&) = delete;
 
     const media::WavLayout& Layout() const { return layout_; }
+    bool Loops() const { return loop_; }
     std::size_t BytesPerSecond() const {
         return static_cast<std::size_t>(layout_.sampleRate) * static_cast<std::size_t>(layout_.FrameBytes());
     }
@@ -254,9 +260,10 @@ private:
         };
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = bytes(kServerBufferMs);
+        const bool loop = samples_->Loops();
+        attr.tlength = bytes(loop ? kLoopBufferMs : kServerBufferMs);
         attr.prebuf = bytes(kStartAfterMs);
-        attr.minreq = bytes(kServerRefillMs);
+        attr.minreq = bytes(loop ? kLoopRefillMs : kServerRefillMs);
         attr.fragsize = static_cast<std::uint32_t>(-1);
         if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) DropStream();
     }
