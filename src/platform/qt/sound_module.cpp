@@ -242,11 +242,11 @@ private:
     // The pending sound into a new stream. Under the lock, with the connection ready.
     void Start() {
         const media::WavLayout& layout = pending_->Layout();
-        pa_sample_spec spec{};
-        spec.format = layout.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-        spec.rate = static_cast<std::uint32_t>(layout.sampleRate);
-        spec.channels = static_cast<std::uint8_t>(layout.channels);
-        stream_ = pa_stream_new(context_, "zindle", &spec, nullptr);
+        pa_sample_spec sampleFormat{};
+        sampleFormat.format = layout.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+        sampleFormat.rate = static_cast<std::uint32_t>(layout.sampleRate);
+        sampleFormat.channels = static_cast<std::uint8_t>(layout.channels);
+        stream_ = pa_stream_new(context_, "zindle", &sampleFormat, nullptr);
         if (stream_ == nullptr) {
             pending_.reset();
             return;
