@@ -115,7 +115,7 @@ protected:
 TEST_F(HandEndToEnd, TheClientSitsWithTwoBotsDeclaresReadyAndIsDealtAHand) {
 
     const std::string dumpPath = runtime.Path() + "/state.json";
-    ClientProcess client("alice$secret$127.0.0.1$" + std::to_string(port) + "$杭州$0$$0$$$1$Lobby T$My Table$$$",
+    ClientProcess client(AliceLine(port),
                          dumpPath);
     ASSERT_TRUE(WaitFor([&] { return NamedSeats(Parse(client.Dump())) == 3; }, 20000))
         << client.Stderr() << server->Log() << client.Dump();

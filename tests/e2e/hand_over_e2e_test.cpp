@@ -23,19 +23,6 @@ constexpr std::uint8_t kAliceBit = 2;
 constexpr std::uint8_t kBobBit = 4;
 constexpr std::uint8_t kCarolBit = 1;
 
-protocol::PlayerInfoFields Player(const char* name, std::uint8_t seatBit) {
-    protocol::PlayerInfoFields f;
-    f.name = name;
-    f.nick = name;
-    f.seatBit = seatBit;
-    f.coins = 1000;
-    return f;
-}
-
-std::string Line(int port) {
-    return "alice$secret$127.0.0.1$" + std::to_string(port) + "$杭州$0$$0$$$1$Lobby T$My Table$$$";
-}
-
 // Ready packets (16 with byte 15 = 1) among what the server received.
 int ReadyPackets(const QByteArray& received) {
     int n = 0;
@@ -62,11 +49,11 @@ TEST_F(HandOverEndToEnd, AStakeBeyondASigned32BitValueIsSettledShownAndSaved) {
     ClientOptions options;
     options.binary = CopyClientInto(runtime.Path() + "/program");
     const std::string dumpPath = runtime.Path() + "/state.json";
-    ClientProcess client(Line(server.port), dumpPath, options);
+    ClientProcess client(AliceLine(server.port), dumpPath, options);
     ASSERT_TRUE(WaitFor([&] { return server.received.size() >= 272; }, 15000)) << client.Stderr();
     server.Send(protocol::BuildLoginReply(protocol::login_reply::kAccepted, 20, ""));
     for (const auto& [name, bit] : {std::pair{"alice", kAliceBit}, std::pair{"bob", kBobBit}, std::pair{"carol", kCarolBit}}) {
-        server.Send(protocol::BuildPlayerInfo(Player(name, bit), kAliceBit));
+        server.Send(protocol::BuildPlayerInfo(StandInPlayer(name, bit), kAliceBit));
     }
     server.Send(protocol::BuildHandStart({{{kAliceBit, 0x21}, {kBobBit, 0x22}, {kCarolBit, 0x23}}}, 9));
     ASSERT_TRUE(WaitFor([&] { return Parse(client.Dump())["net"].toObject()["threadIndex"].toInt() == 9; }, 15000))

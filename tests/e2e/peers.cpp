@@ -29,6 +29,19 @@ int FreePort() {
     return 0;
 }
 
+std::string AliceLine(int port) {
+    return "alice$secret$127.0.0.1$" + std::to_string(port) + "$杭州$0$$0$$$1$Lobby T$My Table$$$";
+}
+
+protocol::PlayerInfoFields StandInPlayer(const char* name, std::uint8_t seatBit) {
+    protocol::PlayerInfoFields f;
+    f.name = name;
+    f.nick = name;
+    f.seatBit = seatBit;
+    f.coins = 1000;
+    return f;
+}
+
 ServerProcess::ServerProcess(int port, const std::string& dir, const QStringList& extra) {
     proc_.setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(&proc_, &QProcess::readyRead, [this] { log_ += proc_.readAll(); });

@@ -17,11 +17,17 @@
 #include <vector>
 
 #include "protocol/packet.h"
+#include "protocol/server_messages.h"
 
 namespace zindle::e2e {
 
 // A loopback port the launch line can carry (below 32768) that nobody listens on now.
 int FreePort();
+
+// alice's launch line straight to 127.0.0.1:port (no proxy), lobby "Lobby T", table "My Table".
+std::string AliceLine(int port);
+// A player of a stand-in server's introductions: login name and nick `name`, 1000 coins.
+protocol::PlayerInfoFields StandInPlayer(const char* name, std::uint8_t seatBit);
 
 // The reference server on 127.0.0.1:port with open registration, bots after a second,
 // cheap credentials and its accounts in `dir`; `extra` adds options (bots, seed, ...).

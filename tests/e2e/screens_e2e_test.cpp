@@ -62,7 +62,7 @@ TEST_P(Screens, TheWindowAndItsControlsLieOnTheScreen) {
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(QByteArray("[display]\nzoom=") + p.keptZoom.c_str() + "\n");
     }
-    ClientProcess client("alice$secret$127.0.0.1$" + std::to_string(server.port) + "$杭州$0$$0$$$1$Lobby T$My Table$$$",
+    ClientProcess client(AliceLine(server.port),
                          runtime.Path() + "/state.json", options);
     // The play controls are placed once the window has shown.
     const auto laidOut = [&] { return ControlOf(Parse(client.Dump()), "MJ_Oper(26)")["width"].toDouble() > 0; };
@@ -136,7 +136,7 @@ TEST(ScreenZoom, TheKeyboardChoosesTheZoomOfTheNextStart) {
     ClientOptions options;
     options.display = display.Name();
     options.environment.emplace_back("XDG_CONFIG_HOME", config.toStdString());
-    ClientProcess client("alice$secret$127.0.0.1$" + std::to_string(server.port) + "$杭州$0$$0$$$1$Lobby T$My Table$$$",
+    ClientProcess client(AliceLine(server.port),
                          runtime.Path() + "/state.json", options);
     const auto laidOut = [&] { return ControlOf(Parse(client.Dump()), "MJ_Oper(26)")["width"].toDouble() > 0; };
     ASSERT_TRUE(WaitFor(laidOut, 20000)) << client.Stderr();

@@ -236,19 +236,6 @@ private:
 
 // ---- the client's side ------------------------------------------------------------------
 
-protocol::PlayerInfoFields Player(const char* name, std::uint8_t seatBit) {
-    protocol::PlayerInfoFields f;
-    f.name = name;
-    f.nick = name;
-    f.seatBit = seatBit;
-    f.coins = 1000;
-    return f;
-}
-
-std::string Line(int port) {
-    return "alice$secret$127.0.0.1$" + std::to_string(port) + "$杭州$0$$0$$$1$Lobby T$My Table$$$";
-}
-
 class SoundEndToEnd : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -283,10 +270,10 @@ protected:
         const auto before = server.received.size();
         ASSERT_TRUE(WaitFor([&] { return server.received.size() >= before + 272; }, 15000)) << "no login";
         server.Send(protocol::BuildLoginReply(protocol::login_reply::kAccepted, 20, ""));
-        server.Send(protocol::BuildPlayerInfo(Player("alice", kAliceBit), kAliceBit));
+        server.Send(protocol::BuildPlayerInfo(StandInPlayer("alice", kAliceBit), kAliceBit));
         if (!others) return;
-        server.Send(protocol::BuildPlayerInfo(Player("bob", kBobBit), kAliceBit));
-        server.Send(protocol::BuildPlayerInfo(Player("carol", kCarolBit), kAliceBit));
+        server.Send(protocol::BuildPlayerInfo(StandInPlayer("bob", kBobBit), kAliceBit));
+        server.Send(protocol::BuildPlayerInfo(StandInPlayer("carol", kCarolBit), kAliceBit));
     }
 
     // Waits until the recording ends in at least `seconds` of the music.
@@ -333,7 +320,7 @@ TEST_F(SoundEndToEnd, TheMusicPlaysUntilATilePressAndAfterTheTileSoundAllIsSilen
     options.binary = binary;
     options.display = display.Name();
     options.environment = {{"PULSE_SINK", sink->Name()}};
-    ClientProcess client(Line(server.port), dump, options);
+    ClientProcess client(AliceLine(server.port), dump, options);
     SeatAlice(server);
     HearMusic(2.0);
 
