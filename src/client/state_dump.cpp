@@ -62,13 +62,7 @@ void DumpSeats(JsonWriter& j, const game::TableState& t) {
     j.EndArray();
 }
 
-}  // namespace
-
-std::string StateDumpJson(const Client& c, DumpPart part) {
-    JsonWriter j;
-    j.BeginObject();
-    j.Field("ended", c.ended).Field("exitCode", c.exitCode);
-
+void DumpNet(JsonWriter& j, const Client& c) {
     const auto& p = c.pump;
     j.Key("net").BeginObject();
     j.Field("loginPending", p.loginPending).Field("loginSent", p.loginSent);
@@ -85,7 +79,9 @@ std::string StateDumpJson(const Client& c, DumpPart part) {
     j.Field("reconnectAttempts", c.reconnect.ReconnectCount).Field("reconnecting", c.reconnect.loaded);
     j.Field("threadIndex", static_cast<long long>(c.threadIndex)).Field("leftTable", c.leftTable);
     j.EndObject();
+}
 
+void DumpLaunch(JsonWriter& j, const Client& c) {
     // The credential is never part of the dump.
     const auto& l = c.launch;
     j.Key("launch").BeginObject();
@@ -93,8 +89,9 @@ std::string StateDumpJson(const Client& c, DumpPart part) {
     j.Field("proxyType", l.proxyType).Field("lobbyTitle", l.lobbyTitle).Field("location", l.location);
     j.Field("spectatorMode", l.spectatorMode);
     j.EndObject();
+}
 
-    const auto& t = c.data;
+void DumpScreen(JsonWriter& j, const Client& c) {
     // The screen the layout was made for; screen pixels per layout pixel are the pixel
     // ratio times the zoom.
     const auto area = c.plat.screen.AvailableArea();
@@ -106,7 +103,10 @@ std::string StateDumpJson(const Client& c, DumpPart part) {
     j.Field("pixelRatio", c.plat.screen.PixelRatio()).Field("zoom", c.plat.screen.Zoom());
     j.Field("chosenZoom", c.plat.screen.ChosenZoom());
     j.EndObject();
+}
 
+void DumpTable(JsonWriter& j, const Client& c) {
+    const auto& t = c.data;
     j.Key("table").BeginObject();
     j.Field("inHand", t.inHand).Field("tableCleared", t.tableCleared).Field("settling", t.settling);
     j.Field("juNum", t.juNum).Field("operTimer", t.operTimer).Field("canOperate", t.canOperate);
@@ -145,14 +145,18 @@ std::string StateDumpJson(const Client& c, DumpPart part) {
     j.EndArray();
     DumpSeats(j, t);
     j.EndObject();
+}
 
+void DumpSound(JsonWriter& j, const Client& c) {
     j.Key("sound").BeginObject();
     j.Field("soundOn", c.soundOn).Field("musicOn", c.musicOn).Field("thirdSwitch", c.thirdSwitch);
     j.Key("pendingSwitch").BeginArray();
     for (const bool pending : c.VosSet.pendingSwitch) j.Value(pending);
     j.EndArray();
     j.EndObject();
+}
 
+void DumpChat(JsonWriter& j, const Client& c) {
     // The chat: the cool-down, the private line prepared, the speech bubbles.
     j.Key("chat").BeginObject();
     j.Field("canSendChat", c.chat.canSendChat).Field("privatePrefix", c.privatePrefix);
@@ -166,14 +170,30 @@ std::string StateDumpJson(const Client& c, DumpPart part) {
     }
     j.EndArray();
     j.EndObject();
+}
 
+void DumpWeb(JsonWriter& j, const Client& c) {
     j.Key("web").BeginObject();
     j.Field("panelFailed1", c.panels.panelFailed1).Field("panelFailed2", c.panels.panelFailed2);
     j.Key("pagesLoaded").BeginArray();
     for (const int n : c.panels.pagesLoaded) j.Value(n);
     j.EndArray();
     j.EndObject();
+}
 
+}  // namespace
+
+std::string StateDumpJson(const Client& c, DumpPart part) {
+    JsonWriter j;
+    j.BeginObject();
+    j.Field("ended", c.ended).Field("exitCode", c.exitCode);
+    DumpNet(j, c);
+    DumpLaunch(j, c);
+    DumpScreen(j, c);
+    DumpTable(j, c);
+    DumpSound(j, c);
+    DumpChat(j, c);
+    DumpWeb(j, c);
     if (part == DumpPart::Whole) {
         j.Key("windows").BeginArray();
         for (const platform::Window* w : c.Windows()) DumpWindow(j, *w);

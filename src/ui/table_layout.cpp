@@ -214,12 +214,13 @@ void PlaceSeatLabels(client::Client& c) {
     for (auto* ctl : {&back, &f.location, &f.phraseButton1, &f.phraseButton2}) Front(c, *ctl);
 }
 
-void LayoutTable(client::Client& c) {
+namespace {
+
+// The turn marker, the turn panel and the six turn buttons on it.
+void LayoutTurnPanel(client::Client& c, const Scaler& s) {
     auto& f = c.mainForm;
-    const Scaler s = ScalerOf(c);
     const double sx = s.sx;
     const double sy = s.sy;
-
     auto& marker = f.turnMarker;
     marker.Resize(316 * sx, 67 * sy);
     marker.SetVisible(false);
@@ -241,7 +242,13 @@ void LayoutTable(client::Client& c) {
         const double above = f.operations[i - 1].Geom().height;
         f.operations[i].SetGeometry({820 * sx, 500 * sy + 1.35 * (i - 4) * above, 120 * sx, 51 * sy});
     }
+}
 
+// The score plates of the three seats and their labels, in front of the tray.
+void LayoutScorePlates(client::Client& c, const Scaler& s) {
+    auto& f = c.mainForm;
+    const double sx = s.sx;
+    const double sy = s.sy;
     for (int i = 1; i <= 2; ++i) {
         auto& plate = f.scorePlates[i];
         plate.SetGeometry({f.portraits[i].Geom().left + 5 * sx, 95 * sy, 316 * sx, 67 * sy});
@@ -265,7 +272,13 @@ void LayoutTable(client::Client& c) {
         Front(c, label);
     }
     for (int i = 0; i < 9; ++i) Front(c, f.trayTiles[i]);
+}
 
+// The hidden hand and the 27 tile buttons.
+void LayoutTiles(client::Client& c, const Scaler& s) {
+    auto& f = c.mainForm;
+    const double sx = s.sx;
+    const double sy = s.sy;
     const double caiWidth = 50 * sx;
     for (int i = 0; i < 13; ++i) {
         auto& tile = f.hiddenHand[i];
@@ -285,7 +298,13 @@ void LayoutTable(client::Client& c) {
         button.SetVisible(false);
         Front(c, button);
     }
+}
 
+// The status strip, the chat window button with its arrows and the chat box.
+void LayoutChatRow(client::Client& c, const Scaler& s) {
+    auto& f = c.mainForm;
+    const double sx = s.sx;
+    const double sy = s.sy;
     for (int i = 0; i < 2; ++i) {
         auto& strip = f.strip[i];
         const double height = sx < 1 ? (26 * sy + 4) / 2 : 13;
@@ -304,7 +323,13 @@ void LayoutTable(client::Client& c) {
 
     s.Place(f.chatBox, 312, 732, 250, 33);
     f.chatBox.SetVisible(true);
+}
 
+// The welcome picture and banner with their web panels, and the wealth badge.
+void LayoutPanelsAndBadge(client::Client& c, const Scaler& s) {
+    auto& f = c.mainForm;
+    const double sx = s.sx;
+    const double sy = s.sy;
     auto& bird = f.welcomePicture;
     s.Place(bird, 936, 680, 82, 80);
     bird.SetVisible(true);
@@ -328,6 +353,20 @@ void LayoutTable(client::Client& c) {
     wealth.SetFontSize(18);
     wealth.SetVisible(false);
     Front(c, wealth);
+}
+
+}  // namespace
+
+void LayoutTable(client::Client& c) {
+    auto& f = c.mainForm;
+    const Scaler s = ScalerOf(c);
+    const double sx = s.sx;
+
+    LayoutTurnPanel(c, s);
+    LayoutScorePlates(c, s);
+    LayoutTiles(c, s);
+    LayoutChatRow(c, s);
+    LayoutPanelsAndBadge(c, s);
 
     for (int i = 0; i < 6; ++i) {
         auto& op = f.operations[i];
