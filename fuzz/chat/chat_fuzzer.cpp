@@ -102,7 +102,7 @@ int Width(const std::string& s) {
 std::array<std::string, 2> Strip(Client& c) {
     std::array<std::string, 2> out;
     for (int i = 0; i < 2; ++i) {
-        const auto& lines = c.mainForm.Win().At("Sysmsg", i).Lines();
+        const auto& lines = c.tableWindow.Win().At("Sysmsg", i).Lines();
         Check(lines.size() <= 1, "a strip box holds at most one line");
         if (!lines.empty()) out[static_cast<std::size_t>(i)] = lines.front();
     }
@@ -131,11 +131,11 @@ void Prepare(ClientRig& r, const Setup& s) {
         {"al", "alal", "xalx"},
         {"你", "对", "说道"},
     }};
-    for (std::size_t v = 0; v < 3; ++v) c.data.Detail[v].unick = kNickSets[static_cast<std::size_t>(s.nicks)][v];
+    for (std::size_t v = 0; v < 3; ++v) c.tableState.Detail[v].unick = kNickSets[static_cast<std::size_t>(s.nicks)][v];
     zindle::chat::LoadPhraseWindow(c);
-    c.huifu.List(1).SetLines(kPhrases1);
-    c.huifu.List(2).SetLines(kPhrases2);
-    if (s.minimised) c.mainForm.Win().SetState(zindle::platform::WindowState::Minimised);
+    c.phraseWindow.List(1).SetLines(kPhrases1);
+    c.phraseWindow.List(2).SetLines(kPhrases2);
+    if (s.minimised) c.tableWindow.Win().SetState(zindle::platform::WindowState::Minimised);
 }
 
 // The packet of one record.
@@ -242,10 +242,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool exists = index >= 0 && index < static_cast<int>(phrases.size()) &&
                                 !phrases[static_cast<std::size_t>(index)].empty();
             const int seatBits = p[cr::kSpeaker] & 0x0F;
-            const int own = c.data.custom[0].seatBit;
+            const int own = c.tableState.custom[0].seatBit;
             const auto bitIndex = [](int bit) { return bit == 1 ? 0 : bit == 2 ? 1 : 2; };
             const auto v = static_cast<std::size_t>((bitIndex(seatBits) - bitIndex(own) + 3) % 3);
-            const bool inView = c.mainForm.Win().State() == zindle::platform::WindowState::Normal;
+            const bool inView = c.tableWindow.Win().State() == zindle::platform::WindowState::Normal;
             const bool shown = c.speakBoxes[v].open && c.speakBoxes[v].Win().Visible();
             if (exists && inView) Check(shown, "a quick phrase shows its bubble at the speaker's seat");
             if (!inView || !exists) Check(shown == bubblesBefore[v], "no bubble without a phrase or out of view");

@@ -287,7 +287,7 @@ void ClientRig::Build() {
 
 void ClientRig::TakeAwaySnapshot() {
     auto& cl = *client_;
-    away_.data = cl.data;
+    away_.tableState = cl.tableState;
     away_.pump = cl.pump;
     away_.countdowns = cl.countdowns;
     away_.shell = cl.shell;
@@ -303,7 +303,7 @@ void ClientRig::TakeAwaySnapshot() {
     away_.firstStart = cl.firstStart;
     away_.turnCallSent = cl.turnCallSent;
     away_.players.clear();
-    for (media::GifPlayer* g : {&cl.result, &cl.opPlayer}) {
+    for (media::GifPlayer* g : {&cl.tableAnimation, &cl.opPlayer}) {
         away_.players.push_back({g, g->Action(), g->Stretch(), g->MinFrameDelay(), g->Loops(), g->Mirrored(),
                                  g->DelayAnimation(), g->Enabled()});
     }
@@ -325,7 +325,7 @@ void ClientRig::RestoreAwaySnapshot() {
     // A packet queued as the connection went stays in the ring until the next connection
     // empties it; a fresh client has none.
     net::ResetRings(cl);
-    cl.data = away_.data;
+    cl.tableState = away_.tableState;
     cl.pump = away_.pump;
     cl.countdowns = away_.countdowns;
     cl.shell = away_.shell;
@@ -428,9 +428,9 @@ void ClientRig::Advance(int ms) {
 void ClientRig::Dispatch(const protocol::Packet& p) {
     auto& cl = c();
     if (cl.ended) return;
-    cl.TimerBong->Stop();
+    cl.pumpTimer->Stop();
     client::RunEvent(cl, [&] { messages::DispatchPacket(cl, p); });
-    if (!cl.ended) cl.TimerBong->Start();
+    if (!cl.ended) cl.pumpTimer->Start();
 }
 
 void ClientRig::Feed(std::span<const std::uint8_t> bytes) {

@@ -127,7 +127,7 @@ private:
         ui::ShellState shell;
         session::ReconnectState reconnect;
         bool talkLoaded, phrasesLoaded;
-        game::TableState data;
+        game::TableState tableState;
         std::vector<WindowSnapshot> windows;
         bool leftTable;
         int playerCount, privateTarget;

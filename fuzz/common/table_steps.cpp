@@ -83,7 +83,7 @@ void SeatThreePlayers(ClientRig& r, std::uint8_t own) {
 void DealHand(ClientRig& r, std::uint8_t own) {
     const auto others = OtherSeats(own);
     r.Dispatch(protocol::BuildHandStart({{{own, 0x23}, {others[0], 0x45}, {others[1], 0x89}}}, 7));
-    Check(r.c().data.inHand, "the hand is dealt");
+    Check(r.c().tableState.inHand, "the hand is dealt");
 }
 
 }  // namespace zindle::fuzz

@@ -93,7 +93,7 @@ void Prepare(ClientRig& r, const fz::Setup& s) {
     if (s.depth == fz::Depth::Seated || s.depth == fz::Depth::InHand) zindle::fuzz::SeatThreePlayers(r, s.localSeatBit);
     if (s.depth == fz::Depth::InHand) zindle::fuzz::DealHand(r, s.localSeatBit);
     // Last, since the third player's arrival brings the table window up.
-    if (s.minimised) r.c().mainForm.Win().SetState(zindle::platform::WindowState::Minimised);
+    if (s.minimised) r.c().tableWindow.Win().SetState(zindle::platform::WindowState::Minimised);
 }
 
 bool OneHot(std::uint8_t b) {
@@ -149,7 +149,7 @@ bool OutOfRange(const Client& c, const protocol::Packet& p) {
         }
         case cmd::PlayerInfo: {
             namespace info = protocol::player_info;
-            if (c.data.custom[0].seatBit == 0 && !OneHot(p[info::kReceiverSeat])) return true;
+            if (c.tableState.custom[0].seatBit == 0 && !OneHot(p[info::kReceiverSeat])) return true;
             return !OneHot(p[info::kSeat]);
         }
         case cmd::ChatRelay: {
@@ -173,18 +173,18 @@ bool OutOfRange(const Client& c, const protocol::Packet& p) {
 }
 
 void CheckConsistent(const Client& c) {
-    Check(c.Talk.Win().Find("Text1")->Lines().size() <= 4096, "the chat history stays bounded per input");
+    Check(c.chatWindow.Win().Find("Text1")->Lines().size() <= 4096, "the chat history stays bounded per input");
     for (const auto& b : c.speakBoxes) {
         const int alpha = static_cast<int>(b.Win().Opacity() * 255 + 0.5);
         Check(alpha >= 0 && alpha <= 255, "a bubble's alpha stays 0..255");
     }
     Check(c.playerCount >= 0 && c.playerCount <= 3, "at most three players");
-    for (const auto& seat : c.data.custom) {
+    for (const auto& seat : c.tableState.custom) {
         Check(seat.seatBit == 0 || seat.seatBit == 1 || seat.seatBit == 2 || seat.seatBit == 4,
               "seat bits one-hot or unassigned");
     }
-    Check(c.data.clickCount >= 0 && c.data.clickCount <= 9, "the tray holds 0..9 tiles");
-    for (const std::uint8_t called : c.data.calledKinds) Check(called <= 1, "called kinds are flags");
+    Check(c.tableState.clickCount >= 0 && c.tableState.clickCount <= 9, "the tray holds 0..9 tiles");
+    for (const std::uint8_t called : c.tableState.calledKinds) Check(called <= 1, "called kinds are flags");
 }
 
 }  // namespace

@@ -89,13 +89,13 @@ bool IsLobbyMessage(std::uint32_t m) {
 }
 
 void CheckAway(const zindle::client::Client& c, const zindle::testing::FakePlatform& fake) {
-    Check(c.mainForm.Win().State() == zindle::platform::WindowState::Minimised, "away: the table is minimised");
+    Check(c.tableWindow.Win().State() == zindle::platform::WindowState::Minimised, "away: the table is minimised");
     Check(fake.socket.state == TcpSocket::kClosed, "away: no connection");
-    Check(!c.TimerBong->IsActive() && !c.TimerKeepAlive->IsActive(), "away: the pump and the keep-alive are stopped");
+    Check(!c.pumpTimer->IsActive() && !c.keepAliveTimer->IsActive(), "away: the pump and the keep-alive are stopped");
     Check(!c.pump.loginPending && !c.pump.loginSent && !c.pump.Disconnect_Flag, "away: no login under way");
-    Check(!c.data.inHand && c.playerCount == 0, "away: no hand and no players");
-    for (const auto& seat : c.data.custom) Check(seat.name.empty() && seat.seatBit == 0, "away: the seats are empty");
-    Check(!c.reconnect.loaded && !c.TimerReconnect->IsActive() && !c.TimerCount->IsActive() && !c.g_bCanRecon,
+    Check(!c.tableState.inHand && c.playerCount == 0, "away: no hand and no players");
+    for (const auto& seat : c.tableState.custom) Check(seat.name.empty() && seat.seatBit == 0, "away: the seats are empty");
+    Check(!c.reconnect.loaded && !c.reconnectTimer->IsActive() && !c.rejoinTimer->IsActive() && !c.canRejoin,
           "away: no reconnection runs or can start");
 }
 
@@ -105,7 +105,7 @@ void Handle(ClientRig& r, std::uint32_t m) {
     auto& fake = r.fake();
     if (c.ended) return;
     const bool present = fake.lobby.present;
-    const bool inHand = c.data.inHand;
+    const bool inHand = c.tableState.inHand;
     const bool loginSent = c.pump.loginSent;
     const std::size_t postedBefore = fake.lobby.posted.size();
     const bool leaves = m == msg::NoHand || (m == msg::LoggedIn && present && !loginSent && !inHand);
@@ -133,7 +133,7 @@ void Handle(ClientRig& r, std::uint32_t m) {
         if (present) Check(!answers.empty() && answers.back() == msg::NoHand, "the lobby hears of the leave");
     }
     if (m == msg::LoggingIn) {
-        Check(c.TimerBong->IsActive() && c.pump.loginPending, "the client connects again");
+        Check(c.pumpTimer->IsActive() && c.pump.loginPending, "the client connects again");
         Check(fake.socket.state == TcpSocket::kConnecting, "a new connection");
     }
 }

@@ -31,14 +31,14 @@ std::string TrimBlanks(const std::string& s) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-platform::Control& ChatBox(client::Client& c) { return c.mainForm.chatBox; }
+platform::Control& ChatBox(client::Client& c) { return c.tableWindow.chatBox; }
 
 void EnterPressed(client::Client& c) {
     if (c.launch.spectatorMode) return;
     if (c.chat.canSendChat) {
         // The cool-down starts even when nothing goes out.
         c.chat.canSendChat = false;
-        c.TimerChat->Start();
+        c.chatCooldownTimer->Start();
         SendChatLine(c);
         return;
     }
@@ -74,7 +74,7 @@ void ChatKeyDown(client::Client& c, int key) {
 }
 
 void SendChatLine(client::Client& c) {
-    const std::uint8_t own = c.data.custom[0].seatBit;
+    const std::uint8_t own = c.tableState.custom[0].seatBit;
     auto& box = ChatBox(c);
     std::string line = box.Text();
     box.SetText("");
@@ -90,7 +90,7 @@ void SendChatLine(client::Client& c) {
 }
 
 AddressedLine AddressLine(const client::Client& c, bool toPrivate, const std::string& body) {
-    const std::string& ownNick = c.data.Detail[0].unick;
+    const std::string& ownNick = c.tableState.Detail[0].unick;
     if (!toPrivate) return {0, ownNick + kSaidMark + body};
     if (c.privateTarget == 0) return {0, ownNick + DropChars(c.privatePrefix, 1) + body};
     return {static_cast<std::uint8_t>(c.privateTarget), body};
@@ -103,10 +103,10 @@ void SendButtonClick(client::Client& c) {
 void SetPrivateTarget(client::Client& c, int v) {
     if (!c.pump.inTable || v < 1 || v > 2) return;
     const auto seat = static_cast<std::size_t>(v);
-    const std::string& nick = c.data.Detail[seat].unick;
+    const std::string& nick = c.tableState.Detail[seat].unick;
     if (nick.empty()) return;
     const std::string prefix = std::string(kPrivateHead) + nick + kPrivateTail;
-    c.privateTarget = c.data.custom[seat].seatBit;
+    c.privateTarget = c.tableState.custom[seat].seatBit;
 
     auto& box = ChatBox(c);
     std::string rest = box.Text();
@@ -120,7 +120,7 @@ void SetPrivateTarget(client::Client& c, int v) {
 }
 
 void TimerChatTick(client::Client& c) {
-    c.TimerChat->Stop();
+    c.chatCooldownTimer->Stop();
     c.chat.canSendChat = true;
 }
 

@@ -9,12 +9,12 @@
 namespace zindle::chat {
 
 void LoadChatWindow(client::Client& c) {
-    auto& t = c.Talk;
+    auto& t = c.chatWindow;
     if (c.chat.talkLoaded) return;
     c.chat.talkLoaded = true;
     SizeToolWindow(c, t.Win(), t.background, media::kChatWindow, media::kChatWindowSmall);
-    const double sx = c.mainForm.scaleX;
-    const double sy = c.mainForm.scaleY;
+    const double sx = c.tableWindow.scaleX;
+    const double sy = c.tableWindow.scaleY;
     auto& history = t.history;
     const auto& at = windows::kHistoryPlace;
     history.SetGeometry({at.left * sx, at.top * sy, at.width * sx, at.height * sy});
@@ -27,7 +27,7 @@ void LoadChatWindow(client::Client& c) {
 
 platform::Control& History(client::Client& c) {
     LoadChatWindow(c);
-    return c.Talk.history;
+    return c.chatWindow.history;
 }
 
 void ScrollHistoryToEnd(client::Client& c) {
@@ -37,8 +37,8 @@ void ScrollHistoryToEnd(client::Client& c) {
 
 void ToggleChatWindow(client::Client& c) {
     LoadChatWindow(c);
-    if (c.huifu.Win().Visible()) c.huifu.Win().SetVisible(false);
-    auto& w = c.Talk.Win();
+    if (c.phraseWindow.Win().Visible()) c.phraseWindow.Win().SetVisible(false);
+    auto& w = c.chatWindow.Win();
     if (w.Visible()) {
         w.SetVisible(false);
         return;
@@ -49,24 +49,24 @@ void ToggleChatWindow(client::Client& c) {
 
 void ShowChatWindow(client::Client& c) {
     LoadChatWindow(c);
-    PlaceToolWindow(c, c.Talk.Win());
-    c.Talk.Win().SetVisible(true);
+    PlaceToolWindow(c, c.chatWindow.Win());
+    c.chatWindow.Win().SetVisible(true);
 }
 
 void HideChatWindows(client::Client& c) {
-    c.Talk.Win().SetVisible(false);
-    c.huifu.Win().SetVisible(false);
+    c.chatWindow.Win().SetVisible(false);
+    c.phraseWindow.Win().SetVisible(false);
 }
 
 void OnTalkEvent(client::Client& c, const platform::ControlEvent& e) {
-    if (e.source == &c.Talk.closeStrip && e.kind == platform::EventKind::Click) {
-        c.Talk.Win().SetVisible(false);
+    if (e.source == &c.chatWindow.closeStrip && e.kind == platform::EventKind::Click) {
+        c.chatWindow.Win().SetVisible(false);
         return;
     }
     // The list takes no focus of its own: its keys reach the window.
-    const bool historyKey = e.control.empty() || e.source == &c.Talk.history;
+    const bool historyKey = e.control.empty() || e.source == &c.chatWindow.history;
     if (historyKey && e.kind == platform::EventKind::KeyDown && c.chat.altC.KeyDown(e.key)) {
-        c.Talk.Win().SetVisible(false);
+        c.chatWindow.Win().SetVisible(false);
     }
 }
 

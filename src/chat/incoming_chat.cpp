@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kYou = "你";
 constexpr const char* kTo = "对";
 
-const std::string& NickOf(client::Client& c, int seat) { return c.data.Detail[static_cast<std::size_t>(seat)].unick; }
+const std::string& NickOf(client::Client& c, int seat) { return c.tableState.Detail[static_cast<std::size_t>(seat)].unick; }
 
 void ToHistory(client::Client& c, const std::string& line) {
     AddWrappedLine(History(c), line, kHistoryWidth);
@@ -37,7 +37,7 @@ void ShowBubble(client::Client& c, const IncomingLine& in) {
     if (!c.thirdSwitch) return;
     if (in.phraseList != 1 && in.phraseList != 2) return;
     const std::string phrase = PhraseEntry(c, in.phraseList, in.phraseNumber - 1);
-    if (phrase.empty() || c.mainForm.Win().State() != platform::WindowState::Normal) return;
+    if (phrase.empty() || c.tableWindow.Win().State() != platform::WindowState::Normal) return;
     EnsureBubble(c, in.speaker);
     auto& b = c.speakBoxes[static_cast<std::size_t>(in.speaker)];
     if (!b.open) return;

@@ -11,7 +11,7 @@ namespace zindle::chat {
 namespace {
 
 // The list's count and every phrase a count may name, from one reading of the file.
-std::vector<std::string> ReadList(const media::classIniFile& ini, const char* section) {
+std::vector<std::string> ReadList(const media::ProfileFile& ini, const char* section) {
     std::vector<std::string> keys{"num"};
     for (int i = 1; i <= kMaxPhrases; ++i) keys.push_back(std::to_string(i));
     std::vector<std::string> values = ini.GetIniKeys(section, keys);
@@ -47,7 +47,7 @@ int PhraseCount(const std::string& value) {
 }
 
 PhraseLists ReadPhraseLists(const std::string& path) {
-    media::classIniFile ini;
+    media::ProfileFile ini;
     ini.SetINIFileName(path);
     return {ReadList(ini, "Phrase1"), ReadList(ini, "Phrase2")};
 }

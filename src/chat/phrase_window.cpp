@@ -24,12 +24,12 @@ void ShowList(const windows::PhraseWindow& w, int n) {
 }  // namespace
 
 void LoadPhraseWindow(client::Client& c) {
-    auto& p = c.huifu;
+    auto& p = c.phraseWindow;
     if (c.chat.phrasesLoaded) return;
     c.chat.phrasesLoaded = true;
     SizeToolWindow(c, p.Win(), p.background, media::kPhraseWindow, media::kPhraseWindowSmall);
-    const double sx = c.mainForm.scaleX;
-    const double sy = c.mainForm.scaleY;
+    const double sx = c.tableWindow.scaleX;
+    const double sy = c.tableWindow.scaleY;
     const auto& at = windows::kPhraseListPlace;
     for (int n = 1; n <= 2; ++n) {
         p.List(n).SetGeometry({at.left * sx, at.top * sy, at.width * sx, at.height * sy});
@@ -43,15 +43,15 @@ void LoadPhraseWindow(client::Client& c) {
 std::string PhraseEntry(client::Client& c, int n, int index) {
     LoadPhraseWindow(c);
     if (n != 1 && n != 2) return {};
-    const auto& lines = c.huifu.List(n).Lines();
+    const auto& lines = c.phraseWindow.List(n).Lines();
     if (index < 0 || index >= static_cast<int>(lines.size())) return {};
     return lines[static_cast<std::size_t>(index)];
 }
 
 void OpenPhraseList(client::Client& c, int n) {
     LoadPhraseWindow(c);
-    if (c.Talk.Win().Visible()) c.Talk.Win().SetVisible(false);
-    auto& p = c.huifu;
+    if (c.chatWindow.Win().Visible()) c.chatWindow.Win().SetVisible(false);
+    auto& p = c.phraseWindow;
     if (p.Win().Visible()) {
         if (VisibleList(p) == n) {
             p.Win().SetVisible(false);
@@ -68,19 +68,19 @@ void OpenPhraseList(client::Client& c, int n) {
 void SendPhrase(client::Client& c, int n, int index) {
     if (n != 1 && n != 2) return;
     const std::string phrase = PhraseEntry(c, n, index);
-    auto& box = c.mainForm.chatBox;
+    auto& box = c.tableWindow.chatBox;
     const bool toPrivate = !c.privatePrefix.empty() && box.Text().find(c.privatePrefix) != std::string::npos;
     const AddressedLine out = AddressLine(c, toPrivate, phrase);
     box.SetText("");
     c.privatePrefix.clear();
     c.pendingChatText = out.text;
     const auto number = static_cast<std::uint8_t>(index + 1);
-    net::SendPacket(c, protocol::BuildChatSend(c.data.custom[0].seatBit, static_cast<std::uint8_t>(n), out.target, number));
-    c.huifu.Win().SetVisible(false);
+    net::SendPacket(c, protocol::BuildChatSend(c.tableState.custom[0].seatBit, static_cast<std::uint8_t>(n), out.target, number));
+    c.phraseWindow.Win().SetVisible(false);
 }
 
 void OnPhraseEvent(client::Client& c, const platform::ControlEvent& e) {
-    auto& p = c.huifu;
+    auto& p = c.phraseWindow;
     if (e.source == &p.closeStrip && e.kind == platform::EventKind::Click) {
         p.Win().SetVisible(false);
         return;

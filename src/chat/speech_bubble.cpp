@@ -41,20 +41,20 @@ constexpr double kSideShift = 400;
 constexpr double kPortraitBand = 0.11;  // of the table picture's height
 constexpr double kUnderPortrait = 80;
 
-const platform::Geometry& Table(client::Client& c) { return c.mainForm.Win().Geom(); }
+const platform::Geometry& Table(client::Client& c) { return c.tableWindow.Win().Geom(); }
 
 // The top of the bubbles of seats 1 and 2: under the portraits of the top bar, and below
 // the two seats' score plates, which stand there during a hand and which a bubble must
 // not cover.
 constexpr double kUnderPlate = 2;
 double SideTop(client::Client& c) {
-    const platform::Geometry& pic = c.mainForm.tablePicture.Geom();
-    const double underPortrait = pic.top + kPortraitBand * pic.height + Twips(kUnderPortrait) * c.mainForm.scaleY;
+    const platform::Geometry& pic = c.tableWindow.tablePicture.Geom();
+    const double underPortrait = pic.top + kPortraitBand * pic.height + Twips(kUnderPortrait) * c.tableWindow.scaleY;
     double underPlates = 0;
     for (int seat = 1; seat <= 2; ++seat) {
-        const auto& plate = c.mainForm.scorePlates[seat];
+        const auto& plate = c.tableWindow.scorePlates[seat];
         const auto at = plate.AbsoluteGeometry();
-        underPlates = std::max(underPlates, at.top + plate.Geom().height + kUnderPlate * c.mainForm.scaleY);
+        underPlates = std::max(underPlates, at.top + plate.Geom().height + kUnderPlate * c.tableWindow.scaleY);
     }
     return Table(c).top + std::max(underPortrait, underPlates);
 }
@@ -123,8 +123,8 @@ void EnsureBubble(client::Client& c, int s) {
     if (!ShapeBubbleWindow(c, b, s, 0)) return;
     auto& w = b.Win();
     b.Phrase().SetCaption(kBlankPhrase);
-    const double sx = c.mainForm.scaleX;
-    const double sy = c.mainForm.scaleY;
+    const double sx = c.tableWindow.scaleX;
+    const double sy = c.tableWindow.scaleY;
     const double width = w.Geom().width;
     // Out of view until ShowMe places it.
     switch (s) {
@@ -140,8 +140,8 @@ void EnsureBubble(client::Client& c, int s) {
 
 void ShowMe(client::Client& c, SpeechBubble& b, int seat, const std::string& phrase, const Fade& f) {
     auto& w = b.Win();
-    const double sx = c.mainForm.scaleX;
-    const double sy = c.mainForm.scaleY;
+    const double sx = c.tableWindow.scaleX;
+    const double sy = c.tableWindow.scaleY;
     switch (seat) {
         case 0: MoveWindow(w, Table(c).left + Twips(kSeat0Left) * sx, Table(c).top + Twips(kSeat0Top) * sy); break;
         case 1: MoveWindow(w, Table(c).left + Twips(kSeat1Left - kSideShift) * sx, SideTop(c)); break;

@@ -5,8 +5,8 @@
 namespace zindle::chat {
 
 void PushStripLine(client::Client& c, const std::string& s) {
-    auto& older = c.mainForm.strip[0];
-    auto& newer = c.mainForm.strip[1];
+    auto& older = c.tableWindow.strip[0];
+    auto& newer = c.tableWindow.strip[1];
     if (!newer.Lines().empty()) {
         const std::string moved = newer.Lines().front();
         older.Clear();

@@ -12,7 +12,7 @@ constexpr double kLeftDivisor = 2.3;
 
 void PlaceToolWindow(client::Client& c, platform::Window& w, bool topMost) {
     if (topMost) w.SetTopMost(true);
-    const platform::Geometry& m = c.mainForm.Win().Geom();
+    const platform::Geometry& m = c.tableWindow.Win().Geom();
     platform::Geometry g = w.Geom();
     g.top = m.top + m.height - kRiseFactor * g.height;
     g.left = m.left + (m.width - g.width) / kLeftDivisor;
@@ -21,8 +21,8 @@ void PlaceToolWindow(client::Client& c, platform::Window& w, bool topMost) {
 
 void SizeToolWindow(client::Client& c, platform::Window& w, platform::Control& background, int picture,
                     int smallPicture) {
-    const double sx = c.mainForm.scaleX;
-    const double sy = c.mainForm.scaleY;
+    const double sx = c.tableWindow.scaleX;
+    const double sy = c.tableWindow.scaleY;
     platform::Geometry g = w.Geom();
     g.width = windows::kChatToolWidth * sx;
     g.height = windows::kChatToolHeight * sy;

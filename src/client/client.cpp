@@ -28,45 +28,45 @@ namespace zindle::client {
 
 Client::Client(platform::Platform& platform)
     : plat(platform),
-      TimerBong(platform.timers.CreateTimer()),
-      TimerKeepAlive(platform.timers.CreateTimer()),
-      TimerShuffle(platform.timers.CreateTimer()),
-      TimerReconnect(platform.timers.CreateTimer()),
-      TimerCount(platform.timers.CreateTimer()) {
-    TimerChat = platform.timers.CreateTimer();
-    TimerChat->SetInterval(chat::kChatCooldownMs);
-    TimerChat->onTimeout = [this] { RunEvent(*this, [this] { chat::TimerChatTick(*this); }); };
+      pumpTimer(platform.timers.CreateTimer()),
+      keepAliveTimer(platform.timers.CreateTimer()),
+      shuffleTimer(platform.timers.CreateTimer()),
+      reconnectTimer(platform.timers.CreateTimer()),
+      rejoinTimer(platform.timers.CreateTimer()) {
+    chatCooldownTimer = platform.timers.CreateTimer();
+    chatCooldownTimer->SetInterval(chat::kChatCooldownMs);
+    chatCooldownTimer->onTimeout = [this] { RunEvent(*this, [this] { chat::TimerChatTick(*this); }); };
     for (int s = 0; s < 3; ++s) {
         speakBoxes[static_cast<std::size_t>(s)].FadeTimer().onTimeout = [this, s] {
             RunEvent(*this, [this, s] { chat::FadeTick(*this, s); });
         };
     }
-    Talk.Win().onEvent = [this](const platform::ControlEvent& e) {
+    chatWindow.Win().onEvent = [this](const platform::ControlEvent& e) {
         RunEvent(*this, [&] { chat::OnTalkEvent(*this, e); });
         NoteChange();
     };
-    huifu.Win().onEvent = [this](const platform::ControlEvent& e) {
+    phraseWindow.Win().onEvent = [this](const platform::ControlEvent& e) {
         RunEvent(*this, [&] { chat::OnPhraseEvent(*this, e); });
         NoteChange();
     };
-    TimerBong->SetInterval(50);
-    TimerKeepAlive->SetInterval(protocol::kKeepAliveIntervalMs);
-    TimerShuffle->SetInterval(300);
-    TimerReconnect->SetInterval(1);
-    TimerCount->SetInterval(session::kRejoinIntervalMs);
+    pumpTimer->SetInterval(50);
+    keepAliveTimer->SetInterval(protocol::kKeepAliveIntervalMs);
+    shuffleTimer->SetInterval(300);
+    reconnectTimer->SetInterval(1);
+    rejoinTimer->SetInterval(session::kRejoinIntervalMs);
 
-    TimerBong->onTimeout = [this] { RunEvent(*this, [this] { session::PumpTick(*this); }); };
-    TimerKeepAlive->onTimeout = [this] { RunEvent(*this, [this] { session::KeepAliveTick(*this); }); };
-    TimerShuffle->onTimeout = [this] { RunEvent(*this, [this] { ui::ShuffleTick(*this); }); };
-    TimerReconnect->onTimeout = [this] { RunEvent(*this, [this] { session::TimerReconnectTick(*this); }); };
-    TimerCount->onTimeout = [this] { RunEvent(*this, [this] { session::TimerCountTick(*this); }); };
+    pumpTimer->onTimeout = [this] { RunEvent(*this, [this] { session::PumpTick(*this); }); };
+    keepAliveTimer->onTimeout = [this] { RunEvent(*this, [this] { session::KeepAliveTick(*this); }); };
+    shuffleTimer->onTimeout = [this] { RunEvent(*this, [this] { ui::ShuffleTick(*this); }); };
+    reconnectTimer->onTimeout = [this] { RunEvent(*this, [this] { session::TimerReconnectTick(*this); }); };
+    rejoinTimer->onTimeout = [this] { RunEvent(*this, [this] { session::TimerCountTick(*this); }); };
 
-    mainForm.Win().onEvent = [this](const platform::ControlEvent& e) {
+    tableWindow.Win().onEvent = [this](const platform::ControlEvent& e) {
         RunEvent(*this, [&] { session::OnTableEvent(*this, e); });
         NoteChange();
     };
     // The player's own minimising and restoring, and the code's (a leave, a full table).
-    mainForm.Win().onStateChange = [this](platform::WindowState s) {
+    tableWindow.Win().onStateChange = [this](platform::WindowState s) {
         RunEvent(*this, [&] {
             ui::OnTableWindowState(*this, s);
             chat::BubblesFollowTableWindow(*this, s);
@@ -74,29 +74,29 @@ Client::Client(platform::Platform& platform)
         NoteChange();
     };
     // The desktop's close key on the table asks the player, as the close button does.
-    mainForm.Win().onCloseRequest = [this] {
+    tableWindow.Win().onCloseRequest = [this] {
         RunEvent(*this, [this] {
-            if (!frmExit.Win().Visible()) ui::ToggleExitDialog(*this);
+            if (!exitDialog.Win().Visible()) ui::ToggleExitDialog(*this);
         });
         NoteChange();
     };
-    frmExit.Win().onEvent = [this](const platform::ControlEvent& e) {
+    exitDialog.Win().onEvent = [this](const platform::ControlEvent& e) {
         RunEvent(*this, [&] { session::OnExitDialogEvent(*this, e); });
         NoteChange();
     };
-    frmOtherExit.Win().onEvent = [this](const platform::ControlEvent& e) {
+    leaveNotice.Win().onEvent = [this](const platform::ControlEvent& e) {
         RunEvent(*this, [&] { session::OnOtherExitEvent(*this, e); });
         NoteChange();
     };
-    Score.Win().onEvent = [this](const platform::ControlEvent& e) {
+    scoreBoard.Win().onEvent = [this](const platform::ControlEvent& e) {
         RunEvent(*this, [&] { game::OnScoreEvent(*this, e); });
         NoteChange();
     };
-    Hero.Win().onEvent = [this](const platform::ControlEvent& e) {
+    hallOfFame.Win().onEvent = [this](const platform::ControlEvent& e) {
         RunEvent(*this, [&] { game::OnHeroEvent(*this, e); });
         NoteChange();
     };
-    VosSet.Win().onEvent = [this](const platform::ControlEvent& e) {
+    soundSettings.Win().onEvent = [this](const platform::ControlEvent& e) {
         RunEvent(*this, [&] { media::OnSoundSettingsEvent(*this, e); });
         NoteChange();
     };
@@ -133,13 +133,13 @@ Client::~Client() {
 }
 
 std::vector<platform::Window*> Client::Windows() {
-    return {&mainForm.Win(), &frmOtherExit.Win(), &frmExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win(),
-            &VosSet.Win(), &Talk.Win(), &huifu.Win(), &speakBoxes[0].Win(), &speakBoxes[1].Win(), &speakBoxes[2].Win()};
+    return {&tableWindow.Win(), &leaveNotice.Win(), &exitDialog.Win(), &hallOfFame.Win(), &scoreBoard.Win(), &playerCard.Win(),
+            &soundSettings.Win(), &chatWindow.Win(), &phraseWindow.Win(), &speakBoxes[0].Win(), &speakBoxes[1].Win(), &speakBoxes[2].Win()};
 }
 
 std::vector<const platform::Window*> Client::Windows() const {
-    return {&mainForm.Win(), &frmOtherExit.Win(), &frmExit.Win(), &Hero.Win(), &Score.Win(), &Information.Win(),
-            &VosSet.Win(), &Talk.Win(), &huifu.Win(), &speakBoxes[0].Win(), &speakBoxes[1].Win(), &speakBoxes[2].Win()};
+    return {&tableWindow.Win(), &leaveNotice.Win(), &exitDialog.Win(), &hallOfFame.Win(), &scoreBoard.Win(), &playerCard.Win(),
+            &soundSettings.Win(), &chatWindow.Win(), &phraseWindow.Win(), &speakBoxes[0].Win(), &speakBoxes[1].Win(), &speakBoxes[2].Win()};
 }
 
 void Client::NoteChange() {
@@ -157,13 +157,13 @@ void EndProgram(Client& c, int code) {
     if (!c.ended) {
         c.ended = true;
         c.exitCode = code;
-        c.TimerBong->Stop();
-        c.TimerKeepAlive->Stop();
-        c.TimerShuffle->Stop();
-        c.TimerReconnect->Stop();
-        c.TimerCount->Stop();
+        c.pumpTimer->Stop();
+        c.keepAliveTimer->Stop();
+        c.shuffleTimer->Stop();
+        c.reconnectTimer->Stop();
+        c.rejoinTimer->Stop();
         media::UnloadSound(c);
-        c.TimerChat->Stop();
+        c.chatCooldownTimer->Stop();
         for (auto& b : c.speakBoxes) b.FadeTimer().Stop();
         c.NoteChange();
         c.plat.program.Exit(code);

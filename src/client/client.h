@@ -71,7 +71,7 @@ public:
     protocol::Packet loginPacket{};
     std::uint64_t dispatchedCount = 0;  // packets handed to the dispatcher
     int lastDispatched = -1;            // command id of the last one handled, -1 none
-    bool g_bCanRecon = false;
+    bool canRejoin = false;  // g_bCanRecon: a drop may ask to be taken back into the hand
     bool rejoined = false;
     std::uint32_t threadIndex = 0;  // the hand's thread, echoed by the rejoin request
     session::ReconnectState reconnect;
@@ -83,14 +83,14 @@ public:
     media::LivePictures livePictures;
 
     // Table
-    game::TableState data;
-    windows::TableWindow mainForm;
+    game::TableState tableState;  // the Data module
+    windows::TableWindow tableWindow;  // MainForm
     ui::ShellState shell;
-    windows::LeaveNotice frmOtherExit;
-    windows::ExitDialog frmExit;
-    windows::HallOfFame Hero;
-    windows::ScoreBoard Score;
-    windows::PlayerCard Information;
+    windows::LeaveNotice leaveNotice;  // frmOtherExit
+    windows::ExitDialog exitDialog;    // frmExit
+    windows::HallOfFame hallOfFame;    // Hero
+    windows::ScoreBoard scoreBoard;    // Score
+    windows::PlayerCard playerCard;    // Information
     bool leftTable = false;
     int playerCount = 0;
     int privateTarget = 0;
@@ -101,7 +101,8 @@ public:
     // ---- Seats, hand start and the start button ----
     // The animated picture over the table (the deal, the call results); after the table
     // window, whose control it drives, and the live pictures it publishes to.
-    media::GifPlayer result{mainForm.Win(), mainForm.callAnimation, plat.timers, livePictures};
+    // The table's `result` player.
+    media::GifPlayer tableAnimation{tableWindow.Win(), tableWindow.callAnimation, plat.timers, livePictures};
     std::array<bool, windows::kBarButtons> buttonHover{};  // a bar button shows its hover picture; by BarIndex
     // The time of day written into the status lines (a departure); tests set their own.
     std::function<TimeOfDay()> timeOfDay = LocalTimeOfDay;
@@ -109,7 +110,7 @@ public:
 
     // ---- The local player's calls and the call results ----
     // The animated marker at the seat whose turn it is.
-    media::GifPlayer opPlayer{mainForm.Win(), mainForm.turnMarker, plat.timers, livePictures};
+    media::GifPlayer opPlayer{tableWindow.Win(), tableWindow.turnMarker, plat.timers, livePictures};
     // A call (OK or Cancel) went out in the turn that is open: the automatic pass at the
     // end of the countdown then sends nothing more.
     bool turnCallSent = false;
@@ -117,12 +118,12 @@ public:
 
     // ---- Chat ----
     chat::ChatState chat;
-    windows::ChatWindow Talk;     // the chat history window
-    windows::PhraseWindow huifu;  // the quick phrases
+    windows::ChatWindow chatWindow;     // Talk: the chat history window
+    windows::PhraseWindow phraseWindow;  // huifu: the quick phrases
     // The speech bubbles of view seats 0..2.
     std::array<chat::SpeechBubble, 3> speakBoxes{chat::SpeechBubble{0, plat.timers}, chat::SpeechBubble{1, plat.timers},
                                                  chat::SpeechBubble{2, plat.timers}};
-    std::unique_ptr<platform::Timer> TimerChat;  // the chat box's cool-down
+    std::unique_ptr<platform::Timer> chatCooldownTimer;  // TimerChat: the chat box's cool-down
     // ---- end of chat ----
 
     // Media
@@ -136,14 +137,14 @@ public:
     // The start-up music found the table minimised (it waits there while the client
     // connects): it starts when the table first comes up.
     bool startMusicWaiting = false;
-    media::SoundSettings VosSet;
+    media::SoundSettings soundSettings;  // VosSet
 
     // Timers
-    std::unique_ptr<platform::Timer> TimerBong;
-    std::unique_ptr<platform::Timer> TimerKeepAlive;
-    std::unique_ptr<platform::Timer> TimerShuffle;
-    std::unique_ptr<platform::Timer> TimerReconnect;
-    std::unique_ptr<platform::Timer> TimerCount;
+    std::unique_ptr<platform::Timer> pumpTimer;       // TimerBong, 50 ms
+    std::unique_ptr<platform::Timer> keepAliveTimer;
+    std::unique_ptr<platform::Timer> shuffleTimer;
+    std::unique_ptr<platform::Timer> reconnectTimer;
+    std::unique_ptr<platform::Timer> rejoinTimer;     // TimerCount: between rejoin attempts
 
     // Every window of the client, the table first.
     std::vector<platform::Window*> Windows();

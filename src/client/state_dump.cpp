@@ -75,8 +75,8 @@ void DumpNet(JsonWriter& j, const Client& c) {
     j.Field("lastDispatched", c.lastDispatched);
     j.Key("echoTag").BeginArray().Value(c.echoTag.first).Value(c.echoTag.second).EndArray();
     j.Field("socketState", c.plat.socket.State());
-    j.Field("g_bCanRecon", c.g_bCanRecon).Field("rejoined", c.rejoined);
-    j.Field("reconnectAttempts", c.reconnect.ReconnectCount).Field("reconnecting", c.reconnect.loaded);
+    j.Field("g_bCanRecon", c.canRejoin).Field("rejoined", c.rejoined);
+    j.Field("reconnectAttempts", c.reconnect.attempts).Field("reconnecting", c.reconnect.loaded);
     j.Field("threadIndex", static_cast<long long>(c.threadIndex)).Field("leftTable", c.leftTable);
     j.EndObject();
 }
@@ -106,14 +106,14 @@ void DumpScreen(JsonWriter& j, const Client& c) {
 }
 
 void DumpTable(JsonWriter& j, const Client& c) {
-    const auto& t = c.data;
+    const auto& t = c.tableState;
     j.Key("table").BeginObject();
     j.Field("inHand", t.inHand).Field("tableCleared", t.tableCleared).Field("settling", t.settling);
     j.Field("juNum", t.juNum).Field("operTimer", t.operTimer).Field("canOperate", t.canOperate);
     j.Field("diJin", static_cast<long long>(t.diJin)).Field("resultsFile", game::ResultsFilePath(c));
     j.Field("myTurn", t.myTurn).Field("predictMode", t.predictMode).Field("clickCount", t.clickCount);
     j.Field("isWealthMutiple", static_cast<long long>(t.isWealthMutiple));
-    j.Field("scaleX", c.mainForm.scaleX).Field("scaleY", c.mainForm.scaleY);
+    j.Field("scaleX", c.tableWindow.scaleX).Field("scaleY", c.tableWindow.scaleY);
     j.Field("lastSoundId", c.lastSoundId);
     // The turn and the call results.
     const auto& cd = c.countdowns;
@@ -121,7 +121,7 @@ void DumpTable(JsonWriter& j, const Client& c) {
     j.Field("awardShowing", cd.awardShowing).Field("awardSeconds", cd.awardSeconds);
     j.Field("turnCountdownOn", cd.turnCountdownOn).Field("turnCallSent", c.turnCallSent);
     j.Key("chosenKinds").BeginArray();
-    for (int i = 0; i < t.clickCount && i < 9; ++i) j.Value(t.ClickMJPai[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < t.clickCount && i < 9; ++i) j.Value(t.chosenKinds[static_cast<std::size_t>(i)]);
     j.EndArray();
     j.Key("calledKinds").BeginArray();
     for (std::size_t k = 0; k < t.calledKinds.size(); ++k)
@@ -151,7 +151,7 @@ void DumpSound(JsonWriter& j, const Client& c) {
     j.Key("sound").BeginObject();
     j.Field("soundOn", c.soundOn).Field("musicOn", c.musicOn).Field("thirdSwitch", c.thirdSwitch);
     j.Key("pendingSwitch").BeginArray();
-    for (const bool pending : c.VosSet.pendingSwitch) j.Value(pending);
+    for (const bool pending : c.soundSettings.pendingSwitch) j.Value(pending);
     j.EndArray();
     j.EndObject();
 }

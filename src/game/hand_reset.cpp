@@ -6,14 +6,14 @@ namespace zindle::game {
 
 void ClearOperationButtons(client::Client& c) {
     for (int i = 0; i < 6; ++i) {
-        auto& op = c.mainForm.operations[i];
+        auto& op = c.tableWindow.operations[i];
         op.SetEnabled(false);
         op.SetVisible(false);
     }
 }
 
 void ResetTableView(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const double sx = f.scaleX;
     const double sy = f.scaleY;
     for (int i = 0; i < 9; ++i) {
@@ -29,7 +29,7 @@ void ResetTableView(client::Client& c) {
     HideTurnControls(c);
     for (int i = 0; i < 3; ++i) f.speakPictures[i].SetVisible(false);
     f.words.SetVisible(false);
-    c.Talk.Win().SetVisible(false);
+    c.chatWindow.Win().SetVisible(false);
 
     f.handTray.SetGeometry({40 * sx, 170 * sy, 947 * sx, 115 * sy});
     f.callTray.SetGeometry({40 * sx, 285 * sy, 816 * sx, 114 * sy});
@@ -52,7 +52,7 @@ void ResetTableView(client::Client& c) {
     auto& plate1 = f.scorePlates[1];
     plate1.Move(12 * sx, plate1.Geom().top);
 
-    if (c.data.isWealthMutiple == 0) {
+    if (c.tableState.isWealthMutiple == 0) {
         auto& label = f.wealthLabel;
         label.SetCaption("1");
         label.SetVisible(false);
@@ -64,7 +64,7 @@ void ResetTableView(client::Client& c) {
 }
 
 void HideTurnControls(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     for (int i = 0; i < 6; ++i) f.operations[i].SetVisible(false);
     for (int k = 0; k < kTileKinds; ++k) f.tileButtons[k].SetVisible(false);
     f.turnPanel.SetVisible(false);
@@ -73,7 +73,7 @@ void HideTurnControls(client::Client& c) {
 }
 
 void AbandonTurn(client::Client& c) {
-    auto& t = c.data;
+    auto& t = c.tableState;
     auto& cd = c.countdowns;
     t.canOperate = false;
     t.myTurn = false;
@@ -83,18 +83,18 @@ void AbandonTurn(client::Client& c) {
     cd.awardShowing = false;
     ClearOperationButtons(c);
     HideTurnControls(c);
-    c.mainForm.awardBanner.SetVisible(false);
+    c.tableWindow.awardBanner.SetVisible(false);
 }
 
 void ResetHandState(client::Client& c) {
-    auto& t = c.data;
+    auto& t = c.tableState;
     for (int s = 0; s < kSeats; ++s) {
         t.custom[static_cast<std::size_t>(s)].score = 0;
         t.zuiZhongFen[static_cast<std::size_t>(s)] = 0;
     }
     t.infoCount = 0;
     t.clickCount = 0;
-    t.ClickMJPai.fill(0);
+    t.chosenKinds.fill(0);
     t.calledKinds.fill(0);
     t.inHand = false;
 }

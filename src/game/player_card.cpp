@@ -10,14 +10,14 @@ namespace zindle::game {
 
 void ShowPlayerCard(client::Client& c, int s) {
     if (s < 0 || s > 2) return;
-    auto& card = c.Information.Win();
-    const game::DetailRec& d = c.data.Detail[static_cast<std::size_t>(s)];
+    auto& card = c.playerCard.Win();
+    const game::DetailRec& d = c.tableState.Detail[static_cast<std::size_t>(s)];
     if (card.Visible() || d.unick.empty()) return;
 
     // Positions as the table window sees them, in twips, then back to pixels.
-    const platform::Geometry table = c.mainForm.Win().Geom();
-    const platform::Geometry pic = c.mainForm.tablePicture.Geom();
-    const double scaleX = c.mainForm.scaleX;
+    const platform::Geometry table = c.tableWindow.Win().Geom();
+    const platform::Geometry pic = c.tableWindow.tablePicture.Geom();
+    const double scaleX = c.tableWindow.scaleX;
     const double tLeft = table.left * 15, tTop = table.top * 15, tWidth = table.width * 15, tHeight = table.height * 15;
     const double pLeft = pic.left * 15, pTop = pic.top * 15;
     double left = pLeft + tLeft;
@@ -44,7 +44,7 @@ void ShowPlayerCard(client::Client& c, int s) {
         std::to_string(d.uwin),
         std::to_string(d.ufail),
     };
-    for (int i = 0; i < windows::kPlayerCardLines; ++i) c.Information.values[i].SetCaption(values[i]);
+    for (int i = 0; i < windows::kPlayerCardLines; ++i) c.playerCard.values[i].SetCaption(values[i]);
     card.SetVisible(true);
 }
 

@@ -32,8 +32,8 @@ constexpr int kRadioOn = 5;
 constexpr int kCancelNormal = 7;
 constexpr int kOkNormal = 10;
 
-platform::Control& Op(client::Client& c, int i) { return c.mainForm.operations[i]; }
-platform::Control& TileButton(client::Client& c, int k) { return c.mainForm.tileButtons[k]; }
+platform::Control& Op(client::Client& c, int i) { return c.tableWindow.operations[i]; }
+platform::Control& TileButton(client::Client& c, int k) { return c.tableWindow.tileButtons[k]; }
 
 void SetOperation(client::Client& c, int i, int entry, bool enabled) {
     auto& op = Op(c, i);
@@ -42,12 +42,12 @@ void SetOperation(client::Client& c, int i, int entry, bool enabled) {
 }
 
 void HideTray(client::Client& c, int from = 0) {
-    for (int i = from; i < kTrayPlaces; ++i) c.mainForm.trayTiles[i].SetVisible(false);
+    for (int i = from; i < kTrayPlaces; ++i) c.tableWindow.trayTiles[i].SetVisible(false);
 }
 
 // Closes the panel after a call went out.
 void HideTurnPanel(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     f.turnPanel.SetVisible(false);
     f.turnPanelBar.SetVisible(false);
     for (int i = 0; i < kOperationButtons; ++i) Op(c, i).SetVisible(false);
@@ -57,7 +57,7 @@ void HideTurnPanel(client::Client& c) {
 }
 
 void ChooseTileCall(client::Client& c) {
-    auto& t = c.data;
+    auto& t = c.tableState;
     SetOperation(c, 0, kTileLabelLit, false);
     SetOperation(c, 1, kWinLabel, true);
     SetOperation(c, 2, kRadioOn, false);
@@ -77,7 +77,7 @@ void ChooseTileCall(client::Client& c) {
 }
 
 void ChooseWinCall(client::Client& c) {
-    auto& t = c.data;
+    auto& t = c.tableState;
     SetOperation(c, 0, kTileLabel, true);
     SetOperation(c, 1, kWinLabelLit, false);
     SetOperation(c, 2, kRadioOff, true);
@@ -97,14 +97,14 @@ void ChooseWinCall(client::Client& c) {
 }
 
 void Cancel(client::Client& c) {
-    net::SendPacket(c, protocol::BuildPlayerCall(c.data.custom[0].seatBit, protocol::kCallPass, 1, {}));
+    net::SendPacket(c, protocol::BuildPlayerCall(c.tableState.custom[0].seatBit, protocol::kCallPass, 1, {}));
     c.turnCallSent = true;
-    c.data.predictMode = 0;
+    c.tableState.predictMode = 0;
     HideTurnPanel(c);
 }
 
 void Ok(client::Client& c) {
-    auto& t = c.data;
+    auto& t = c.tableState;
     const bool modeOpen = t.predictMode == protocol::kCallTile || t.predictMode == protocol::kCallWin;
     if (!modeOpen || t.clickCount <= 0) {
         Op(c, kOk).SetEnabled(true);
@@ -112,7 +112,7 @@ void Ok(client::Client& c) {
     }
     const int n = std::min(t.clickCount, kTrayPlaces);
     std::array<int, kTrayPlaces> kinds{};
-    std::copy_n(t.ClickMJPai.begin(), n, kinds.begin());
+    std::copy_n(t.chosenKinds.begin(), n, kinds.begin());
     SortPrediction(kinds, n);
     std::array<std::uint8_t, kTrayPlaces> codes{};
     for (int i = 0; i < n; ++i) codes[static_cast<std::size_t>(i)] = TileCode(kinds[static_cast<std::size_t>(i)]);
@@ -120,7 +120,7 @@ void Ok(client::Client& c) {
                                                  static_cast<std::uint8_t>(n),
                                                  std::span<const std::uint8_t>(codes.data(), static_cast<std::size_t>(n))));
     c.turnCallSent = true;
-    std::fill_n(t.ClickMJPai.begin(), n, 0);
+    std::fill_n(t.chosenKinds.begin(), n, 0);
     t.clickCount = 0;
     HideTurnPanel(c);
 }
@@ -136,13 +136,13 @@ void SortPrediction(std::span<int> list, int count) {
 }
 
 double TileButtonRestingTop(const client::Client& c, int kind) {
-    const double sy = c.mainForm.scaleY;
-    const double height = c.mainForm.tileButtons[kind].Geom().height;
+    const double sy = c.tableWindow.scaleY;
+    const double height = c.tableWindow.tileButtons[kind].Geom().height;
     return 400 * sy + ((kind % 9) / 3) * (height + 8 * sy);
 }
 
 void ShowTrayTile(client::Client& c, int i, int kind) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const double sx = f.scaleX;
     auto& tile = f.trayTiles[i];
     const double step = 30 * sx + f.trayTiles[0].Geom().width;
@@ -173,32 +173,32 @@ void OperationMouseMove(client::Client& c, int index) {
 }
 
 void MJOperMouseDown(client::Client& c, int kind) {
-    auto& t = c.data;
+    auto& t = c.tableState;
     if (kind < 0 || kind >= kTileKinds) return;
     if (!t.canOperate || t.predictMode == 0) return;
     // A greyed kind takes no click in the tile call, whatever the renderer lets through.
     if (t.predictMode == protocol::kCallTile && t.calledKinds[static_cast<std::size_t>(kind)] != 0) return;
     media::PlaySoundId(c, kSoundTile);
-    const auto chosen = t.ClickMJPai.begin();
+    const auto chosen = t.chosenKinds.begin();
     const auto chosenEnd = chosen + std::clamp(t.clickCount, 0, kTrayPlaces);
     if (std::find(chosen, chosenEnd, kind) != chosenEnd) return;
     if (t.predictMode == protocol::kCallTile) {
         // A tile call names one tile; choosing another replaces it.
-        t.ClickMJPai[0] = kind;
+        t.chosenKinds[0] = kind;
         t.clickCount = 1;
         ShowTrayTile(c, 0, kind);
         return;
     }
     if (t.clickCount >= 0 && t.clickCount < kTrayPlaces) {
         ShowTrayTile(c, t.clickCount, kind);
-        t.ClickMJPai[static_cast<std::size_t>(t.clickCount)] = kind;
+        t.chosenKinds[static_cast<std::size_t>(t.clickCount)] = kind;
         ++t.clickCount;
     }
 }
 
 void MJOperMouseMove(client::Client& c, int kind) {
     if (kind < 0 || kind >= kTileKinds) return;
-    const double lift = 5 * c.mainForm.scaleY;
+    const double lift = 5 * c.tableWindow.scaleY;
     for (int k = 0; k < kTileKinds; ++k) {
         auto& button = TileButton(c, k);
         const double top = TileButtonRestingTop(c, k) - (k == kind ? lift : 0);
@@ -207,15 +207,15 @@ void MJOperMouseMove(client::Client& c, int kind) {
 }
 
 void MJImageClick(client::Client& c, int index) {
-    auto& t = c.data;
+    auto& t = c.tableState;
     if (!t.canOperate) return;
     // Only a place that holds a chosen tile can give it back.
     if (t.clickCount <= 0 || t.clickCount > kTrayPlaces || index < 0 || index >= t.clickCount) return;
     for (int i = index; i < t.clickCount - 1; ++i)
-        t.ClickMJPai[static_cast<std::size_t>(i)] = t.ClickMJPai[static_cast<std::size_t>(i + 1)];
-    t.ClickMJPai[static_cast<std::size_t>(t.clickCount - 1)] = 0;
+        t.chosenKinds[static_cast<std::size_t>(i)] = t.chosenKinds[static_cast<std::size_t>(i + 1)];
+    t.chosenKinds[static_cast<std::size_t>(t.clickCount - 1)] = 0;
     --t.clickCount;
-    for (int i = 0; i < t.clickCount; ++i) ShowTrayTile(c, i, t.ClickMJPai[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < t.clickCount; ++i) ShowTrayTile(c, i, t.chosenKinds[static_cast<std::size_t>(i)]);
     HideTray(c, t.clickCount);
 }
 
@@ -231,7 +231,7 @@ void TurnControlsMouseMove(client::Client& c) {
 
 void AutoPass(client::Client& c) {
     if (!c.turnCallSent) {
-        net::SendPacket(c, protocol::BuildPlayerCall(c.data.custom[0].seatBit, protocol::kCallPass, 0, {}));
+        net::SendPacket(c, protocol::BuildPlayerCall(c.tableState.custom[0].seatBit, protocol::kCallPass, 0, {}));
         c.turnCallSent = true;
     }
     for (int i = 0; i < kOperationButtons; ++i) Op(c, i).SetVisible(false);

@@ -4,7 +4,7 @@
 // tray `MJ_Image`(0..8) of chosen tiles, and the `PlayerCall` packet that carries the
 // call to the server. The server judges; the client only sends what was chosen.
 //
-// The selection lives in `ClickMJPai`(0 .. `clickCount` - 1) as tile kinds in the order
+// The selection lives in `chosenKinds`(0 .. `clickCount` - 1) as tile kinds in the order
 // they were clicked, the order the tray shows them. It is put into sending order and
 // encoded into a copy only when OK sends it, so a click that sends nothing never turns
 // the tray's kinds into wire codes.

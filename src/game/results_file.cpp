@@ -59,18 +59,18 @@ bool SaveResults(client::Client& c, int n) {
     if (path.empty()) return false;
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 0; i < 3; ++i) {
-        entries.emplace_back(NameKey(i), c.data.recordPlayers[static_cast<std::size_t>(2 * i)]);
-        entries.emplace_back(PictureKey(i), c.data.recordPlayers[static_cast<std::size_t>(2 * i + 1)]);
+        entries.emplace_back(NameKey(i), c.tableState.recordPlayers[static_cast<std::size_t>(2 * i)]);
+        entries.emplace_back(PictureKey(i), c.tableState.recordPlayers[static_cast<std::size_t>(2 * i + 1)]);
     }
     for (int i : windows::kAllScoreLists) {
-        const auto& lines = c.Score.List(i).Lines();
+        const auto& lines = c.scoreBoard.List(i).Lines();
         entries.emplace_back(CountKey(i), std::to_string(lines.size()));
         for (std::size_t j = 0; j < lines.size(); ++j) entries.emplace_back(LineKey(i, static_cast<int>(j)), lines[j]);
     }
     for (int i : windows::kResultLists) {
-        entries.emplace_back(ColourKey(i), std::to_string(ColourNumber(c.Score.List(i).ForeColor())));
+        entries.emplace_back(ColourKey(i), std::to_string(ColourNumber(c.scoreBoard.List(i).ForeColor())));
     }
-    media::classIniFile file;
+    media::ProfileFile file;
     file.SetINIFileName(path);
     return file.WriteIniKeys(Section(n), entries);
 }
@@ -79,10 +79,10 @@ void LoadResults(client::Client& c, int n) {
     if (n == 0) return;
     const std::string path = ResultsFilePath(c);
     if (path.empty()) return;
-    media::classIniFile file;
+    media::ProfileFile file;
     file.SetINIFileName(path);
     const std::string section = Section(n);
-    auto& board = c.Score;
+    auto& board = c.scoreBoard;
 
     // Two readings of the file, not one a key: the names, portraits, counts and colours,
     // then the lines the counts name.

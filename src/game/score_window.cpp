@@ -13,9 +13,9 @@ void ToolWindowEvent(platform::Window& w, const platform::Control& background, c
 }
 
 void CentreScoreBoard(client::Client& c) {
-    auto& w = c.Score.Win();
-    w.CentreOn(c.mainForm.Win());
-    if (c.mainForm.scaleX >= 1) {
+    auto& w = c.scoreBoard.Win();
+    w.CentreOn(c.tableWindow.Win());
+    if (c.tableWindow.scaleX >= 1) {
         platform::Geometry g = w.Geom();
         g.top += windows::Twips(450);
         w.SetGeometry(g);
@@ -23,7 +23,7 @@ void CentreScoreBoard(client::Client& c) {
 }
 
 void OnScoreEvent(client::Client& c, const platform::ControlEvent& e) {
-    ToolWindowEvent(c.Score.Win(), c.Score.background, c.Score.close, e);
+    ToolWindowEvent(c.scoreBoard.Win(), c.scoreBoard.background, c.scoreBoard.close, e);
 }
 
 }  // namespace zindle::game

@@ -52,15 +52,15 @@ double MultiplierOf(const std::string& text) {
     return static_cast<double>(v);
 }
 
-void Line(client::Client& c, int list, std::string text) { c.Score.List(list).AddLine(std::move(text)); }
+void Line(client::Client& c, int list, std::string text) { c.scoreBoard.List(list).AddLine(std::move(text)); }
 
 void SettleRow(client::Client& c, const protocol::Packet& p, int i, const std::string& currency,
                std::string& levelErrors) {
-    auto& t = c.data;
+    auto& t = c.tableState;
     const auto ui = static_cast<std::size_t>(i);
     const int d = ViewSeat(p[ho::kRowSeat + ui], t.custom[0].seatBit);
     const auto s = static_cast<std::size_t>(d);
-    auto& name = c.Score.names[d];
+    auto& name = c.scoreBoard.names[d];
 
     if (p[ho::kEnding] == ho::kEndedByFiveMisses) Line(c, d, " 五轮未猜中,游戏结束");
     if (p[ho::kRowWinCall + ui] != 0) {
@@ -101,19 +101,19 @@ void SettleRow(client::Client& c, const protocol::Packet& p, int i, const std::s
     const std::string final = DecimalText(t.zuiZhongFen[s]) + currency;
     Line(c, d, "游戏得分：" + DecimalText(t.xiaoJi[s]) + currency);
     Line(c, d + 4, "最终分：" + final);
-    c.Hero.grades[d].AddLine(PadRight(final, kGradeWidth));
+    c.hallOfFame.grades[d].AddLine(PadRight(final, kGradeWidth));
     Line(c, d, "");
     Line(c, d, "最终分：" + final);
 
     t.zongFen[s] += t.zuiZhongFen[s];
-    c.Hero.totals[d].SetCaption(DecimalText(t.zongFen[s]));
+    c.hallOfFame.totals[d].SetCaption(DecimalText(t.zongFen[s]));
 
     const int level = p[ho::kRowLevel + ui];
     const std::string levelName = LevelName(level);
     if (!levelName.empty()) {
-        auto& label = c.mainForm.levels[d];
+        auto& label = c.tableWindow.levels[d];
         label.SetCaption(levelName);
-        c.mainForm.Win().BringToFront(label);
+        c.tableWindow.Win().BringToFront(label);
     } else {
         levelErrors += "显示级别" + std::to_string(level);
     }
@@ -122,16 +122,16 @@ void SettleRow(client::Client& c, const protocol::Packet& p, int i, const std::s
 void ShowScoreBoard(client::Client& c) {
     for (int s = 0; s < 3; ++s) {
         const auto i = static_cast<std::size_t>(s);
-        c.Score.names[s].SetCaption(c.data.recordPlayers[2 * i]);
-        const std::string& portrait = c.data.recordPlayers[2 * i + 1];
+        c.scoreBoard.names[s].SetCaption(c.tableState.recordPlayers[2 * i]);
+        const std::string& portrait = c.tableState.recordPlayers[2 * i + 1];
         if (!portrait.empty()) {
             int n = -1;
             std::from_chars(portrait.data(), portrait.data() + portrait.size(), n);
-            if (n >= 0 && n < media::kPortraits) c.Score.portraits[s].SetPicture(media::PortraitPic(n));
+            if (n >= 0 && n < media::kPortraits) c.scoreBoard.portraits[s].SetPicture(media::PortraitPic(n));
         }
     }
     game::CentreScoreBoard(c);
-    c.Score.Win().SetVisible(true);
+    c.scoreBoard.Win().SetVisible(true);
 }
 
 }  // namespace
@@ -146,7 +146,7 @@ std::string PadRight(const std::string& text, std::size_t width) {
 }
 
 void Settle(client::Client& c, const protocol::Packet& p) {
-    auto& t = c.data;
+    auto& t = c.tableState;
     const std::string currency = p[ho::kCurrency] == ho::kCoins ? "金币" : "金条";
     std::string levelErrors;
     try {
@@ -159,7 +159,7 @@ void Settle(client::Client& c, const protocol::Packet& p) {
         t.diJin = protocol::Be32(p, ho::kStake);
         for (int s : windows::kResultLists) {
             Line(c, s, "房间底金：" + std::to_string(t.diJin) + "金币");
-            c.Score.List(s).SetForeColor(platform::kBlack);
+            c.scoreBoard.List(s).SetForeColor(platform::kBlack);
             Line(c, s, "");
             Line(c, s, "");
         }
@@ -176,19 +176,19 @@ void Settle(client::Client& c, const protocol::Packet& p) {
     }
 
     ++t.juNum;
-    c.Hero.hands.AddLine(PadRight(std::to_string(t.juNum), kNumWidth));
+    c.hallOfFame.hands.AddLine(PadRight(std::to_string(t.juNum), kNumWidth));
     for (int s = 0; s < 3; ++s) {
-        c.mainForm.coins[s].SetCaption(DecimalText(t.Detail[static_cast<std::size_t>(s)].ucoin) + currency);
+        c.tableWindow.coins[s].SetCaption(DecimalText(t.Detail[static_cast<std::size_t>(s)].ucoin) + currency);
     }
-    if (c.mainForm.Win().State() != platform::WindowState::Minimised) ShowScoreBoard(c);
+    if (c.tableWindow.Win().State() != platform::WindowState::Minimised) ShowScoreBoard(c);
 
-    auto& strip0 = c.mainForm.strip[0];
+    auto& strip0 = c.tableWindow.strip[0];
     strip0.Clear();
     strip0.AddLine("请点击【继续】按钮继续游戏！");
     c.buttonLocked[windows::kStartButton] = false;
     t.inHand = false;
     t.tableCleared = false;
-    auto& strip1 = c.mainForm.strip[1];
+    auto& strip1 = c.tableWindow.strip[1];
     strip1.Clear();
     strip1.AddLine("游戏将在15秒内开始");
 

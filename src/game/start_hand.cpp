@@ -11,8 +11,8 @@ constexpr double kStartScore = 100;
 }  // namespace
 
 void StartHand(client::Client& c) {
-    auto& f = c.mainForm;
-    auto& t = c.data;
+    auto& f = c.tableWindow;
+    auto& t = c.tableState;
     for (int s = 0; s < kSeats; ++s) {
         f.readyMarks[s].SetVisible(false);
         f.scorePlates[s].SetVisible(true);
@@ -20,7 +20,7 @@ void StartHand(client::Client& c) {
     }
     f.handTray.SetVisible(true);
     f.callTray.SetVisible(false);
-    c.result.SetVisible(false);
+    c.tableAnimation.SetVisible(false);
     for (int i = 0; i < 13; ++i) {
         auto& tile = f.hiddenHand[i];
         tile.SetPicture(media::TilePic(media::kTileBackSlot));

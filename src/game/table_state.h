@@ -63,7 +63,7 @@ struct TableState {
     std::array<std::string, 6> recordPlayers{};
 
     // The local player's call.
-    std::array<int, kTileKinds> ClickMJPai{};
+    std::array<int, kTileKinds> chosenKinds{};  // ClickMJPai: the kinds chosen this turn, in order
     int clickCount = 0;
     int predictMode = 0;
     std::array<std::uint8_t, kTileKinds> calledKinds{};

@@ -14,11 +14,11 @@ namespace {
 using platform::FileRead;
 
 FileRead ReadFile(const std::string& path) {
-    FileRead file = platform::ReadRegularFile(path, classIniFile::kMaxFileBytes);
+    FileRead file = platform::ReadRegularFile(path, ProfileFile::kMaxFileBytes);
     // The reader keeps a few words for every line: a file of nothing but line ends would
     // cost far more memory than its size.
     if (file.state == FileRead::Read &&
-        static_cast<std::size_t>(std::count(file.bytes.begin(), file.bytes.end(), '\n')) > classIniFile::kMaxFileLines) {
+        static_cast<std::size_t>(std::count(file.bytes.begin(), file.bytes.end(), '\n')) > ProfileFile::kMaxFileLines) {
         return {FileRead::Unreadable, {}};
     }
     return file;
@@ -29,14 +29,14 @@ constexpr std::chrono::milliseconds kLockWait{2000};
 
 }  // namespace
 
-std::string classIniFile::GetIniKey(const std::string& strSection, const std::string& strKey) const {
+std::string ProfileFile::GetIniKey(const std::string& strSection, const std::string& strKey) const {
     FileRead file = ReadFile(path_);
     if (file.state != FileRead::Read) return {};
     protocol::Cp936 cp;
     return IniDocument(cp, std::move(file.bytes)).GetIniKey(strSection, strKey);
 }
 
-std::vector<std::string> classIniFile::GetIniKeys(const std::string& strSection,
+std::vector<std::string> ProfileFile::GetIniKeys(const std::string& strSection,
                                                   const std::vector<std::string>& keys) const {
     FileRead file = ReadFile(path_);
     if (file.state != FileRead::Read) return std::vector<std::string>(keys.size());
@@ -44,11 +44,11 @@ std::vector<std::string> classIniFile::GetIniKeys(const std::string& strSection,
     return IniDocument(cp, std::move(file.bytes)).GetIniKeys(strSection, keys);
 }
 
-bool classIniFile::WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue) {
+bool ProfileFile::WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue) {
     return WriteIniKeys(strSection, {{strKey, strValue}});
 }
 
-bool classIniFile::WriteIniKeys(const std::string& strSection,
+bool ProfileFile::WriteIniKeys(const std::string& strSection,
                                 const std::vector<std::pair<std::string, std::string>>& entries) {
     // Another client may be rewriting the same file: its keys and ours both land, one
     // rewrite after the other.
@@ -65,7 +65,7 @@ bool classIniFile::WriteIniKeys(const std::string& strSection,
     return platform::ReplaceFile(path_, doc.Serialise()) && written == entries.size();
 }
 
-bool classIniFile::DelIniKey(const std::string& SectionName, const std::string& KeyWord) {
+bool ProfileFile::DelIniKey(const std::string& SectionName, const std::string& KeyWord) {
     const platform::FileLock lock(path_, kLockWait);
     if (!lock.Held()) return false;
     FileRead file = ReadFile(path_);
@@ -75,7 +75,7 @@ bool classIniFile::DelIniKey(const std::string& SectionName, const std::string& 
     return !doc.DelIniKey(SectionName, KeyWord) || platform::ReplaceFile(path_, doc.Serialise());
 }
 
-bool classIniFile::DelIniSec(const std::string& SectionName) {
+bool ProfileFile::DelIniSec(const std::string& SectionName) {
     const platform::FileLock lock(path_, kLockWait);
     if (!lock.Held()) return false;
     FileRead file = ReadFile(path_);

@@ -12,7 +12,8 @@
 
 namespace zindle::media {
 
-class classIniFile {
+// classIniFile: reads and writes keys of one INI file, as the profile-string functions do.
+class ProfileFile {
 public:
     static constexpr std::size_t kMaxValueBytes = IniDocument::kMaxValueBytes;
     // A file larger than this, or of more lines, is not read: it counts as unreadable, and

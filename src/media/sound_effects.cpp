@@ -13,7 +13,7 @@ namespace {
 constexpr double kHundredthsPerDecade = 2000.0;
 
 bool TableMinimised(const client::Client& c) {
-    return c.mainForm.Win().State() == platform::WindowState::Minimised;
+    return c.tableWindow.Win().State() == platform::WindowState::Minimised;
 }
 
 }  // namespace

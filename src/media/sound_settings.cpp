@@ -37,7 +37,7 @@ constexpr int kSwitchOnPic = 4;
 constexpr int kSwitchOffPic = 5;
 
 void ShowSwitch(client::Client& c, int row, bool on) {
-    c.VosSet.switches[row].SetPicture(DialogPic(on ? kSwitchOnPic : kSwitchOffPic));
+    c.soundSettings.switches[row].SetPicture(DialogPic(on ? kSwitchOnPic : kSwitchOffPic));
 }
 
 // Switches a row over, with its effect: the music starts or stops at once.
@@ -68,9 +68,9 @@ void FlipRow(client::Client& c, int row) {
 
 // The first opening places the buttons for the table's scale; all three switches show on.
 void Load(client::Client& c) {
-    auto& s = c.VosSet;
-    const double sx = c.mainForm.scaleX;
-    const double sy = c.mainForm.scaleY;
+    auto& s = c.soundSettings;
+    const double sx = c.tableWindow.scaleX;
+    const double sy = c.tableWindow.scaleY;
     const auto& lastRow = s.rows[kSettingRows - 1].Geom();
     auto& confirm = s.buttons[kConfirm];
     auto& cancel = s.buttons[kCancel];
@@ -93,13 +93,13 @@ void Load(client::Client& c) {
 
 void ClickSwitch(client::Client& c, int row) {
     if (row < 0 || row >= kSettingRows) return;
-    auto& pending = c.VosSet.pendingSwitch[static_cast<std::size_t>(row)];
+    auto& pending = c.soundSettings.pendingSwitch[static_cast<std::size_t>(row)];
     pending = !pending;
     FlipRow(c, row);
 }
 
 void ClickButton(client::Client& c, int button) {
-    auto& s = c.VosSet;
+    auto& s = c.soundSettings;
     s.Win().SetVisible(false);
     if (button == kCancel) {
         for (int row = 0; row < kSettingRows; ++row) {
@@ -133,27 +133,27 @@ SoundSettings::SoundSettings()
 }
 
 void ToggleSoundSettings(client::Client& c) {
-    auto& w = c.VosSet.Win();
+    auto& w = c.soundSettings.Win();
     if (w.Visible()) {
         w.SetVisible(false);
         return;
     }
-    if (!c.VosSet.loaded) Load(c);
-    const auto& table = c.mainForm.Win().Geom();
-    const auto& pic = c.mainForm.tablePicture.Geom();
+    if (!c.soundSettings.loaded) Load(c);
+    const auto& table = c.tableWindow.Win().Geom();
+    const auto& pic = c.tableWindow.tablePicture.Geom();
     const double left = table.left + pic.left + pic.width - kWidth;
-    const double top = table.top + pic.top + pic.height - kHeight - kLiftPixels * c.mainForm.scaleY;
+    const double top = table.top + pic.top + pic.height - kHeight - kLiftPixels * c.tableWindow.scaleY;
     w.SetGeometry({left, top, kWidth, kHeight});
     w.SetVisible(true);
     w.RaiseWindow();
-    for (int k : {kConfirm, kCancel}) w.BringToFront(c.VosSet.buttons[k]);
+    for (int k : {kConfirm, kCancel}) w.BringToFront(c.soundSettings.buttons[k]);
 }
 
-void HideSoundSettings(client::Client& c) { c.VosSet.Win().SetVisible(false); }
+void HideSoundSettings(client::Client& c) { c.soundSettings.Win().SetVisible(false); }
 
 void OnSoundSettingsEvent(client::Client& c, const platform::ControlEvent& e) {
     if (e.kind != platform::EventKind::Click) return;
-    auto& s = c.VosSet;
+    auto& s = c.soundSettings;
     if (s.switches.Contains(e.source)) ClickSwitch(c, s.switches.IndexOf(e.source));
     if (s.buttons.Contains(e.source)) ClickButton(c, s.buttons.IndexOf(e.source));
 }

@@ -86,7 +86,7 @@ bool IsCall(std::uint8_t kind) {
 }
 
 std::optional<Verdict> Read(const client::Client& c, const protocol::Packet& p) {
-    const std::uint8_t local = c.data.custom[0].seatBit;
+    const std::uint8_t local = c.tableState.custom[0].seatBit;
     const auto next = game::ViewSeatOfByte(p[cr::kNextSeat], local);
     if (!next) return std::nullopt;
     Verdict v;
@@ -119,7 +119,7 @@ std::optional<Verdict> Read(const client::Client& c, const protocol::Packet& p) 
     return v;
 }
 
-void Front(client::Client& c, platform::Control& ctl) { c.mainForm.Win().BringToFront(ctl); }
+void Front(client::Client& c, platform::Control& ctl) { c.tableWindow.Win().BringToFront(ctl); }
 
 int FacePic(int kind) { return media::TilePic(media::TileFaceSlot(kind)); }
 
@@ -128,19 +128,19 @@ void LoadAnimation(client::Client& c, media::GifPlayer& player, int id, double w
     if (!media::LoadProgramAnimation(player, c.plat.resources, c.plat.screen, id)) {
         player.SetAnimatedGIF({});  // a missing picture shows nothing rather than the last one
     }
-    if (width > 0) player.Resize(width * c.mainForm.scaleX, height * c.mainForm.scaleY);
+    if (width > 0) player.Resize(width * c.tableWindow.scaleX, height * c.tableWindow.scaleY);
 }
 
-void LoadResult(client::Client& c, const Animation& a) { LoadAnimation(c, c.result, a.id, a.width, a.height); }
+void LoadResult(client::Client& c, const Animation& a) { LoadAnimation(c, c.tableAnimation, a.id, a.width, a.height); }
 
 const Animation& Outcome(const client::Client& c, int seat, bool right) {
-    const bool male = c.data.Detail[static_cast<std::size_t>(seat)].usex == 1;
+    const bool male = c.tableState.Detail[static_cast<std::size_t>(seat)].usex == 1;
     if (right) return male ? kRightMale : kRightOther;
     return male ? kWrongMale : kWrongOther;
 }
 
 void PlayResult(client::Client& c, int loops) {
-    auto& player = c.result;
+    auto& player = c.tableAnimation;
     player.SetLoops(loops);
     player.SetAction(1);
     Front(c, player.Picture());
@@ -150,15 +150,15 @@ void PlayResult(client::Client& c, int loops) {
 
 void ShowScore(client::Client& c, int seat, std::uint32_t score) {
     if (score < 1 || score > kMaxScore) return;
-    c.data.custom[static_cast<std::size_t>(seat)].score = score;
+    c.tableState.custom[static_cast<std::size_t>(seat)].score = score;
     const std::string number = std::to_string(score);
-    c.mainForm.scoreLabels[seat].SetCaption(seat == 0 ? number : "得分：" + number);
+    c.tableWindow.scoreLabels[seat].SetCaption(seat == 0 ? number : "得分：" + number);
 }
 
 void TileCall(client::Client& c, const protocol::Packet& p, const Verdict& v) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const int k = v.tiles[0];
-    c.data.calledKinds[static_cast<std::size_t>(k)] = 1;
+    c.tableState.calledKinds[static_cast<std::size_t>(k)] = 1;
     c.countdowns.resultPause = true;
     c.countdowns.resultSeconds = kTileResultSeconds;
     auto& shown = f.trayTiles[0];
@@ -188,17 +188,17 @@ void WinCall(client::Client& c, const Verdict& v) {
 }
 
 void Pass(client::Client& c, int seat) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     media::PlaySoundId(c, kSoundPass);
     const auto& plate = f.scorePlates[seat].Geom();
-    c.result.Move(plate.left + 0.25 * plate.width, (seat == 0 ? 570 : 90) * f.scaleY);
+    c.tableAnimation.Move(plate.left + 0.25 * plate.width, (seat == 0 ? 570 : 90) * f.scaleY);
     LoadResult(c, kPass);
     PlayResult(c, 3);
 }
 
 void ShowAward(client::Client& c, std::uint8_t award) {
     if (award == 0) return;
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     c.countdowns.awardShowing = true;
     c.countdowns.awardSeconds = kAwardSeconds;
     auto& picture = f.awardBanner;
@@ -214,10 +214,10 @@ void ShowAward(client::Client& c, std::uint8_t award) {
 }
 
 void ShowTileButtons(client::Client& c) {
-    auto& t = c.data;
+    auto& t = c.tableState;
     t.clickCount = 0;
     for (int k = 0; k < game::kTileKinds; ++k) {
-        auto& button = c.mainForm.tileButtons[k];
+        auto& button = c.tableWindow.tileButtons[k];
         button.SetEnabled(true);
         if (t.calledKinds[static_cast<std::size_t>(k)] != 0) {
             button.SetPicture(media::TilePic(media::TileGreyButtonSlot(k)));
@@ -229,8 +229,8 @@ void ShowTileButtons(client::Client& c) {
 }
 
 void ShowOperationPanel(client::Client& c) {
-    auto& f = c.mainForm;
-    c.data.myTurn = false;
+    auto& f = c.tableWindow;
+    c.tableState.myTurn = false;
     for (auto* back : {&f.turnPanel, &f.turnPanelBar}) {
         back->SetVisible(true);
         Front(c, *back);
@@ -243,15 +243,15 @@ void ShowOperationPanel(client::Client& c) {
         op.SetEnabled(true);
         Front(c, op);
     }
-    c.data.predictMode = 0;
+    c.tableState.predictMode = 0;
 }
 
 void StartClock(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     auto& number = f.countdown;
     auto& clock = f.clock;
     if (!c.countdowns.resultPause) {
-        c.data.operTimer = game::kTurnSeconds;
+        c.tableState.operTimer = game::kTurnSeconds;
         number.SetCaption(std::to_string(game::kTurnSeconds));
         number.SetForeColor(platform::kGreen);
         number.SetVisible(true);
@@ -261,19 +261,19 @@ void StartClock(client::Client& c) {
         number.SetVisible(false);
         f.Win().SendToBack(number);
         Front(c, clock);
-        c.data.operTimer = c.countdowns.resultSeconds;
+        c.tableState.operTimer = c.countdowns.resultSeconds;
     }
 }
 
 void HandOverTurn(client::Client& c, int next) {
-    auto& f = c.mainForm;
-    auto& t = c.data;
+    auto& f = c.tableWindow;
+    auto& t = c.tableState;
     if (next == 0) {
         c.opPlayer.SetVisible(false);
         t.myTurn = true;
         // During a result pause the pump opens the turn once the pause is over.
         if (c.countdowns.resultPause) return;
-        t.ClickMJPai.fill(0);
+        t.chosenKinds.fill(0);
         t.predictMode = protocol::kCallTile;
         for (int i = 4; i <= 5; ++i) {
             auto& op = f.operations[i];
@@ -298,7 +298,7 @@ void HandOverTurn(client::Client& c, int next) {
     WaitMilliseconds(c, kAnimationSettleMs);
     marker.SetVisible(true);
     Front(c, label);
-    Front(c, c.result.Picture());
+    Front(c, c.tableAnimation.Picture());
 }
 
 }  // namespace
@@ -307,11 +307,11 @@ void CallResult(client::Client& c, const protocol::Packet& p) {
     const auto verdict = Read(c, p);
     if (!verdict) return;
     const Verdict& v = *verdict;
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
 
     // The turn that was open is closed.
     f.clock.SetVisible(true);
-    c.data.canOperate = false;
+    c.tableState.canOperate = false;
     c.turnCallSent = false;
     f.awardBanner.SetVisible(false);
     for (int i = 0; i < kTrayPlaces; ++i) f.trayTiles[i].SetVisible(false);
@@ -320,9 +320,9 @@ void CallResult(client::Client& c, const protocol::Packet& p) {
     f.turnPanel.SetVisible(false);
     f.turnPanelBar.SetVisible(false);
 
-    c.result.SetVisible(false);
-    c.result.SetStretch(4);
-    c.result.Move(420 * f.scaleX, 90 * f.scaleY);
+    c.tableAnimation.SetVisible(false);
+    c.tableAnimation.SetStretch(4);
+    c.tableAnimation.Move(420 * f.scaleX, 90 * f.scaleY);
 
     switch (v.kind) {
         case protocol::kCallTile: TileCall(c, p, v); break;

@@ -46,7 +46,7 @@ std::optional<Relay> Read(const client::Client& c, const protocol::Packet& p) {
     std::string text = RelayText(p);
     if ((p[cr::kSpeaker] & kSeatBits) == 0) return SystemLine{std::move(text)};
 
-    const std::uint8_t local = c.data.custom[0].seatBit;
+    const std::uint8_t local = c.tableState.custom[0].seatBit;
     const auto speaker = game::ViewSeatOfByte(p[cr::kSpeaker], local);
     if (!speaker) return std::nullopt;
     chat::IncomingLine line;

@@ -50,7 +50,7 @@ std::optional<OpenHand> Read(const protocol::Packet& p) {
 void HandOver(client::Client& c, const protocol::Packet& p) {
     const auto open = Read(p);
     if (!open) return;
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     auto& w = f.Win();
     auto& cd = c.countdowns;
     const double sx = f.scaleX;
@@ -91,13 +91,13 @@ void HandOver(client::Client& c, const protocol::Packet& p) {
         w.BringToFront(tile);
     }
 
-    c.data.settling = true;
+    c.tableState.settling = true;
     f.clock.SetVisible(false);
     f.countdown.SetVisible(false);
     cd.turnCountdownOn = false;
 
-    for (int s : windows::kResultLists) c.Score.List(s).Clear();
-    for (int s : windows::kFinalLists) c.Score.List(s).Clear();
+    for (int s : windows::kResultLists) c.scoreBoard.List(s).Clear();
+    for (int s : windows::kFinalLists) c.scoreBoard.List(s).Clear();
 
     game::Settle(c, p);
     cd.nextHandCountdownOn = true;

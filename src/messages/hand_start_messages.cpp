@@ -34,21 +34,21 @@ constexpr double kTileHeight = 79;
 constexpr double kDealWidth = 173;
 constexpr double kDealHeight = 82;
 
-void Front(client::Client& c, platform::Control& ctl) { c.mainForm.Win().BringToFront(ctl); }
+void Front(client::Client& c, platform::Control& ctl) { c.tableWindow.Win().BringToFront(ctl); }
 
 void ShowTileFace(client::Client& c, int i, int slot) {
-    c.mainForm.trayTiles[i].SetPicture(media::TilePic(slot));
+    c.tableWindow.trayTiles[i].SetPicture(media::TilePic(slot));
 }
 
-bool Minimised(client::Client& c) { return c.mainForm.Win().State() == platform::WindowState::Minimised; }
+bool Minimised(client::Client& c) { return c.tableWindow.Win().State() == platform::WindowState::Minimised; }
 
 void LoadDealAnimation(client::Client& c) {
-    media::LoadProgramAnimation(c.result, c.plat.resources, c.plat.screen, kDealAnimation);
+    media::LoadProgramAnimation(c.tableAnimation, c.plat.resources, c.plat.screen, kDealAnimation);
 }
 
 void NormalStatus(client::Client& c, const protocol::Packet& p) {
-    auto& f = c.mainForm;
-    auto& t = c.data;
+    auto& f = c.tableWindow;
+    auto& t = c.tableState;
     auto& cd = c.countdowns;
     const bool shuffleNow = p[ts::kShuffleNow] == 1;
     if (c.shell.g_bTimeLimit) {
@@ -85,18 +85,18 @@ void NormalStatus(client::Client& c, const protocol::Packet& p) {
 }
 
 void LeaveForCoins(client::Client& c, const protocol::Packet& p) {
-    auto& t = c.data;
+    auto& t = c.tableState;
     const bool changeRoom = (p[ts::kChangeRoomSeats] & t.custom[0].seatBit) != 0;
     const char* text = changeRoom ? "您的金币不够，请更换房间或充值后继续游戏！" : "您的金币不够，请领取低保或充值后继续游戏！";
-    auto& board = c.Score.Win();
-    board.CentreOn(c.mainForm.Win());
+    auto& board = c.scoreBoard.Win();
+    board.CentreOn(c.tableWindow.Win());
     board.SetVisible(true);
-    c.frmOtherExit.text.SetCaption(text);
+    c.leaveNotice.text.SetCaption(text);
     if (!Minimised(c)) ui::ShowLeaveNotice(c, text);
     for (int s = 1; s <= 2; ++s) {
         if (!t.custom[static_cast<std::size_t>(s)].name.empty()) ClearSeat(c, s);
     }
-    c.TimerKeepAlive->Stop();
+    c.keepAliveTimer->Stop();
     c.countdowns.nextHandCountdownOn = false;
     c.pump.Disconnect_Flag = false;
     c.pump.watchTick = 0;
@@ -107,8 +107,8 @@ void LeaveForCoins(client::Client& c, const protocol::Packet& p) {
 }
 
 void OutOfCoins(client::Client& c, const protocol::Packet& p) {
-    auto& f = c.mainForm;
-    auto& t = c.data;
+    auto& f = c.tableWindow;
+    auto& t = c.tableState;
     auto& cd = c.countdowns;
     // The seats that must leave are a set of seat bits. A set that names nobody, or holds
     // a bit that is no seat, is damaged: acting on it could send the wrong player away.
@@ -136,8 +136,8 @@ void OutOfCoins(client::Client& c, const protocol::Packet& p) {
 }  // namespace
 
 void HandStart(client::Client& c, const protocol::Packet& p) {
-    auto& f = c.mainForm;
-    auto& t = c.data;
+    auto& f = c.tableWindow;
+    auto& t = c.tableState;
     const double sx = f.scaleX;
     const double sy = f.scaleY;
 
@@ -150,11 +150,11 @@ void HandStart(client::Client& c, const protocol::Packet& p) {
     }
 
     c.buttonLocked[windows::kStartButton] = false;
-    c.TimerKeepAlive->Stop();
+    c.keepAliveTimer->Stop();
     // An exit dialog opened between hands would otherwise leave the hand now dealt
     // without the warning of a hand in progress.
-    c.frmExit.Win().SetVisible(false);
-    c.Score.Win().SetVisible(false);
+    c.exitDialog.Win().SetVisible(false);
+    c.scoreBoard.Win().SetVisible(false);
     game::ClearOperationButtons(c);
     game::ResetTableView(c);
     game::ResetHandState(c);
@@ -179,24 +179,24 @@ void HandStart(client::Client& c, const protocol::Packet& p) {
     if (!t.inHand) return;
 
     LoadDealAnimation(c);
-    c.result.Resize(kDealWidth * sx, kDealHeight * sy);
+    c.tableAnimation.Resize(kDealWidth * sx, kDealHeight * sy);
     for (int i = 0; i < kDraws; ++i) {
         const int s = seats[static_cast<std::size_t>(i)];
         f.trayTiles[s].SetVisible(true);
         const auto kind = game::TileKindOf(p[hs::kDrawTiles + hs::kDrawTileStride * static_cast<std::size_t>(i)]);
         if (kind) {
             ShowTileFace(c, s, media::TileFaceSlot(*kind));
-            const double width = c.result.Picture().Geom().width;
-            c.result.Move(f.scorePlates[s].Geom().left + 0.2 * width, (s == 0 ? 570 : 90) * sy);
+            const double width = c.tableAnimation.Picture().Geom().width;
+            c.tableAnimation.Move(f.scorePlates[s].Geom().left + 0.2 * width, (s == 0 ? 570 : 90) * sy);
         } else {
             ShowTileFace(c, s, media::kUnknownTileSlot);
         }
     }
-    c.result.SetLoops(3);
-    Front(c, c.result.Picture());
+    c.tableAnimation.SetLoops(3);
+    Front(c, c.tableAnimation.Picture());
     WaitMilliseconds(c, 70);
     if (!t.inHand) return;
-    c.result.SetVisible(true);
+    c.tableAnimation.SetVisible(true);
     WaitSeconds(c, 2);
     if (!t.inHand) return;
 

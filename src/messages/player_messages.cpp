@@ -51,21 +51,21 @@ int CoinTier(double ucoin) {
     return 2;
 }
 
-void Front(client::Client& c, platform::Control& ctl) { c.mainForm.Win().BringToFront(ctl); }
+void Front(client::Client& c, platform::Control& ctl) { c.tableWindow.Win().BringToFront(ctl); }
 
 void HideWealthBadge(client::Client& c) {
-    c.mainForm.wealthBadge.SetVisible(false);
-    c.mainForm.wealthLabel.SetVisible(false);
+    c.tableWindow.wealthBadge.SetVisible(false);
+    c.tableWindow.wealthLabel.SetVisible(false);
 }
 
 void ClearTableForNextHand(client::Client& c) {
     game::ResetTableView(c);
     game::ResetHandState(c);
-    c.data.tableCleared = true;
+    c.tableState.tableCleared = true;
 }
 
 bool BothOthersReady(client::Client& c) {
-    return c.mainForm.readyMarks[1].Visible() && c.mainForm.readyMarks[2].Visible();
+    return c.tableWindow.readyMarks[1].Visible() && c.tableWindow.readyMarks[2].Visible();
 }
 
 std::string ClockText(const client::TimeOfDay& t) {
@@ -75,8 +75,8 @@ std::string ClockText(const client::TimeOfDay& t) {
 // ClearSeat, and for a departure also the player count and the line that says who left.
 void EmptySeat(client::Client& c, int s, bool departure) {
     if (s < 1 || s > 2) return;
-    auto& f = c.mainForm;
-    auto& t = c.data;
+    auto& f = c.tableWindow;
+    auto& t = c.tableState;
     const auto i = static_cast<std::size_t>(s);
 
     t.tableCleared = false;
@@ -102,7 +102,7 @@ void EmptySeat(client::Client& c, int s, bool departure) {
 }
 
 [[noreturn]] void EndSpectating(client::Client& c) {
-    c.plat.dialogs.MessageBox(c.mainForm.Win().Caption(), "有用户退出，旁观结束！");
+    c.plat.dialogs.MessageBox(c.tableWindow.Win().Caption(), "有用户退出，旁观结束！");
     client::EndProgram(c);
 }
 
@@ -127,8 +127,8 @@ int PortraitIndex(const std::string& uface, double ucoin) {
 }
 
 void ApplyMultiplierFont(client::Client& c) {
-    auto& label = c.mainForm.wealthLabel;
-    const bool full = c.mainForm.scaleX >= 1;
+    auto& label = c.tableWindow.wealthLabel;
+    const bool full = c.tableWindow.scaleX >= 1;
     if (net::LeadingNumber(label.Caption()) < 100) {
         label.SetFontSize(full ? 16 : 15);
     } else {
@@ -137,10 +137,10 @@ void ApplyMultiplierFont(client::Client& c) {
 }
 
 void ShowTableMultiplier(client::Client& c) {
-    auto& label = c.mainForm.wealthLabel;
-    label.SetCaption(std::to_string(game::TableMultiplier(c.data)));
+    auto& label = c.tableWindow.wealthLabel;
+    label.SetCaption(std::to_string(game::TableMultiplier(c.tableState)));
     ApplyMultiplierFont(c);
-    c.mainForm.wealthBadge.SetVisible(true);
+    c.tableWindow.wealthBadge.SetVisible(true);
     label.SetVisible(true);
 }
 
@@ -173,8 +173,8 @@ void ParsePlayerInfo(game::DetailRec& d, const protocol::Packet& p) {
 }
 
 void PlayerInfo(client::Client& c, const protocol::Packet& p) {
-    auto& f = c.mainForm;
-    auto& t = c.data;
+    auto& f = c.tableWindow;
+    auto& t = c.tableState;
 
     // Both seats must be readable before anything changes: a packet that names no seat
     // would put a stranger's record over the local player's.
@@ -234,12 +234,12 @@ void PlayerInfo(client::Client& c, const protocol::Packet& p) {
     Front(c, cash);
     Front(c, level);
     // Before the first settled hand the score board shows who sits here.
-    if (c.Hero.hands.Lines().empty()) {
-        c.Score.names[s].SetCaption(d.unick);
-        c.Score.portraits[s].SetPicture(media::PortraitPic(portrait));
+    if (c.hallOfFame.hands.Lines().empty()) {
+        c.scoreBoard.names[s].SetCaption(d.unick);
+        c.scoreBoard.portraits[s].SetPicture(media::PortraitPic(portrait));
     }
-    c.Hero.names[s].SetCaption(d.unick);
-    c.Hero.portraits[s].SetPicture(media::PortraitPic(portrait));
+    c.hallOfFame.names[s].SetCaption(d.unick);
+    c.hallOfFame.portraits[s].SetPicture(media::PortraitPic(portrait));
     t.recordPlayers[2 * i] = d.unick;
     t.recordPlayers[2 * i + 1] = std::to_string(portrait);
 
@@ -259,8 +259,8 @@ void PlayerInfo(client::Client& c, const protocol::Packet& p) {
 void ClearSeat(client::Client& c, int s) { EmptySeat(c, s, false); }
 
 void PlayerLeft(client::Client& c, const protocol::Packet& p) {
-    auto& f = c.mainForm;
-    auto& t = c.data;
+    auto& f = c.tableWindow;
+    auto& t = c.tableState;
     auto& cd = c.countdowns;
 
     ui::HideShuffleDisplay(c);
@@ -307,17 +307,17 @@ void PlayerLeft(client::Client& c, const protocol::Packet& p) {
             Front(c, number);
         }
     }
-    if (!c.TimerKeepAlive->IsActive()) c.TimerKeepAlive->Start();
+    if (!c.keepAliveTimer->IsActive()) c.keepAliveTimer->Start();
     if (c.launch.spectatorMode) EndSpectating(c);
 }
 
 void PlayerReady(client::Client& c, const protocol::Packet& p) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const std::string name = protocol::ByteText(p, ready::kName, ready::kNameLength);
     if (p[ready::kReady] == 1) {
         for (int s = 0; s < game::kSeats; ++s) {
             if (f.nicks[s].Caption().empty()) continue;
-            if (c.data.custom[static_cast<std::size_t>(s)].name != name) continue;
+            if (c.tableState.custom[static_cast<std::size_t>(s)].name != name) continue;
             auto& ok = f.readyMarks[s];
             ok.SetVisible(true);
             Front(c, ok);

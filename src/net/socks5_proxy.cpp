@@ -75,11 +75,11 @@ void TunnelStands(client::Client& c) {
     c.proxy.writeIndex = 0;
     c.pump.directRecv = true;
     PostToLobby(c, lobbymsg::LoggedIn);
-    auto& strip = c.mainForm.strip[0];
+    auto& strip = c.tableWindow.strip[0];
     strip.Clear();
     strip.AddLine("连接代理服务器成功！");
     c.plat.socket.Send(c.loginPacket);
-    c.TimerBong->Start();
+    c.pumpTimer->Start();
 }
 
 }  // namespace

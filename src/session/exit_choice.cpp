@@ -11,9 +11,9 @@ namespace zindle::session {
 void LeaveAndEnd(client::Client& c) {
     // Away with the dialog first: a second press while the leave packet goes out (the
     // waits below process events) would send another.
-    c.frmExit.Win().SetVisible(false);
+    c.exitDialog.Win().SetVisible(false);
     SendLeaveIfConnected(c);
-    c.data.tableCleared = false;
+    c.tableState.tableCleared = false;
     LeaveAndReset(c);
     game::ResetHandState(c);
     game::ResetTableView(c);
@@ -28,7 +28,7 @@ void LeaveAndEnd(client::Client& c) {
         kCloseWaitMs);
     client::ThrowIfEnded(c);
     if (net::LobbyExists(c)) {
-        c.mainForm.Win().SetState(platform::WindowState::Minimised);
+        c.tableWindow.Win().SetState(platform::WindowState::Minimised);
         net::RestoreLobby(c);
     }
     ui::UnloadTable(c);
@@ -36,9 +36,9 @@ void LeaveAndEnd(client::Client& c) {
 
 void OnExitDialogEvent(client::Client& c, const platform::ControlEvent& e) {
     // A click the screen delivers after the dialog was put away is no answer.
-    if (e.kind != platform::EventKind::Click || !c.frmExit.Win().Visible()) return;
-    if (e.source == &c.frmExit.leave) LeaveAndEnd(c);
-    if (e.source == &c.frmExit.stay) c.frmExit.Win().SetVisible(false);
+    if (e.kind != platform::EventKind::Click || !c.exitDialog.Win().Visible()) return;
+    if (e.source == &c.exitDialog.leave) LeaveAndEnd(c);
+    if (e.source == &c.exitDialog.stay) c.exitDialog.Win().SetVisible(false);
 }
 
 }  // namespace zindle::session

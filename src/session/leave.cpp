@@ -19,25 +19,25 @@ void SendLeaveIfConnected(client::Client& c) {
 }
 
 void LeaveAndReset(client::Client& c) {
-    auto& f = c.mainForm;
-    c.data.inHand = false;
+    auto& f = c.tableWindow;
+    c.tableState.inHand = false;
     // The next table is cleared and announced when it fills, like the first one.
-    c.data.tableCleared = false;
+    c.tableState.tableCleared = false;
     c.buttonLocked[windows::kStartButton] = true;
 
     c.countdowns.awardShowing = false;
     c.countdowns.resultPause = false;
     c.pump.ClearForLeave(c.countdowns);
 
-    c.TimerBong->Stop();
-    c.TimerKeepAlive->Stop();
-    c.TimerKeepAlive->SetInterval(protocol::kKeepAliveIntervalMs);
+    c.pumpTimer->Stop();
+    c.keepAliveTimer->Stop();
+    c.keepAliveTimer->SetInterval(protocol::kKeepAliveIntervalMs);
     // A reconnection still running, or failed and waiting for the player, belongs to the
     // table being left (a client told to leave while it tries to get back must not rejoin
     // the table it was taken away from); the next table's drops get a fresh one.
     StopReconnection(c);
-    c.g_bCanRecon = false;
-    c.data.settling = false;
+    c.canRejoin = false;
+    c.tableState.settling = false;
 
     f.strip[0].Clear();
     f.strip[1].Clear();
@@ -55,9 +55,9 @@ void LeaveAndReset(client::Client& c) {
         f.nicks[s].SetCaption("");
         f.coins[s].SetCaption("");
         f.levels[s].SetCaption("");
-        c.data.custom[i].name.clear();
-        c.data.custom[i].seatBit = 0;
-        c.data.Detail[i] = game::DetailRec{};
+        c.tableState.custom[i].name.clear();
+        c.tableState.custom[i].seatBit = 0;
+        c.tableState.Detail[i] = game::DetailRec{};
         f.readyMarks[s].SetVisible(false);
         f.speakPictures[s].SetVisible(false);
     }
@@ -65,7 +65,7 @@ void LeaveAndReset(client::Client& c) {
     // The next table counts its players from none, so that its third arrival brings the
     // window forward and announces the start.
     c.playerCount = 0;
-    c.data.inHand = false;
+    c.tableState.inHand = false;
     c.firstStart = true;
 
     // A seat change under way belongs to the table being left.
@@ -73,12 +73,12 @@ void LeaveAndReset(client::Client& c) {
     f.handTray.SetVisible(false);
     for (int i = 0; i < 13; ++i) f.hiddenHand[i].SetVisible(false);
     chat::CloseBubbles(c);
-    c.data.juNum = 0;
+    c.tableState.juNum = 0;
     game::ClearScoreWindows(c);
-    c.data.zongFen.fill(0);
-    c.data.xiaoJi.fill(0);
-    c.data.zuiZhongFen.fill(0);
-    c.Information.Win().SetVisible(false);
+    c.tableState.zongFen.fill(0);
+    c.tableState.xiaoJi.fill(0);
+    c.tableState.zuiZhongFen.fill(0);
+    c.playerCard.Win().SetVisible(false);
 
     f.chatBox.SetText("");
     f.Win().SetState(platform::WindowState::Minimised);
@@ -87,7 +87,7 @@ void LeaveAndReset(client::Client& c) {
     wealth.SetCaption("0");
     wealth.SetVisible(false);
     f.wealthBadge.SetVisible(false);
-    c.data.wealthMutiple.fill(0);
+    c.tableState.wealthMutiple.fill(0);
 }
 
 }  // namespace zindle::session

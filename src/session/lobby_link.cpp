@@ -23,7 +23,7 @@ void ConnectAgain(client::Client& c) {
     if (c.reconnect.loaded) StopReconnection(c);
     // Keep-alives belong to a connection that logged in; the new one's login reply starts
     // them again. Queued meanwhile, one would reach the server ahead of the login.
-    c.TimerKeepAlive->Stop();
+    c.keepAliveTimer->Stop();
     // The login packet may still be the rejoin request of an earlier reconnection.
     c.loginPacket[protocol::kCommandOffset] = protocol::cmd::Login;
     if (c.launch.proxyType == 0) {
@@ -31,7 +31,7 @@ void ConnectAgain(client::Client& c) {
         s.SetRemote(c.launch.serverHost, c.launch.serverPort);
         if (s.State() != platform::TcpSocket::kClosed) s.Close();
         s.Connect();
-        c.TimerBong->Start();
+        c.pumpTimer->Start();
         c.pump.loginPending = true;
         c.pump.loginTick = 0;
     } else if (c.launch.proxyType == 5) {
@@ -39,23 +39,23 @@ void ConnectAgain(client::Client& c) {
         net::ConnectToSock5Server(c);
     }
     c.buttonLocked[windows::kStartButton] = false;
-    c.mainForm.bar[2].SetPicture(media::ButtonPic(4, c.mainForm.scaleX));
-    c.mainForm.clock.SetVisible(false);
-    c.mainForm.countdown.SetVisible(false);
+    c.tableWindow.bar[2].SetPicture(media::ButtonPic(4, c.tableWindow.scaleX));
+    c.tableWindow.clock.SetVisible(false);
+    c.tableWindow.countdown.SetVisible(false);
 }
 
 void SitDownAgain(client::Client& c) {
     c.leftTable = false;
-    c.TimerBong->Stop();
-    c.frmOtherExit.Win().SetVisible(false);
-    c.data.tableCleared = false;
+    c.pumpTimer->Stop();
+    c.leaveNotice.Win().SetVisible(false);
+    c.tableState.tableCleared = false;
     LeaveAndReset(c);
     game::ResetHandState(c);
     game::ResetTableView(c);
     // The player asked to play on from the table view: a new connection and login, as
     // the lobby's order to sit down again would start, and the table stays up.
     ConnectAgain(c);
-    c.mainForm.Win().SetState(platform::WindowState::Normal);
+    c.tableWindow.Win().SetState(platform::WindowState::Normal);
 }
 
 namespace {
@@ -75,13 +75,13 @@ void LeaveAndExit(client::Client& c) {
 void OnLobbyMessage(client::Client& c, std::uint32_t message) {
     switch (message) {
         case net::lobbymsg::InHand:
-            if (net::LobbyExists(c)) net::PostToLobby(c, c.data.inHand ? net::lobbymsg::InHand : net::lobbymsg::NoHand);
+            if (net::LobbyExists(c)) net::PostToLobby(c, c.tableState.inHand ? net::lobbymsg::InHand : net::lobbymsg::NoHand);
             break;
         case net::lobbymsg::LoggedIn:
             if (!net::LobbyExists(c)) break;
             if (c.pump.loginSent) {
                 net::PostToLobby(c, net::lobbymsg::LoginUnderWay);
-            } else if (c.data.inHand) {
+            } else if (c.tableState.inHand) {
                 net::PostToLobby(c, net::lobbymsg::InHand);
             } else {
                 LeaveOnLobbyOrder(c);

@@ -38,10 +38,10 @@ bool Due(Client& c, bool flag, double& ref) {
 }
 
 void ShowCountdown(Client& c, platform::Control& number, bool front) {
-    number.SetCaption(std::to_string(c.data.operTimer));
-    number.SetForeColor(c.data.operTimer < 6 ? platform::kRed : platform::kGreen);
+    number.SetCaption(std::to_string(c.tableState.operTimer));
+    number.SetForeColor(c.tableState.operTimer < 6 ? platform::kRed : platform::kGreen);
     if (front) {
-        c.mainForm.Win().BringToFront(number);
+        c.tableWindow.Win().BringToFront(number);
         number.SetVisible(true);
     }
 }
@@ -50,7 +50,7 @@ void AwardStep(Client& c) {
     auto& cd = c.countdowns;
     if (!Due(c, cd.awardShowing, cd.awardRef)) return;
     if (--cd.awardSeconds < 1) {
-        c.mainForm.awardBanner.SetVisible(false);
+        c.tableWindow.awardBanner.SetVisible(false);
         cd.awardSeconds = 0;
         cd.awardShowing = false;
     }
@@ -59,23 +59,23 @@ void AwardStep(Client& c) {
 void ResultPauseStep(Client& c) {
     auto& cd = c.countdowns;
     if (!Due(c, cd.resultPause, cd.resultRef)) return;
-    auto& win = c.mainForm.Win();
-    auto& number = c.mainForm.countdown;
+    auto& win = c.tableWindow.Win();
+    auto& number = c.tableWindow.countdown;
     number.SetVisible(false);
     win.SendToBack(number);
     if (--cd.resultSeconds >= 1) return;
 
-    auto& t = c.data;
-    for (int i = 0; i < 9; ++i) c.mainForm.trayTiles[i].SetVisible(false);
+    auto& t = c.tableState;
+    for (int i = 0; i < 9; ++i) c.tableWindow.trayTiles[i].SetVisible(false);
     cd.resultSeconds = 0;
     cd.resultPause = false;
     t.clickCount = 0;
-    for (int i = 0; i < 9; ++i) t.ClickMJPai[static_cast<std::size_t>(i)] = 0;
+    for (int i = 0; i < 9; ++i) t.chosenKinds[static_cast<std::size_t>(i)] = 0;
     if (t.myTurn) {
-        t.ClickMJPai.fill(0);
+        t.chosenKinds.fill(0);
         t.predictMode = 1;
         for (int i = 0; i < 6; ++i) {
-            auto& op = c.mainForm.operations[i];
+            auto& op = c.tableWindow.operations[i];
             if (i == 4 || i == 5) {
                 op.SetPicture(media::OperationPic(i == 4 ? 7 : 10));
                 op.SetEnabled(true);
@@ -102,15 +102,15 @@ void FlushStep(Client& c) {
 
 void IdleDrop(Client& c) {
     if (!net::LobbyExists(c)) client::EndProgram(c);
-    c.mainForm.Win().SetState(platform::WindowState::Minimised);
+    c.tableWindow.Win().SetState(platform::WindowState::Minimised);
     net::RestoreLobby(c);
-    c.data.tableCleared = false;
+    c.tableState.tableCleared = false;
     LeaveAndReset(c);
     game::ResetHandState(c);
     game::ResetTableView(c);
     // Written after the reset (which empties the strip) so the player finds the reason
     // on the table when coming back to it.
-    auto& strip = c.mainForm.strip[0];
+    auto& strip = c.tableWindow.strip[0];
     strip.Clear();
     strip.AddLine("已经与服务器断开连接，请重新入座！");
 }
@@ -118,7 +118,7 @@ void IdleDrop(Client& c) {
 void DrainStep(Client& c) {
     auto& p = c.pump;
     if (p.recvTick < 2 || !p.recvPending) return;
-    if (c.data.inHand) {
+    if (c.tableState.inHand) {
         if (++p.idleTicks >= kIdleLimit) {
             p.idleTicks = 0;
             IdleDrop(c);
@@ -129,12 +129,12 @@ void DrainStep(Client& c) {
         c.rxPacket = c.recvRing.Take();
         // A departure during the settlement waits, with everything behind it, until
         // the settlement is over.
-        if (protocol::CommandOf(c.rxPacket) == protocol::cmd::PlayerLeft && c.data.settling) {
+        if (protocol::CommandOf(c.rxPacket) == protocol::cmd::PlayerLeft && c.tableState.settling) {
             c.recvRing.PutBack(before);
         } else {
             messages::DispatchPacket(c, c.rxPacket);
         }
-        if (c.data.inHand) p.idleTicks = 0;
+        if (c.tableState.inHand) p.idleTicks = 0;
     }
     // The ring has room again: what waits in the socket follows.
     net::PullSocketBytes(c);
@@ -144,8 +144,8 @@ void DrainStep(Client& c) {
 void TurnStep(Client& c) {
     auto& cd = c.countdowns;
     if (!Due(c, cd.turnCountdownOn, cd.turnRef)) return;
-    auto& t = c.data;
-    auto& number = c.mainForm.countdown;
+    auto& t = c.tableState;
+    auto& number = c.tableWindow.countdown;
     if (t.operTimer > 0) {
         --t.operTimer;
         if (t.operTimer < 6) {
@@ -173,18 +173,18 @@ void TurnStep(Client& c) {
 void NextHandStep(Client& c) {
     auto& cd = c.countdowns;
     if (!Due(c, cd.nextHandCountdownOn, cd.nextHandRef)) return;
-    auto& t = c.data;
+    auto& t = c.tableState;
     if (t.operTimer > 0) {
         --t.operTimer;
-        auto& number = c.mainForm.countdown;
+        auto& number = c.tableWindow.countdown;
         number.SetCaption(std::to_string(t.operTimer));
         number.SetForeColor(t.operTimer < 6 ? platform::kRed : platform::kGreen);
     }
     if (t.operTimer > 0) return;
-    c.mainForm.countdown.SetVisible(false);
-    c.mainForm.clock.SetVisible(false);
+    c.tableWindow.countdown.SetVisible(false);
+    c.tableWindow.clock.SetVisible(false);
     if (!t.tableCleared) {
-        c.mainForm.bar[2].SetPicture(media::ButtonPic(6, c.mainForm.scaleX));
+        c.tableWindow.bar[2].SetPicture(media::ButtonPic(6, c.tableWindow.scaleX));
         c.buttonLocked[windows::kStartButton] = true;
         game::ClearOperationButtons(c);
         game::ResetTableView(c);
@@ -194,15 +194,15 @@ void NextHandStep(Client& c) {
     net::SendPacket(c, protocol::BuildReadyOrLeave(t.custom[0].seatBit, true));
     if (cd.shuffleRequested && cd.shuffleArmed) {
         for (auto& rec : t.custom) rec.seatBit = 0;
-        auto& win = c.mainForm.Win();
-        auto& img = c.mainForm.shufflePlate;
-        auto& lbl = c.mainForm.shuffleText;
+        auto& win = c.tableWindow.Win();
+        auto& img = c.tableWindow.shufflePlate;
+        auto& lbl = c.tableWindow.shuffleText;
         img.SetVisible(true);
         win.BringToFront(img);
         lbl.SetVisible(true);
         win.BringToFront(lbl);
-        c.TimerShuffle->SetInterval(300);
-        c.TimerShuffle->Start();
+        c.shuffleTimer->SetInterval(300);
+        c.shuffleTimer->Start();
         lbl.SetCaption(ui::kShuffleTexts[0]);
         web::OpenShufflePage(c);
         cd.shuffleShowing = true;
@@ -219,7 +219,7 @@ void WatchStep(Client& c) {
         // Without a lobby there is nobody to hand control back to. Without reconnection
         // the client stays at the table view, unconnected, until the player leaves.
         if (!net::LobbyExists(c)) client::EndProgram(c);
-        if (c.g_bCanRecon) {
+        if (c.canRejoin) {
             p.inTable = false;
             p.Disconnect_Flag = false;
             p.watchTick = 0;
@@ -244,7 +244,7 @@ struct CountdownView {
 };
 
 CountdownView CountdownState(const Client& c) {
-    const auto& t = c.data;
+    const auto& t = c.tableState;
     const auto& cd = c.countdowns;
     return {t.canOperate, t.myTurn, c.turnCallSent, t.operTimer, t.tableCleared, cd.turnCountdownOn,
             cd.nextHandCountdownOn, cd.resultPause, cd.awardShowing, c.sendRing.Waiting()};
@@ -253,7 +253,7 @@ CountdownView CountdownState(const Client& c) {
 }  // namespace
 
 void PumpTick(Client& c) {
-    c.TimerBong->Stop();
+    c.pumpTimer->Stop();
     const auto before = CountdownState(c);
     auto& p = c.pump;
     ++p.sendTick;
@@ -274,7 +274,7 @@ void PumpTick(Client& c) {
     WatchStep(c);
 
     if (CountdownState(c) != before) c.NoteChange();
-    c.TimerBong->Start();
+    c.pumpTimer->Start();
 }
 
 void LoginStep(Client& c) {
@@ -291,6 +291,6 @@ void LoginStep(Client& c) {
     p.loginTick = 0;
 }
 
-void KeepAliveTick(Client& c) { net::SendPacket(c, protocol::BuildKeepAlive(c.data.custom[0].seatBit)); }
+void KeepAliveTick(Client& c) { net::SendPacket(c, protocol::BuildKeepAlive(c.tableState.custom[0].seatBit)); }
 
 }  // namespace zindle::session

@@ -17,13 +17,13 @@ void StartReconnection(client::Client& c) {
     // it once for the whole reconnection.
     c.proxy.failureToldOnce = true;
     c.proxy.failureTold = false;
-    c.TimerReconnect->Start();
-    c.TimerCount->Stop();
+    c.reconnectTimer->Start();
+    c.rejoinTimer->Stop();
 }
 
 void StopReconnection(client::Client& c) {
-    c.TimerReconnect->Stop();
-    c.TimerCount->Stop();
+    c.reconnectTimer->Stop();
+    c.rejoinTimer->Stop();
     c.reconnect.loaded = false;
     c.proxy.failureToldOnce = false;
 }
@@ -31,9 +31,9 @@ void StopReconnection(client::Client& c) {
 void TimerReconnectTick(client::Client& c) {
     auto& r = c.reconnect;
     if (--r.remainingSeconds < 1) {
-        c.TimerReconnect->Stop();
+        c.reconnectTimer->Stop();
         r.remainingSeconds = 0;
-        c.TimerCount->Start();
+        c.rejoinTimer->Start();
     }
 }
 
@@ -48,8 +48,8 @@ void TimerCountTick(client::Client& c) {
         if (c.pump.directRecv) StopReconnection(c);
         return;
     }
-    if (r.ReconnectCount < kMaxRejoinAttempts) {
-        ++r.ReconnectCount;
+    if (r.attempts < kMaxRejoinAttempts) {
+        ++r.attempts;
         r.attempting = true;
         struct Done {
             ReconnectState& r;
@@ -58,14 +58,14 @@ void TimerCountTick(client::Client& c) {
         TryRejoin(c);
         return;
     }
-    c.TimerCount->Stop();
+    c.rejoinTimer->Stop();
     r.failed = true;
-    c.data.inHand = false;
+    c.tableState.inHand = false;
     ui::ShowLeaveNotice(c, "重连失败，请检查您的网络！");
 }
 
 void TryRejoin(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     f.strip[0].Clear();
     f.strip[1].Clear();
     f.strip[0].AddLine("正在重新连接服务器...");

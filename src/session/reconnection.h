@@ -14,7 +14,7 @@ inline constexpr int kRejoinIntervalMs = 3000;
 struct ReconnectState {
     bool loaded = false;  // the controller runs (or failed and waits for the player)
     bool failed = false;
-    int ReconnectCount = 0;
+    int attempts = 0;  // ReconnectCount
     int remainingSeconds = 0;
     // An attempt is under way (waiting for the proxy, or telling the player it failed);
     // the next one waits for it.

@@ -27,9 +27,9 @@ void ClearPumpFlags(client::Client& c) {
 }
 
 void ShowLocation(client::Client& c) {
-    auto& label = c.mainForm.location;
+    auto& label = c.tableWindow.location;
     label.SetCaption(c.launch.location);
-    double size = c.mainForm.scaleX < 1 ? 10 : 12;
+    double size = c.tableWindow.scaleX < 1 ? 10 : 12;
     if (protocol::Utf8ToCodePoints(c.launch.location).size() > 10) size -= 2;
     label.SetFontSize(size);
 }
@@ -37,7 +37,7 @@ void ShowLocation(client::Client& c) {
 // The operator's web site comes from zindle.ini beside the program; the built-in
 // default is the reference server's pages on this machine.
 void ReadConfiguration(client::Client& c) {
-    media::classIniFile ini;
+    media::ProfileFile ini;
     ini.SetINIFileName(c.plat.program.Folder() + "/zindle.ini");
     std::string site = ini.GetIniKey("web", "site");
     while (!site.empty() && site.back() == '/') site.pop_back();
@@ -52,7 +52,7 @@ void ReadConfiguration(client::Client& c) {
 }  // namespace
 
 void RunStartup(client::Client& c, std::string_view commandLine) {
-    c.data.settling = false;
+    c.tableState.settling = false;
     c.countdowns.shuffleArmed = false;
     net::ResetRings(c);
 
@@ -76,7 +76,7 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
     ReadConfiguration(c);
     ui::InitTableControls(c);
 
-    c.g_bCanRecon = false;
+    c.canRejoin = false;
     ui::HideShuffleDisplay(c);
     c.countdowns.shuffleRequested = false;
     c.countdowns.shuffleStep = 0;
@@ -87,15 +87,15 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
     }
     c.launch = launch.params;
     if (launch.error != net::LaunchError::None) Fail(c);
-    c.data.custom[0].name = c.launch.userName;
+    c.tableState.custom[0].name = c.launch.userName;
     ShowLocation(c);
-    if (c.launch.spectatorMode) c.data.Detail[0].uid = c.launch.watchedId;
+    if (c.launch.spectatorMode) c.tableState.Detail[0].uid = c.launch.watchedId;
 
-    auto& status = c.mainForm.strip[1];
+    auto& status = c.tableWindow.strip[1];
     status.Clear();
     status.AddLine("正在连接服务器...");
 
-    c.TimerBong->Stop();
+    c.pumpTimer->Stop();
     c.pump.directRecv = true;
 
     const auto login = protocol::BuildLogin(c.launch.userName, c.launch.credential);
@@ -110,7 +110,7 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
         case 0:
             c.plat.socket.SetRemote(c.launch.serverHost, c.launch.serverPort);
             c.plat.socket.Connect();
-            c.TimerBong->Start();
+            c.pumpTimer->Start();
             c.pump.loginPending = true;
             c.pump.loginTick = 0;
             break;
@@ -123,13 +123,13 @@ void RunStartup(client::Client& c, std::string_view commandLine) {
             break;  // no connection is made
     }
 
-    if (c.launch.lobbyStyle == 1) c.mainForm.Win().SetCaption(c.launch.windowCaption);
+    if (c.launch.lobbyStyle == 1) c.tableWindow.Win().SetCaption(c.launch.windowCaption);
     net::RestoreLobby(c);
 
     // Shown in the state it was designed in: minimised until the table fills.
-    c.mainForm.Win().SetVisible(true);
+    c.tableWindow.Win().SetVisible(true);
     ui::LayoutTable(c);
-    c.data.custom[0].seatBit = 0;
+    c.tableState.custom[0].seatBit = 0;
     c.rejoined = false;
     c.NoteChange();
 }

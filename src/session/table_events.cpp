@@ -26,8 +26,8 @@ namespace {
 
 // A click on the table puts away the score windows that are up.
 void HideScoreWindows(client::Client& c) {
-    if (c.Score.Win().Visible()) c.Score.Win().SetVisible(false);
-    if (c.Hero.Win().Visible()) c.Hero.Win().SetVisible(false);
+    if (c.scoreBoard.Win().Visible()) c.scoreBoard.Win().SetVisible(false);
+    if (c.hallOfFame.Win().Visible()) c.hallOfFame.Win().SetVisible(false);
 }
 
 // A click on button i of the bar.
@@ -51,7 +51,7 @@ void BarButtonClick(client::Client& c, BarButton button) {
 // window). F1 hides the game from anywhere; the chat box types and sends its line; the
 // table picture watches for Alt then C, which opens the chat window.
 void TableKey(client::Client& c, const platform::ControlEvent& e) {
-    const auto& f = c.mainForm;
+    const auto& f = c.tableWindow;
     const bool onTable = e.control.empty() || e.source == &f.tablePicture;
     if (onTable && c.chat.altC.KeyDown(e.key)) chat::ShowChatWindow(c);
     // A zoom key types nothing into the chat box.
@@ -70,7 +70,7 @@ void TableKey(client::Client& c, const platform::ControlEvent& e) {
 }  // namespace
 
 void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
-    const auto& f = c.mainForm;
+    const auto& f = c.tableWindow;
     const platform::Control* source = e.source;
     if (e.kind == EventKind::KeyDown) {
         TableKey(c, e);
@@ -106,7 +106,7 @@ void OnTableEvent(client::Client& c, const platform::ControlEvent& e) {
             // Off the title buttons and onto the table: they light down as well.
             ui::ChromeNormal(c);
             game::TurnControlsMouseMove(c);
-            c.Information.Win().SetVisible(false);
+            c.playerCard.Win().SetVisible(false);
         }
         if (source == &f.tablePicture && e.kind == EventKind::MouseDown) {
             HideScoreWindows(c);

@@ -20,17 +20,17 @@ bool ValidButton(int i) { return i >= 0 && i < windows::kBarButtons; }
 
 int BarButtonNormalPic(const client::Client& c, int i) {
     if (i == windows::kStartButton) return StartButtonNormalPic(c);
-    return media::ButtonPic(NormalEntry(i), c.mainForm.scaleX);
+    return media::ButtonPic(NormalEntry(i), c.tableWindow.scaleX);
 }
 
 int BarButtonHoverPic(const client::Client& c, int i) {
     if (i == windows::kStartButton) return StartButtonHoverPic(c);
-    return media::ButtonPic(NormalEntry(i) + 1, c.mainForm.scaleX);
+    return media::ButtonPic(NormalEntry(i) + 1, c.tableWindow.scaleX);
 }
 
 void HoverBarButton(client::Client& c, int i) {
     if (!ValidButton(i)) return;
-    auto& button = c.mainForm.bar[i];
+    auto& button = c.tableWindow.bar[i];
     const auto at = static_cast<std::size_t>(i);
     if (!c.buttonHover[at]) {
         c.buttonHover[at] = true;
@@ -44,24 +44,24 @@ void UnhoverBarButtons(client::Client& c) {
         const auto at = static_cast<std::size_t>(i);
         if (!c.buttonHover[at]) continue;
         c.buttonHover[at] = false;
-        c.mainForm.bar[i].SetPicture(BarButtonNormalPic(c, i));
+        c.tableWindow.bar[i].SetPicture(BarButtonNormalPic(c, i));
     }
 }
 
 void ToggleScoreBoard(client::Client& c) {
-    auto& board = c.Score.Win();
+    auto& board = c.scoreBoard.Win();
     if (board.Visible()) {
         board.SetVisible(false);
         return;
     }
-    board.CentreOn(c.mainForm.Win());
-    game::LoadResults(c, static_cast<int>(c.Hero.hands.Lines().size()));
+    board.CentreOn(c.tableWindow.Win());
+    game::LoadResults(c, static_cast<int>(c.hallOfFame.hands.Lines().size()));
     board.SetVisible(true);
     board.RaiseWindow();
 }
 
 void ToggleHallOfFame(client::Client& c) {
-    auto& fame = c.Hero.Win();
+    auto& fame = c.hallOfFame.Win();
     if (fame.Visible()) {
         fame.SetVisible(false);
         return;

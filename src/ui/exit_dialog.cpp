@@ -6,23 +6,23 @@
 namespace zindle::ui {
 
 const platform::Control& ExitBackground(const client::Client& c) {
-    if (c.countdowns.shuffleShowing) return c.frmExit.duringSeatChange;
-    if (c.data.inHand && !c.launch.spectatorMode) return c.frmExit.duringHand;
-    return c.frmExit.betweenHands;
+    if (c.countdowns.shuffleShowing) return c.exitDialog.duringSeatChange;
+    if (c.tableState.inHand && !c.launch.spectatorMode) return c.exitDialog.duringHand;
+    return c.exitDialog.betweenHands;
 }
 
 void ToggleExitDialog(client::Client& c) {
-    auto& d = c.frmExit;
+    auto& d = c.exitDialog;
     auto& w = d.Win();
     if (w.Visible()) {
         w.SetVisible(false);
         return;
     }
     w.SetTopMost(true);
-    w.CentreOn(c.mainForm.Win());
+    w.CentreOn(c.tableWindow.Win());
     // The buttons follow the table's scale.
     for (auto* button : {&d.leave, &d.stay}) {
-        button->Resize(windows::kExitButtonWidth * c.mainForm.scaleX, windows::kExitButtonHeight * c.mainForm.scaleY);
+        button->Resize(windows::kExitButtonWidth * c.tableWindow.scaleX, windows::kExitButtonHeight * c.tableWindow.scaleY);
     }
     d.background.SetPicture(ExitBackground(c).Picture());
     w.SetVisible(true);

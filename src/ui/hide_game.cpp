@@ -23,17 +23,17 @@ void HideGame(client::Client& c, KeyOrigin where) {
     // The quick phrases go wherever the key was pressed: they stay on top of every other
     // program, so a window left up would float over the desktop of a player who hid the
     // game. The key in the chat box also puts the leave notice away.
-    Hide({&c.Information.Win(), &c.Talk.Win(), &c.VosSet.Win(), &c.frmExit.Win(), &c.Hero.Win(), &c.Score.Win(),
-          &c.huifu.Win()});
-    if (where == KeyOrigin::ChatBox) c.frmOtherExit.Win().SetVisible(false);
-    c.mainForm.Win().SetState(platform::WindowState::Minimised);
+    Hide({&c.playerCard.Win(), &c.chatWindow.Win(), &c.soundSettings.Win(), &c.exitDialog.Win(), &c.hallOfFame.Win(), &c.scoreBoard.Win(),
+          &c.phraseWindow.Win()});
+    if (where == KeyOrigin::ChatBox) c.leaveNotice.Win().SetVisible(false);
+    c.tableWindow.Win().SetState(platform::WindowState::Minimised);
     net::MinimiseLobby(c);
 }
 
 void HideGameButton(client::Client& c) {
     HideGame(c, KeyOrigin::TableWindow);
-    c.mainForm.Win().SetState(platform::WindowState::Minimised);
-    Hide({&c.Hero.Win(), &c.Score.Win(), &c.Talk.Win(), &c.huifu.Win(), &c.VosSet.Win()});
+    c.tableWindow.Win().SetState(platform::WindowState::Minimised);
+    Hide({&c.hallOfFame.Win(), &c.scoreBoard.Win(), &c.chatWindow.Win(), &c.phraseWindow.Win(), &c.soundSettings.Win()});
 }
 
 }  // namespace zindle::ui

@@ -5,10 +5,10 @@
 namespace zindle::ui {
 
 void ShowLeaveNotice(client::Client& c, const std::string& text) {
-    auto& w = c.frmOtherExit.Win();
-    c.frmOtherExit.text.SetCaption(text);
+    auto& w = c.leaveNotice.Win();
+    c.leaveNotice.text.SetCaption(text);
     w.SetTopMost(true);
-    w.CentreOn(c.mainForm.Win());
+    w.CentreOn(c.tableWindow.Win());
     w.SetVisible(true);
 }
 

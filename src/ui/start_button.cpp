@@ -11,23 +11,23 @@ namespace zindle::ui {
 
 namespace {
 
-bool FirstHandHere(const client::Client& c) { return c.firstStart && c.data.juNum < 1; }
+bool FirstHandHere(const client::Client& c) { return c.firstStart && c.tableState.juNum < 1; }
 
 }  // namespace
 
 int StartButtonNormalPic(const client::Client& c) {
-    return media::ButtonPic(FirstHandHere(c) ? 4 : 6, c.mainForm.scaleX);
+    return media::ButtonPic(FirstHandHere(c) ? 4 : 6, c.tableWindow.scaleX);
 }
 
 int StartButtonHoverPic(const client::Client& c) {
-    return media::ButtonPic(FirstHandHere(c) ? 5 : 7, c.mainForm.scaleX);
+    return media::ButtonPic(FirstHandHere(c) ? 5 : 7, c.tableWindow.scaleX);
 }
 
 StartPress PressStartButton(client::Client& c) {
     c.firstStart = false;
     if (c.buttonLocked[windows::kStartButton] || !c.pump.inTable) return StartPress::Ignored;
 
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     f.bar[windows::kStartButton].SetPicture(media::ButtonPic(6, f.scaleX));
     auto& ok = f.readyMarks[0];
     ok.SetVisible(true);
@@ -42,12 +42,12 @@ StartPress PressStartButton(client::Client& c) {
         // its login and count for nothing, so the player declares ready once seated again.
         return StartPress::SitDownFirst;
     }
-    if (!c.data.tableCleared) {
+    if (!c.tableState.tableCleared) {
         game::ResetTableView(c);
         game::ResetHandState(c);
-        c.data.tableCleared = true;
+        c.tableState.tableCleared = true;
     }
-    net::SendPacket(c, protocol::BuildReadyOrLeave(c.data.custom[0].seatBit, true));
+    net::SendPacket(c, protocol::BuildReadyOrLeave(c.tableState.custom[0].seatBit, true));
 
     auto& cd = c.countdowns;
     if (cd.shuffleRequested && cd.shuffleArmed) {

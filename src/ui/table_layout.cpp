@@ -68,14 +68,14 @@ Fit FitTable(const platform::ScreenArea& a) {
     return fit;
 }
 
-Scaler ScalerOf(const client::Client& c) { return {c.mainForm.scaleX, c.mainForm.scaleY}; }
+Scaler ScalerOf(const client::Client& c) { return {c.tableWindow.scaleX, c.tableWindow.scaleY}; }
 
-void Front(client::Client& c, Control& ctl) { c.mainForm.Win().BringToFront(ctl); }
+void Front(client::Client& c, Control& ctl) { c.tableWindow.Win().BringToFront(ctl); }
 
 }  // namespace
 
 void SizeWindow(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     auto& win = f.Win();
     auto& pic1 = f.tablePicture;
     const Fit fit = FitTable(c.plat.screen.AvailableArea());
@@ -116,7 +116,7 @@ void SizeWindow(client::Client& c) {
 }
 
 void InitTableControls(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const Scaler s = ScalerOf(c);
     const double sx = s.sx;
 
@@ -189,7 +189,7 @@ void InitTableControls(client::Client& c) {
 }
 
 void PlaceSeatLabels(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const Scaler s = ScalerOf(c);
     struct SeatLabels {
         double nidL, nidT, cashL, cashT, levelL, levelT;
@@ -218,7 +218,7 @@ namespace {
 
 // The turn marker, the turn panel and the six turn buttons on it.
 void LayoutTurnPanel(client::Client& c, const Scaler& s) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const double sx = s.sx;
     const double sy = s.sy;
     auto& marker = f.turnMarker;
@@ -246,7 +246,7 @@ void LayoutTurnPanel(client::Client& c, const Scaler& s) {
 
 // The score plates of the three seats and their labels, in front of the tray.
 void LayoutScorePlates(client::Client& c, const Scaler& s) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const double sx = s.sx;
     const double sy = s.sy;
     for (int i = 1; i <= 2; ++i) {
@@ -276,7 +276,7 @@ void LayoutScorePlates(client::Client& c, const Scaler& s) {
 
 // The hidden hand and the 27 tile buttons.
 void LayoutTiles(client::Client& c, const Scaler& s) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const double sx = s.sx;
     const double sy = s.sy;
     const double caiWidth = 50 * sx;
@@ -302,7 +302,7 @@ void LayoutTiles(client::Client& c, const Scaler& s) {
 
 // The status strip, the chat window button with its arrows and the chat box.
 void LayoutChatRow(client::Client& c, const Scaler& s) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const double sx = s.sx;
     const double sy = s.sy;
     for (int i = 0; i < 2; ++i) {
@@ -327,7 +327,7 @@ void LayoutChatRow(client::Client& c, const Scaler& s) {
 
 // The welcome picture and banner with their web panels, and the wealth badge.
 void LayoutPanelsAndBadge(client::Client& c, const Scaler& s) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const double sx = s.sx;
     const double sy = s.sy;
     auto& bird = f.welcomePicture;
@@ -358,7 +358,7 @@ void LayoutPanelsAndBadge(client::Client& c, const Scaler& s) {
 }  // namespace
 
 void LayoutTable(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const Scaler s = ScalerOf(c);
     const double sx = s.sx;
 
@@ -375,8 +375,8 @@ void LayoutTable(client::Client& c) {
         op.SetVisible(false);
     }
 
-    for (int i = 0; i < 3; ++i) c.data.wealthMutiple[static_cast<std::size_t>(i)] = 0;
-    c.data.strWealthMutiple.clear();
+    for (int i = 0; i < 3; ++i) c.tableState.wealthMutiple[static_cast<std::size_t>(i)] = 0;
+    c.tableState.strWealthMutiple.clear();
 
     // On the small table the pictures are drawn for the full scale: a control the layout
     // shrank shows its whole picture shrunk with it, not its top-left corner.
@@ -392,7 +392,7 @@ void LayoutTable(client::Client& c) {
 }
 
 void KeepOnTable(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     const auto& w = f.Win().Geom();
     for (platform::Control* ctl : f.Win().Stacking()) {
         const auto& g = ctl->Geom();
@@ -410,7 +410,7 @@ void OnTableWindowState(client::Client& c, platform::WindowState state) {
         return;
     }
     // Restored, by the player or by the code (the table filled): in front of everything.
-    c.mainForm.Win().RaiseWindow();
+    c.tableWindow.Win().RaiseWindow();
     net::MinimiseLobby(c);
     c.countdowns.turnReload = 20;
     c.shell.hideMode = false;

@@ -60,16 +60,16 @@ bool OffersZoom(const client::Client& c) {
 }
 
 void MinimiseTable(client::Client& c) {
-    c.mainForm.Win().SetState(platform::WindowState::Minimised);
-    c.Talk.Win().SetVisible(false);
-    c.huifu.Win().SetVisible(false);
-    c.VosSet.Win().SetVisible(false);
+    c.tableWindow.Win().SetState(platform::WindowState::Minimised);
+    c.chatWindow.Win().SetVisible(false);
+    c.phraseWindow.Win().SetVisible(false);
+    c.soundSettings.Win().SetVisible(false);
 }
 
 }  // namespace
 
 void PaintFrame(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     auto& w = f.Win();
     const double width = w.Geom().width * kTwips;
     const double height = w.Geom().height * kTwips;
@@ -130,14 +130,14 @@ void PaintFrame(client::Client& c) {
 
 void ChromeNormal(client::Client& c) {
     if (c.shell.chromeNormal) return;
-    ShowFace(c.mainForm.title.close, windows::kTitleNormal);
-    ShowFace(c.mainForm.title.minimise, windows::kTitleNormal);
-    ShowFace(c.mainForm.title.zoom, windows::kTitleNormal);
+    ShowFace(c.tableWindow.title.close, windows::kTitleNormal);
+    ShowFace(c.tableWindow.title.minimise, windows::kTitleNormal);
+    ShowFace(c.tableWindow.title.zoom, windows::kTitleNormal);
     c.shell.chromeNormal = true;
 }
 
 bool OnChromeEvent(client::Client& c, const platform::ControlEvent& e) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     if (f.frame.Contains(e.source)) {
         // The frame is the window's own surface.
         if (e.kind == EventKind::MouseMove) ChromeNormal(c);
@@ -146,8 +146,8 @@ bool OnChromeEvent(client::Client& c, const platform::ControlEvent& e) {
     if (e.source == &f.dragStrip) {
         if (e.kind == EventKind::MouseMove) ChromeNormal(c);
         if (e.kind == EventKind::MouseDown && e.button == 1) {
-            c.Talk.Win().SetVisible(false);
-            c.huifu.Win().SetVisible(false);
+            c.chatWindow.Win().SetVisible(false);
+            c.phraseWindow.Win().SetVisible(false);
             f.Win().BeginUserMove();
         }
         return true;

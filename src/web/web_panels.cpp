@@ -36,7 +36,7 @@ void ShowOver(windows::TableWindow& f, platform::Control& panel, const platform:
 
 void OpenWelcomePanel(client::Client& c, const std::string& url) {
     if (!IsWebAddress(url)) return;
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     auto& panel = f.welcomePanel;
     c.plat.web.Navigate(panel.Name(), url);
     // Loaded out of sight: the panel comes onto the table once its page is there.
@@ -47,7 +47,7 @@ void OpenWelcomePanel(client::Client& c, const std::string& url) {
 }
 
 void OpenBanner(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     auto& panel = f.bannerPanel;
     c.plat.web.Navigate(panel.Name(), c.webSite + (f.scaleX == 1.0 ? kBannerPath : kSmallBannerPath));
     f.Win().BringToFront(panel);
@@ -55,7 +55,7 @@ void OpenBanner(client::Client& c) {
 }
 
 void OpenShufflePage(client::Client& c) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     auto& panel = f.shufflePanel;
     c.plat.web.Navigate(panel.Name(), c.webSite + kShufflePagePath);
     f.Win().BringToFront(panel);
@@ -63,7 +63,7 @@ void OpenShufflePage(client::Client& c) {
 }
 
 void OnPageLoaded(client::Client& c, const std::string& view) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     int n = 0;
     if (PanelOf(f, view, n) == nullptr) return;
     ++c.panels.pagesLoaded[static_cast<std::size_t>(n - 1)];
@@ -72,7 +72,7 @@ void OnPageLoaded(client::Client& c, const std::string& view) {
 }
 
 void OnNavigationError(client::Client& c, const std::string& view) {
-    auto& f = c.mainForm;
+    auto& f = c.tableWindow;
     int n = 0;
     platform::Control* panel = PanelOf(f, view, n);
     if (panel == nullptr) return;

@@ -29,7 +29,7 @@ TEST_F(ChatInput, EnterSendsAtMostOnceIn800MsAndATooEarlyLineIsLostWithANotice) 
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Ms(1000);  // the previous case's cool-down is over
-        c().Talk.Win().At("Text1").Clear();
+        c().chatWindow.Win().At("Text1").Clear();
         SentChats();
 
         Type(k.first);
@@ -43,7 +43,7 @@ TEST_F(ChatInput, EnterSendsAtMostOnceIn800MsAndATooEarlyLineIsLostWithANotice) 
         if (k.notice) {
             ASSERT_EQ(History().size(), 1u);
             EXPECT_EQ(History().back(), "（发送消息太快！）");
-            EXPECT_EQ(c().Talk.Win().At("Text1").TopIndex(), 0);
+            EXPECT_EQ(c().chatWindow.Win().At("Text1").TopIndex(), 0);
         } else {
             EXPECT_TRUE(History().empty());
         }
@@ -76,7 +76,7 @@ TEST_F(ChatInput, APrivateLineGoesToTheSeatBitOrWithTheNamesInTheTextWhenThereIs
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        c().data.custom[1].seatBit = k.bobBit;
+        c().tableState.custom[1].seatBit = k.bobBit;
         Ms(1000);
         Click("Tou", 1);
         const std::string prefix = std::string("你对") + kBobNick + "说 ：";
@@ -104,7 +104,7 @@ TEST_F(ChatInput, ASecondHeadReplacesThePrefixAndKeepsWhatWasTyped) {
     // Clicks that prepare nothing: the own head, an empty seat, away from the table.
     Click("Tou", 0);
     EXPECT_EQ(c().privateTarget, kCarolBit);
-    c().data.Detail[1].unick.clear();
+    c().tableState.Detail[1].unick.clear();
     Click("Tou", 1);
     EXPECT_EQ(c().privateTarget, kCarolBit);
 }
@@ -151,7 +151,7 @@ TEST_F(ChatInput, TheSendButtonWorksOnlyAtTheTableButThereEvenInTheCoolDownAndFo
 }
 
 TEST_F(ChatInput, AKeyInTheChatBoxEmptiesAHistoryOfMoreThanAHundredLines) {
-    auto& history = c().Talk.Win().At("Text1");
+    auto& history = c().chatWindow.Win().At("Text1");
     for (int i = 0; i < 100; ++i) history.AddLine("line");
     Key('A');
     EXPECT_EQ(history.Lines().size(), 100u);

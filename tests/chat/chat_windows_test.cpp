@@ -17,10 +17,10 @@ using platform::EventKind;
 
 class ChatWindows : public ChatTable {
 protected:
-    platform::Window& TalkWin() { return c().Talk.Win(); }
-    platform::Window& PhraseWin() { return c().huifu.Win(); }
+    platform::Window& TalkWin() { return c().chatWindow.Win(); }
+    platform::Window& PhraseWin() { return c().phraseWindow.Win(); }
     void PhraseEvent(EventKind kind, const std::string& control, int listIndex = -1) {
-        if (listIndex >= 0) c().huifu.Win().At(control).SetListIndex(listIndex);
+        if (listIndex >= 0) c().phraseWindow.Win().At(control).SetListIndex(listIndex);
         platform::ControlEvent e;
         e.kind = kind;
         e.control = control;
@@ -37,9 +37,9 @@ protected:
 TEST_F(ChatWindows, ChatIniGivesEveryNumberUpToNumAMissingKeyAnEmptyPhrase) {
     WriteChatIni("[Phrase1]\r\nnum=3\r\n1=first\r\n3=  third  \r\n[Phrase2]\r\nnum=x\r\n1=never\r\n");
     Click("imgword1");
-    EXPECT_EQ(c().huifu.List(1).Lines(), (std::vector<std::string>{"first", "", "third"}));
-    EXPECT_TRUE(c().huifu.List(2).Lines().empty());
-    EXPECT_EQ(c().huifu.List(2).ToolTip(), "双击后发送你想说的话");
+    EXPECT_EQ(c().phraseWindow.List(1).Lines(), (std::vector<std::string>{"first", "", "third"}));
+    EXPECT_TRUE(c().phraseWindow.List(2).Lines().empty());
+    EXPECT_EQ(c().phraseWindow.List(2).ToolTip(), "双击后发送你想说的话");
 
     struct Case {
         const char* value;
@@ -66,7 +66,7 @@ TEST_F(ChatWindows, AHugeChatIniIsReadOnceAList) {
         }
     }
     // What one reading of this file costs here (the fastest of three).
-    media::classIniFile ini;
+    media::ProfileFile ini;
     ini.SetINIFileName(path);
     auto once = std::chrono::steady_clock::duration::max();
     for (int i = 0; i < 3; ++i) {
@@ -91,15 +91,15 @@ TEST_F(ChatWindows, TheWordButtonsShowSwitchAndHideTheLists) {
     Click("imgword1");
     EXPECT_TRUE(PhraseWin().Visible());
     EXPECT_FALSE(TalkWin().Visible()) << "the chat window makes way";
-    EXPECT_TRUE(c().huifu.List(1).Visible());
-    EXPECT_FALSE(c().huifu.List(2).Visible());
+    EXPECT_TRUE(c().phraseWindow.List(1).Visible());
+    EXPECT_FALSE(c().phraseWindow.List(2).Visible());
     EXPECT_TRUE(PhraseWin().TopMost());
     EXPECT_NEAR(PhraseWin().Opacity(), 235.0 / 255.0, 1e-9);
 
     Click("imgword2");
     EXPECT_TRUE(PhraseWin().Visible());
-    EXPECT_TRUE(c().huifu.List(2).Visible());
-    EXPECT_FALSE(c().huifu.List(1).Visible());
+    EXPECT_TRUE(c().phraseWindow.List(2).Visible());
+    EXPECT_FALSE(c().phraseWindow.List(1).Visible());
     Click("imgword2");
     EXPECT_FALSE(PhraseWin().Visible());
 
@@ -127,22 +127,22 @@ TEST_F(ChatWindows, TheWordButtonsShowSwitchAndHideTheLists) {
 
 TEST_F(ChatWindows, BothWindowsStandOverTheLowerMiddleOfTheTable) {
     Click("AnNiu", 1);
-    const auto& m = c().mainForm.Win().Geom();
+    const auto& m = c().tableWindow.Win().Geom();
     const auto& g = TalkWin().Geom();
     EXPECT_DOUBLE_EQ(g.width, 330);
     EXPECT_DOUBLE_EQ(g.height, 170);
     EXPECT_DOUBLE_EQ(g.top, m.top + m.height - 1.45 * 170);
     EXPECT_DOUBLE_EQ(g.left, m.left + (m.width - 330) / 2.3);
-    const auto& list = c().Talk.Win().At("Text1").Geom();
+    const auto& list = c().chatWindow.Win().At("Text1").Geom();
     EXPECT_DOUBLE_EQ(list.width, 312);
     EXPECT_DOUBLE_EQ(list.height, 144);
     // The list stands below the strip that closes the window, which it used to cover.
-    const auto& strip = c().Talk.Win().At("Label1").Geom();
+    const auto& strip = c().chatWindow.Win().At("Label1").Geom();
     EXPECT_LE(strip.top + strip.height, list.top);
-    EXPECT_TRUE(c().Talk.Win().At("Text1").Visible());
+    EXPECT_TRUE(c().chatWindow.Win().At("Text1").Visible());
     EXPECT_FALSE(TalkWin().InTaskbar());
 
-    c().Talk.Win().At("Label1").SetVisible(true);
+    c().chatWindow.Win().At("Label1").SetVisible(true);
     platform::ControlEvent close;
     close.kind = EventKind::Click;
     close.control = "Label1";
@@ -166,11 +166,11 @@ TEST_F(ChatWindows, ADoubleClickSendsThePhraseWithItsListAndNumber) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        c().data.custom[1].seatBit = k.bobBit;
+        c().tableState.custom[1].seatBit = k.bobBit;
         if (k.target != 0) Click("Tou", k.target);
         Click("imgword2");
         PhraseEvent(EventKind::Click, "List2", 1);
-        EXPECT_EQ(c().huifu.List(2).ToolTip(), "运气不错嘛！") << "the hint shows the whole phrase";
+        EXPECT_EQ(c().phraseWindow.List(2).ToolTip(), "运气不错嘛！") << "the hint shows the whole phrase";
         PhraseEvent(EventKind::DblClick, "List2", 1);
         const auto sent = SentChats();
         ASSERT_EQ(sent.size(), 1u);

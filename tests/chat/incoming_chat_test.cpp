@@ -47,7 +47,7 @@ TEST_F(IncomingChat, LinesNameTheirSpeakersWithTheOwnNickAs你) {
         Deliver(Relay(k.speaker, k.text, k.target));
         EXPECT_EQ(History().back(), k.shown);
         EXPECT_EQ(Strip(1), k.shown);
-        EXPECT_EQ(c().Talk.Win().At("Text1").TopIndex(), static_cast<int>(History().size()) - 1);
+        EXPECT_EQ(c().chatWindow.Win().At("Text1").TopIndex(), static_cast<int>(History().size()) - 1);
     }
 }
 
@@ -57,7 +57,7 @@ TEST_F(IncomingChat, PlayersLinesAreFilteredAndCutForTheStripButSystemLinesAreNo
     EXPECT_EQ(History().front(), "你这个真行" + tail.substr(0, 36 - 10 + 1)) << "the first wrapped piece";
     EXPECT_EQ(protocol::Utf8ToCodePoints(Strip(1)).size(), 45u);
 
-    c().Talk.Win().At("Text1").Clear();
+    c().chatWindow.Win().At("Text1").Clear();
     const std::string system = "系统：王八羔子" + tail;
     Deliver(Relay(0, system));
     EXPECT_EQ(Strip(1), system) << "whole and unfiltered";
@@ -65,7 +65,7 @@ TEST_F(IncomingChat, PlayersLinesAreFilteredAndCutForTheStripButSystemLinesAreNo
     EXPECT_EQ(History()[0].substr(0, std::string("系统：王八羔子").size()), "系统：王八羔子");
 
     // A line that is one banned word adds nothing to the history and an empty strip line.
-    c().Talk.Win().At("Text1").Clear();
+    c().chatWindow.Win().At("Text1").Clear();
     Deliver(Relay(kBobBit, "王八"));
     EXPECT_TRUE(History().empty());
     EXPECT_EQ(Strip(1), "");

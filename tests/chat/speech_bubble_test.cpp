@@ -99,7 +99,7 @@ TEST_F(Bubbles, APhraseFadesInHoldsFadesOutAndLeavesAfter329Ticks) {
     EXPECT_FALSE(b.Win().TakesFocus());
     EXPECT_EQ(b.Phrase().Caption(), "快点吧。") << "this client's own copy of the phrase";
     EXPECT_EQ(b.Win().Shape(), chat::BubbleRegion(Picture({".###", "####", "###."})));
-    const auto& table = c().mainForm.Win().Geom();
+    const auto& table = c().tableWindow.Win().Geom();
     EXPECT_DOUBLE_EQ(b.Win().Geom().left, table.left + 650.0 / 15);
 
     std::vector<int> alphas;
@@ -135,14 +135,14 @@ TEST_F(Bubbles, EachSeatHasOneWindowThatANewPhraseStartsAgain) {
     EXPECT_EQ(Alpha(0), 16);
     EXPECT_EQ(Alpha(2), 16);
     EXPECT_EQ(Alpha(1), 24);
-    const auto& table = c().mainForm.Win().Geom();
+    const auto& table = c().tableWindow.Win().Geom();
     EXPECT_DOUBLE_EQ(Bubble(0).Win().Geom().left, table.left + 100);
     EXPECT_DOUBLE_EQ(Bubble(0).Win().Geom().top, table.top + 570);
     EXPECT_DOUBLE_EQ(Bubble(2).Win().Geom().left, table.left + (11175.0 - 400) / 15);
     // The side seats' bubbles stand below their score plates, which show during a hand.
     for (int seat = 1; seat <= 2; ++seat) {
         const auto& bubble = Bubble(seat).Win().Geom();
-        const auto& plate = c().mainForm.scorePlates[seat];
+        const auto& plate = c().tableWindow.scorePlates[seat];
         const double plateBottom = table.top + plate.AbsoluteGeometry().top + plate.Geom().height;
         EXPECT_GE(bubble.top, plateBottom) << "seat " << seat;
     }
@@ -156,7 +156,7 @@ TEST_F(Bubbles, NoBubbleWithoutThePhraseHereOrWhileTheTableIsMinimised) {
     EXPECT_FALSE(Bubble(2).open);
     EXPECT_EQ(History().size(), 3u) << "the lines still show";
 
-    c().mainForm.Win().SetState(platform::WindowState::Minimised);
+    c().tableWindow.Win().SetState(platform::WindowState::Minimised);
     Dispatch(Relay(kBobBit, "x说道： 承让承让。", 0, 2, 3));
     EXPECT_FALSE(Bubble(1).open);
     EXPECT_EQ(History().back(), "x说道： 承让承让。");
@@ -165,9 +165,9 @@ TEST_F(Bubbles, NoBubbleWithoutThePhraseHereOrWhileTheTableIsMinimised) {
 TEST_F(Bubbles, MinimisingHidesThemAndRestoringStopsThemUntilTheNextPhrase) {
     Phrase(kBobBit);
     FadeTicks(10);
-    c().mainForm.Win().StateChangedByUser(platform::WindowState::Minimised);
+    c().tableWindow.Win().StateChangedByUser(platform::WindowState::Minimised);
     EXPECT_FALSE(Bubble(1).Win().Visible());
-    c().mainForm.Win().StateChangedByUser(platform::WindowState::Normal);
+    c().tableWindow.Win().StateChangedByUser(platform::WindowState::Normal);
     EXPECT_FALSE(Bubble(1).Win().Visible());
     EXPECT_FALSE(Bubble(1).FadeTimer().IsActive());
     EXPECT_EQ(Alpha(1), 0);
@@ -191,7 +191,7 @@ TEST_F(Bubbles, TheSettingsBubbleSwitchHidesThemAndBringsThemBack) {
         e.control = "Command2";
         e.index = media::kBubblesRow;
         e.button = 1;
-        c().VosSet.Win().Raise(e);
+        c().soundSettings.Win().Raise(e);
     };
     Phrase(kBobBit);
     FadeTicks(10);

@@ -66,8 +66,8 @@ TEST_F(StateDump, FollowsTheCountdownsBetweenPackets) {
     const std::string path = ::testing::TempDir() + "/zindle-state-countdown.json";
     StartLoggedIn();
     c().pump.inTable = true;
-    c().data.canOperate = true;
-    c().data.operTimer = 0;
+    c().tableState.canOperate = true;
+    c().tableState.operTimer = 0;
     c().countdowns.turnCountdownOn = true;
     c().countdowns.turnRef = fake.clock.NowSeconds();
     c().stateDumpPath = path;

@@ -91,7 +91,7 @@ TEST_F(PlayEndToEnd, OnePlayerWithTwoBotsPlaysThreeHandsWithTheMouse) {
     EXPECT_TRUE(boardSeen) << "the score board came up after a settlement";
 
     // The history of the stay is in the results file beside the program.
-    media::classIniFile results;
+    media::ProfileFile results;
     results.SetINIFileName(work.Path() + "/program/info.vq");
     for (int hand = 1; hand <= 3; ++hand) {
         const std::string section = "juNum:" + std::to_string(hand);

@@ -57,7 +57,7 @@ protected:
         StartLoggedIn();
         Deliver(protocol::BuildLoginReply(protocol::login_reply::kAccepted, 20, ""));
         ASSERT_TRUE(c().pump.inTable);
-        c().data.custom[0].seatBit = kLocalSeat;
+        c().tableState.custom[0].seatBit = kLocalSeat;
     }
 
     // One packet from the server, dispatched by the pump.
@@ -74,7 +74,7 @@ protected:
         f.callerSeatBit = kLocalSeat;
         f.nextSeatBit = kLocalSeat;
         Deliver(protocol::BuildCallResult(f));
-        ASSERT_TRUE(c().data.canOperate);
+        ASSERT_TRUE(c().tableState.canOperate);
     }
 
     void Event(EventKind kind, const char* control, int index) {
@@ -82,7 +82,7 @@ protected:
         e.kind = kind;
         e.control = control;
         e.index = index;
-        c().mainForm.Win().Raise(e);
+        c().tableWindow.Win().Raise(e);
     }
     void ClickOperation(int i) { Event(EventKind::Click, "Operation", i); }
     void ChooseTiles(std::initializer_list<int> kinds) {
@@ -109,7 +109,7 @@ protected:
         return calls;
     }
 
-    platform::Control& Ctl(const char* base, int index = -1) { return c().mainForm.Win().At(base, index); }
+    platform::Control& Ctl(const char* base, int index = -1) { return c().tableWindow.Win().At(base, index); }
     int TrayPicture(int i) { return Ctl("MJ_Image", i).Picture(); }
     static int Face(int kind) { return media::TilePic(media::TileFaceSlot(kind)); }
     bool PanelHidden() {
@@ -124,12 +124,12 @@ protected:
 TEST_F(Turn, WinCallSendsTheChosenKindsInSendingOrder) {
     OpenTurn();
     ClickOperation(3);
-    EXPECT_EQ(c().data.predictMode, 2);
+    EXPECT_EQ(c().tableState.predictMode, 2);
     EXPECT_EQ(c().lastSoundId, 6);
     ChooseTiles({26, 3, 20, 9});
     EXPECT_EQ(c().lastSoundId, 7);
     // The tray keeps the order of the clicks.
-    const auto& f = c().mainForm;
+    const auto& f = c().tableWindow;
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(Ctl("MJ_Image", i).Visible());
         EXPECT_EQ(Ctl("MJ_Image", i).Geom().left, 70 + i * (30 + 51));
@@ -154,15 +154,15 @@ TEST_F(Turn, WinCallSendsTheChosenKindsInSendingOrder) {
     sent[260] = sent[261] = 0;  // the echo tag is the connection's
     EXPECT_EQ(sent, expected);
     EXPECT_TRUE(PanelHidden());
-    EXPECT_EQ(c().data.clickCount, 0);
-    EXPECT_EQ(c().data.predictMode, 2) << "OK keeps the mode";
+    EXPECT_EQ(c().tableState.clickCount, 0);
+    EXPECT_EQ(c().tableState.predictMode, 2) << "OK keeps the mode";
 }
 
 TEST_F(Turn, TileCallHoldsOneTileAndTheLastChoiceWins) {
     OpenTurn();
-    EXPECT_EQ(c().data.predictMode, 1);
+    EXPECT_EQ(c().tableState.predictMode, 1);
     ChooseTiles({5, 7});
-    EXPECT_EQ(c().data.clickCount, 1);
+    EXPECT_EQ(c().tableState.clickCount, 1);
     EXPECT_EQ(TrayPicture(0), Face(7));
     EXPECT_FALSE(Ctl("MJ_Image", 1).Visible());
     ClickOperation(5);
@@ -176,7 +176,7 @@ TEST_F(Turn, WinCallKeepsEachKindOnceAndAtMostNine) {
     OpenTurn();
     ClickOperation(1);
     ChooseTiles({4, 4, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-    EXPECT_EQ(c().data.clickCount, 9);
+    EXPECT_EQ(c().tableState.clickCount, 9);
     EXPECT_EQ(TrayPicture(0), Face(4));
     EXPECT_EQ(TrayPicture(1), Face(0));
     EXPECT_EQ(TrayPicture(8), Face(8)) << "the tenth kind is not taken";
@@ -193,17 +193,17 @@ TEST_F(Turn, TakingBackTheMiddleTileClosesTheGap) {
     ClickOperation(3);
     ChooseTiles({2, 11, 20});
     Event(EventKind::Click, "MJ_Image", 1);
-    EXPECT_EQ(c().data.clickCount, 2);
+    EXPECT_EQ(c().tableState.clickCount, 2);
     EXPECT_EQ(TrayPicture(0), Face(2));
     EXPECT_EQ(TrayPicture(1), Face(20));
     EXPECT_EQ(Ctl("MJ_Image", 1).Geom().left, 70 + 81);
     EXPECT_FALSE(Ctl("MJ_Image", 2).Visible());
     // A place without a chosen tile gives nothing back.
     Event(EventKind::Click, "MJ_Image", 5);
-    EXPECT_EQ(c().data.clickCount, 2);
+    EXPECT_EQ(c().tableState.clickCount, 2);
     // The kind taken back can be chosen again.
     ChooseTiles({11});
-    EXPECT_EQ(c().data.clickCount, 3);
+    EXPECT_EQ(c().tableState.clickCount, 3);
     ClickOperation(5);
     const auto calls = Calls();
     ASSERT_EQ(calls.size(), 1u);
@@ -224,27 +224,27 @@ TEST_F(Turn, AKindAlreadyCalledIsGreyedForTheTileCallOnly) {
     Deliver(protocol::BuildCallResult(wrong));
     Tick(20 * 3);  // the result pause
     Deliver(protocol::BuildCallResult(f));
-    ASSERT_TRUE(c().data.canOperate);
+    ASSERT_TRUE(c().tableState.canOperate);
 
     auto& button = Ctl("MJ_Oper", 13);
     EXPECT_EQ(button.Picture(), media::TilePic(media::TileGreyButtonSlot(13)));
     EXPECT_FALSE(button.Enabled());
     c().lastSoundId = 0;
     ChooseTiles({13});
-    EXPECT_EQ(c().data.clickCount, 0);
+    EXPECT_EQ(c().tableState.clickCount, 0);
     EXPECT_EQ(c().lastSoundId, 0);
 
     ClickOperation(1);
     EXPECT_EQ(button.Picture(), media::TilePic(media::TileButtonSlot(13)));
     EXPECT_TRUE(button.Enabled());
     ChooseTiles({13});
-    EXPECT_EQ(c().data.clickCount, 1);
+    EXPECT_EQ(c().tableState.clickCount, 1);
 
     // Back to the tile call: greyed again, and the selection is dropped.
     ClickOperation(0);
     EXPECT_EQ(button.Picture(), media::TilePic(media::TileGreyButtonSlot(13)));
     EXPECT_FALSE(button.Enabled());
-    EXPECT_EQ(c().data.clickCount, 0);
+    EXPECT_EQ(c().tableState.clickCount, 0);
     EXPECT_FALSE(Ctl("MJ_Image", 0).Visible());
     EXPECT_EQ(Ctl("Operation", 0).Picture(), media::OperationPic(1));
     EXPECT_EQ(Ctl("Operation", 3).Picture(), media::OperationPic(4));
@@ -255,7 +255,7 @@ TEST_F(Turn, AKindAlreadyCalledIsGreyedForTheTileCallOnly) {
 TEST_F(Turn, CancelPassesWithOneAndTheCountdownWithNone) {
     OpenTurn();
     ClickOperation(4);
-    EXPECT_EQ(c().data.predictMode, 0);
+    EXPECT_EQ(c().tableState.predictMode, 0);
     EXPECT_TRUE(PanelHidden());
     auto calls = Calls();
     ASSERT_EQ(calls.size(), 1u);
@@ -270,17 +270,17 @@ TEST_F(Turn, CancelPassesWithOneAndTheCountdownWithNone) {
     ASSERT_EQ(calls.size(), 1u) << "exactly one automatic pass";
     EXPECT_EQ(calls[0].kind, protocol::kCallPass);
     EXPECT_EQ(calls[0].count, 0);
-    EXPECT_FALSE(c().data.canOperate);
+    EXPECT_FALSE(c().tableState.canOperate);
     EXPECT_FALSE(Ctl("Operation", 5).Visible());
 }
 
 TEST_F(Turn, ATurnGetsOneCallEvenWhenTheCountdownRunsOutAfterIt) {
     OpenTurn();
     ClickOperation(4);
-    ASSERT_TRUE(c().data.canOperate) << "the turn stays open until the server answers";
+    ASSERT_TRUE(c().tableState.canOperate) << "the turn stays open until the server answers";
     Tick(20 * 18);
     EXPECT_EQ(Calls().size(), 1u) << "no automatic pass after the player's own call";
-    EXPECT_FALSE(c().data.canOperate);
+    EXPECT_FALSE(c().tableState.canOperate);
 }
 
 TEST_F(Turn, OkWithNothingChosenSendsNothing) {
@@ -313,18 +313,18 @@ TEST_F(Turn, AClosedTurnTakesNoTilesAndModeButtonsOnlyChangePictures) {
     f.kind = protocol::kCallPass;
     f.nextSeatBit = kLeftSeat;
     Deliver(protocol::BuildCallResult(f));
-    ASSERT_FALSE(c().data.canOperate);
+    ASSERT_FALSE(c().tableState.canOperate);
     ASSERT_TRUE(Ctl("MJ_Oper", 3).Visible());
     c().lastSoundId = 0;
     ChooseTiles({3});
     EXPECT_EQ(c().lastSoundId, 0);
-    EXPECT_EQ(c().data.clickCount, 0);
+    EXPECT_EQ(c().tableState.clickCount, 0);
     EXPECT_FALSE(Ctl("MJ_Image", 0).Visible());
 
     ClickOperation(3);
     EXPECT_EQ(c().lastSoundId, 6);
     EXPECT_EQ(Ctl("Operation", 1).Picture(), media::OperationPic(3));
-    EXPECT_EQ(c().data.predictMode, 0);
+    EXPECT_EQ(c().tableState.predictMode, 0);
     EXPECT_TRUE(Calls().empty());
 }
 
@@ -349,7 +349,7 @@ protected:
 
 TEST_P(Hover, TheTileUnderTheMouseStandsHigher) {
     OpenTurn();
-    const double sy = c().mainForm.scaleY;
+    const double sy = c().tableWindow.scaleY;
     auto resting = [&](int k) { return 400 * sy + ((k % 9) / 3) * (79 * sy + 8 * sy); };
     Event(EventKind::MouseMove, "MJ_Oper", 22);
     Event(EventKind::MouseMove, "MJ_Oper", 4);

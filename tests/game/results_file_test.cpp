@@ -27,8 +27,8 @@ class ResultsFileTest : public SeatedTable {
 protected:
     void SetUp() override {
         SeatedTable::SetUp();
-        c().data.strWealthMutiple = "1";
-        for (int s = 0; s < 3; ++s) c().data.startCash[static_cast<std::size_t>(s)] = "1000金币";
+        c().tableState.strWealthMutiple = "1";
+        for (int s = 0; s < 3; ++s) c().tableState.startCash[static_cast<std::size_t>(s)] = "1000金币";
     }
     std::string FileText() {
         std::ifstream in(folder / "info.vq", std::ios::binary);
@@ -37,7 +37,7 @@ protected:
         return s.str();
     }
     std::string Key(int hand, const std::string& key) {
-        media::classIniFile ini;
+        media::ProfileFile ini;
         ini.SetINIFileName((folder / "info.vq").string());
         return ini.GetIniKey("juNum:" + std::to_string(hand), key);
     }
@@ -100,7 +100,7 @@ TEST_F(ResultsFileTest, AHandComesBackOnTheBoardLineForLine) {
 }
 
 TEST_F(ResultsFileTest, AMissingCountStopsTheReadingAtThatList) {
-    media::classIniFile ini;
+    media::ProfileFile ini;
     ini.SetINIFileName((folder / "info.vq").string());
     ASSERT_TRUE(ini.WriteIniKeys("juNum:4", {{"name( 0 )", "x"}, {"count( 0 )", "1"}, {"count( 0 )( 0 )", "a"},
                                              {"count( 1 )", "0"}, {"count( 0 ) ForeColor", "255"}}));
@@ -116,7 +116,7 @@ TEST_F(ResultsFileTest, AMissingCountStopsTheReadingAtThatList) {
 }
 
 TEST_F(ResultsFileTest, ColoursAreTheDesktopsNumbersAndPortraitsOnlyZeroToNineteen) {
-    media::classIniFile ini;
+    media::ProfileFile ini;
     ini.SetINIFileName((folder / "info.vq").string());
     ASSERT_TRUE(ini.WriteIniKeys("juNum:5", {{"PicIndex( 0 )", "20"}, {"PicIndex( 1 )", "-1"},
                                              {"PicIndex( 2 )", "19"}, {"count( 0 )", "0"}, {"count( 1 )", "0"},
@@ -134,16 +134,16 @@ TEST_F(ResultsFileTest, ColoursAreTheDesktopsNumbersAndPortraitsOnlyZeroToNinete
 TEST_F(ResultsFileTest, AfterLeavingTheFirstHandIsHandOneAgainAndOlderHandsStay) {
     Settle();
     Settle();
-    ASSERT_EQ(c().data.juNum, 2);
+    ASSERT_EQ(c().tableState.juNum, 2);
     client::RunEvent(c(), [&] { session::LeaveAndReset(c()); });
-    EXPECT_EQ(c().data.juNum, 0);
+    EXPECT_EQ(c().tableState.juNum, 0);
     EXPECT_TRUE(Fame("Num").Lines().empty());
-    EXPECT_FALSE(c().Hero.Win().Visible());
+    EXPECT_FALSE(c().hallOfFame.Win().Visible());
 
-    for (int s = 0; s < 3; ++s) c().data.custom[static_cast<std::size_t>(s)].seatBit = kTableSeatBits[s];
-    c().data.recordPlayers[0] = "new neighbour";
+    for (int s = 0; s < 3; ++s) c().tableState.custom[static_cast<std::size_t>(s)].seatBit = kTableSeatBits[s];
+    c().tableState.recordPlayers[0] = "new neighbour";
     Settle();
-    EXPECT_EQ(c().data.juNum, 1);
+    EXPECT_EQ(c().tableState.juNum, 1);
     EXPECT_EQ(Key(1, "name( 0 )"), "new neighbour");
     EXPECT_EQ(Key(2, "name( 0 )"), "alice的昵称");
 }
@@ -186,7 +186,7 @@ TEST_F(ResultsFileTest, AResultsFileThatIsNoRegularFileIsLeftAloneAndTheHandSett
     const auto outcome = RunInChild(
         [this] {
             Settle();
-            if (c().data.settling) return 1;
+            if (c().tableState.settling) return 1;
             if (game::SaveResults(c(), 1)) return 2;
             game::LoadResults(c(), 1);
             return 0;

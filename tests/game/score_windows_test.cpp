@@ -19,7 +19,7 @@ class ScoreWindowsTest : public SeatedTable {
 protected:
     void SetUp() override {
         SeatedTable::SetUp();
-        c().data.strWealthMutiple = "1";
+        c().tableState.strWealthMutiple = "1";
     }
     static ControlEvent Event(EventKind kind, const std::string& control, int index = -1, int button = 1) {
         ControlEvent e;
@@ -47,11 +47,11 @@ TEST_F(ScoreWindowsTest, WindowsKeepTheirDesignedPlaces) {
         platform::Geometry geom;
     };
     const Case cases[] = {
-        {&c().Score.Win(), "State", 1, {160, 104, 145, 206}},
-        {&c().Score.Win(), "State", 6, {315, 331, 142, 86}},
-        {&c().Hero.Win(), "Grade", 2, {403, 96, 115, 226}},
-        {&c().Hero.Win(), "sunScore", 0, {144, 344, 113, 33}},
-        {&c().Information.Win(), "Inf", 8, {128, 296, 0, 0}},
+        {&c().scoreBoard.Win(), "State", 1, {160, 104, 145, 206}},
+        {&c().scoreBoard.Win(), "State", 6, {315, 331, 142, 86}},
+        {&c().hallOfFame.Win(), "Grade", 2, {403, 96, 115, 226}},
+        {&c().hallOfFame.Win(), "sunScore", 0, {144, 344, 113, 33}},
+        {&c().playerCard.Win(), "Inf", 8, {128, 296, 0, 0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.control) + std::to_string(k.index));
@@ -66,14 +66,14 @@ TEST_F(ScoreWindowsTest, WindowsKeepTheirDesignedPlaces) {
         }
     }
     // The close pictures stay inside their windows' painted frames (6 pixels wide).
-    for (auto* w : {&c().Score.Win(), &c().Hero.Win()}) {
+    for (auto* w : {&c().scoreBoard.Win(), &c().hallOfFame.Win()}) {
         const auto& close = w->At("Image1", 1).Geom();
         EXPECT_LE(close.left + close.width, w->Geom().width - 6) << w->Name();
         EXPECT_GE(close.top, 6) << w->Name();
         EXPECT_FALSE(w->InTaskbar());
     }
-    EXPECT_EQ(c().Hero.Win().Caption(), "英雄榜");
-    EXPECT_EQ(c().Score.Win().Caption(), "战绩板");
+    EXPECT_EQ(c().hallOfFame.Win().Caption(), "英雄榜");
+    EXPECT_EQ(c().scoreBoard.Win().Caption(), "战绩板");
 }
 
 TEST_F(ScoreWindowsTest, TheHallOfFameNamesTheSeatsAndGrowsByAHand) {
@@ -88,16 +88,16 @@ TEST_F(ScoreWindowsTest, TheHallOfFameNamesTheSeatsAndGrowsByAHand) {
 
 TEST_F(ScoreWindowsTest, DoubleClickOnARowShowsThatHandInYellow) {
     SettleHands(2);
-    c().Score.Win().SetVisible(false);
+    c().scoreBoard.Win().SetVisible(false);
     auto& num = Fame("Num");
     num.SetListIndex(0);
-    c().Hero.Win().Raise(Event(EventKind::DblClick, "Num"));
-    EXPECT_TRUE(c().Score.Win().Visible());
+    c().hallOfFame.Win().Raise(Event(EventKind::DblClick, "Num"));
+    EXPECT_TRUE(c().scoreBoard.Win().Visible());
     EXPECT_EQ(Board("State", 5).Lines(), Lines{"最终分：-1金币"}) << "hand 1, not the last one";
     EXPECT_EQ(Board("ID", 0).ForeColor(), platform::kYellow);
 
     Fame("Grade", 2).SetListIndex(1);
-    c().Hero.Win().Raise(Event(EventKind::DblClick, "Grade", 2));
+    c().hallOfFame.Win().Raise(Event(EventKind::DblClick, "Grade", 2));
     EXPECT_EQ(Board("State", 5).Lines(), Lines{"最终分：-2金币"});
 }
 
@@ -106,7 +106,7 @@ TEST_F(ScoreWindowsTest, AClickOnOneListSelectsTheSameRowInAll) {
     auto& grade = Fame("Grade", 1);
     grade.SetListIndex(2);
     grade.SetTopIndex(1);
-    c().Hero.Win().Raise(Event(EventKind::Click, "Grade", 1));
+    c().hallOfFame.Win().Raise(Event(EventKind::Click, "Grade", 1));
     for (auto* list : {&Fame("Num"), &Fame("Grade", 0), &Fame("Grade", 2)}) {
         EXPECT_EQ(list->ListIndex(), 2) << list->Name();
         EXPECT_EQ(list->TopIndex(), 1) << list->Name();
@@ -115,7 +115,7 @@ TEST_F(ScoreWindowsTest, AClickOnOneListSelectsTheSameRowInAll) {
 
 TEST_F(ScoreWindowsTest, CloseDragAndAClickOnTheTable) {
     SettleHands(1);
-    auto& board = c().Score.Win();
+    auto& board = c().scoreBoard.Win();
     ASSERT_TRUE(board.Visible());
     const auto moves = board.MoveRequests();
     board.Raise(Event(EventKind::MouseDown, "Picture"));
@@ -126,38 +126,38 @@ TEST_F(ScoreWindowsTest, CloseDragAndAClickOnTheTable) {
     EXPECT_FALSE(board.Visible());
 
     board.SetVisible(true);
-    c().Hero.Win().SetVisible(true);
+    c().hallOfFame.Win().SetVisible(true);
     c().pump.inTable = false;
-    c().mainForm.Win().Raise(Event(EventKind::MouseDown, "Pic2"));
+    c().tableWindow.Win().Raise(Event(EventKind::MouseDown, "Pic2"));
     EXPECT_TRUE(board.Visible()) << "the second picture does nothing away from a table";
-    c().mainForm.Win().Raise(Event(EventKind::MouseDown, "Pic1"));
+    c().tableWindow.Win().Raise(Event(EventKind::MouseDown, "Pic1"));
     EXPECT_FALSE(board.Visible());
-    EXPECT_FALSE(c().Hero.Win().Visible());
+    EXPECT_FALSE(c().hallOfFame.Win().Visible());
 }
 
 TEST_F(ScoreWindowsTest, ThePlayerCardShowsBesideTheSeat) {
-    auto& card = c().Information.Win();
-    c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Nid", 1));
+    auto& card = c().playerCard.Win();
+    c().tableWindow.Win().Raise(Event(EventKind::MouseMove, "Nid", 1));
     ASSERT_TRUE(card.Visible());
     const Lines expected = {"bob的昵称", "女", "杭州", "500", "100", "7", "1", "4", "2"};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(c().Information.Win().At("Inf", i).Caption(), expected[static_cast<std::size_t>(i)]);
-    const auto& table = c().mainForm.Win().Geom();
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(c().playerCard.Win().At("Inf", i).Caption(), expected[static_cast<std::size_t>(i)]);
+    const auto& table = c().tableWindow.Win().Geom();
     EXPECT_DOUBLE_EQ(card.Geom().top, table.top + 0.11 * table.height);
 
     // Up already: another seat does not move it; the table under the mouse puts it away.
-    c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Tou", 2));
-    EXPECT_EQ(c().Information.Win().At("Inf", 0).Caption(), "bob的昵称");
-    c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Pic1"));
+    c().tableWindow.Win().Raise(Event(EventKind::MouseMove, "Tou", 2));
+    EXPECT_EQ(c().playerCard.Win().At("Inf", 0).Caption(), "bob的昵称");
+    c().tableWindow.Win().Raise(Event(EventKind::MouseMove, "Pic1"));
     EXPECT_FALSE(card.Visible());
 
     // Seat 2 at the full scale: two thirds of the table's width and 120 pixels further.
-    c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Level", 2));
+    c().tableWindow.Win().Raise(Event(EventKind::MouseMove, "Level", 2));
     const double twoThirds = static_cast<double>(static_cast<long long>(table.width * 15 * 2) / 3) / 15;
-    EXPECT_DOUBLE_EQ(card.Geom().left, table.left + c().mainForm.Win().At("Pic1").Geom().left + twoThirds + 120);
-    c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Pic1"));
+    EXPECT_DOUBLE_EQ(card.Geom().left, table.left + c().tableWindow.Win().At("Pic1").Geom().left + twoThirds + 120);
+    c().tableWindow.Win().Raise(Event(EventKind::MouseMove, "Pic1"));
 
-    c().data.Detail[1].unick.clear();
-    c().mainForm.Win().Raise(Event(EventKind::MouseMove, "Cash", 1));
+    c().tableState.Detail[1].unick.clear();
+    c().tableWindow.Win().Raise(Event(EventKind::MouseMove, "Cash", 1));
     EXPECT_FALSE(card.Visible()) << "an empty seat has no card";
 }
 

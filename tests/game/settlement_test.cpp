@@ -24,17 +24,17 @@ class SettlementTest : public SeatedTable {
 protected:
     void SetUp() override {
         SeatedTable::SetUp();
-        for (int s = 0; s < 3; ++s) c().data.startCash[static_cast<std::size_t>(s)] = "1000金币";
-        c().data.custom[0].score = 130;
-        c().data.custom[1].score = 90;
-        c().data.custom[2].score = -5;
-        c().data.inHand = true;
-        c().data.strWealthMutiple = "1";
+        for (int s = 0; s < 3; ++s) c().tableState.startCash[static_cast<std::size_t>(s)] = "1000金币";
+        c().tableState.custom[0].score = 130;
+        c().tableState.custom[1].score = 90;
+        c().tableState.custom[2].score = -5;
+        c().tableState.inHand = true;
+        c().tableState.strWealthMutiple = "1";
     }
     void Settle(const protocol::Packet& p) { Dispatch(p); }
     void SetMultiplier(int m) {
-        c().data.isWealthMutiple = m;
-        c().data.strWealthMutiple = std::to_string(m);
+        c().tableState.isWealthMutiple = m;
+        c().tableState.strWealthMutiple = std::to_string(m);
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(SettlementTest, ACoinHandWritesEveryLineInOrder) {
     EXPECT_EQ(Fame("Grade", 1).Lines(), Lines{"-10金币     "});
     EXPECT_EQ(Fame("sunScore", 2).Caption(), "-20");
 
-    const auto& t = c().data;
+    const auto& t = c().tableState;
     EXPECT_EQ(t.Detail[0].ucoin, 1030);
     EXPECT_EQ(t.Detail[0].uwin, 5);
     EXPECT_EQ(t.Detail[1].ufail, 2) << "bob lost coins but his hand score was not negative";
@@ -71,17 +71,17 @@ TEST_F(SettlementTest, ACoinHandWritesEveryLineInOrder) {
     EXPECT_EQ(t.diJin, 100);
 
     // Shown, centred on the table and 30 pixels lower at the full scale.
-    const auto& board = c().Score.Win();
-    const auto& table = c().mainForm.Win();
+    const auto& board = c().scoreBoard.Win();
+    const auto& table = c().tableWindow.Win();
     EXPECT_TRUE(board.Visible());
     EXPECT_DOUBLE_EQ(board.Geom().top, table.Geom().top + (table.Geom().height - board.Geom().height) / 2 + 30);
 }
 
 TEST_F(SettlementTest, GoldBarsWithAMultiplierOfThreeAndALoss) {
     SetMultiplier(3);
-    c().data.Detail[0].ucoin = 1000;
-    c().data.Detail[0].uscore = 500;
-    c().data.custom[0].score = -40;
+    c().tableState.Detail[0].ucoin = 1000;
+    c().tableState.Detail[0].uscore = 500;
+    c().tableState.custom[0].score = -40;
     auto f = SampleHandOver();
     f.coins = false;
     f.rows[0] = {kAliceBit, -1200, -1500, false, 3};
@@ -92,21 +92,21 @@ TEST_F(SettlementTest, GoldBarsWithAMultiplierOfThreeAndALoss) {
     EXPECT_EQ(own, (Lines{"", "", "", "小计:-1200金币", "财富加倍 ×3", "", "游戏得分：-3600金条", "",
                           "最终分：-1500金条"}));
     EXPECT_EQ(Board("State", 4).Lines(), Lines{"最终分：-1500金条"});
-    const auto& d = c().data.Detail[0];
+    const auto& d = c().tableState.Detail[0];
     EXPECT_EQ(d.ucoin, 0) << "coins stop at 0";
     EXPECT_EQ(d.uscore, 1) << "points that would go negative become 1";
     EXPECT_EQ(d.uwin, 4);
     EXPECT_EQ(d.ufail, 3);
-    EXPECT_EQ(c().data.xiaoJi[0], -3600);
+    EXPECT_EQ(c().tableState.xiaoJi[0], -3600);
     EXPECT_EQ(Table("Cash", 0).Caption(), "0金条");
 }
 
 TEST_F(SettlementTest, WithoutAMultiplierTheGameScoreStandsAsReceived) {
-    c().data.isWealthMutiple = 0;
-    c().data.strWealthMutiple = "1";
+    c().tableState.isWealthMutiple = 0;
+    c().tableState.strWealthMutiple = "1";
     Settle(protocol::BuildHandOver(SampleHandOver()));
     for (const auto& line : Board("State", 1).Lines()) EXPECT_EQ(line.find("小计"), std::string::npos) << line;
-    EXPECT_EQ(c().data.xiaoJi[1], -10);
+    EXPECT_EQ(c().tableState.xiaoJi[1], -10);
 }
 
 TEST_F(SettlementTest, FiveMissesOpenEverySeatsOwnLines) {
@@ -133,9 +133,9 @@ TEST_F(SettlementTest, ALevelOutsideOneToFortyLeavesTheLabel) {
 }
 
 TEST_F(SettlementTest, WhileMinimisedTheBoardIsFilledButNotShown) {
-    c().mainForm.Win().SetState(platform::WindowState::Minimised);
+    c().tableWindow.Win().SetState(platform::WindowState::Minimised);
     Settle(protocol::BuildHandOver(SampleHandOver()));
-    EXPECT_FALSE(c().Score.Win().Visible());
+    EXPECT_FALSE(c().scoreBoard.Win().Visible());
     EXPECT_FALSE(Board("State", 0).Lines().empty());
     EXPECT_TRUE(std::filesystem::exists(folder / "info.vq"));
 }
@@ -152,23 +152,23 @@ TEST_F(SettlementTest, AStakeOfAnyThirtyTwoBitsSettlesTheHandAndShowsTheStake) {
         SCOPED_TRACE(k.line);
         auto f = SampleHandOver();
         f.stake = k.stake;
-        c().data.inHand = true;
+        c().tableState.inHand = true;
         c().buttonLocked[windows::kStartButton] = true;
         Settle(protocol::BuildHandOver(f));
         ++hands;
         EXPECT_FALSE(c().ended);
         EXPECT_TRUE(fake.dialogs.shown.empty());
-        EXPECT_EQ(c().data.diJin, k.stake);
+        EXPECT_EQ(c().tableState.diJin, k.stake);
         const Lines& lines = Board("State", 1).Lines();
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[2], k.line);
         EXPECT_EQ(Board("State", 1).Lines().back(), "最终分：-10金币") << "the rows are settled";
         EXPECT_EQ(Board("State", 5).Lines(), Lines{"最终分：-10金币"});
-        EXPECT_EQ(c().data.juNum, hands);
-        EXPECT_TRUE(c().Score.Win().Visible());
+        EXPECT_EQ(c().tableState.juNum, hands);
+        EXPECT_TRUE(c().scoreBoard.Win().Visible());
         EXPECT_FALSE(c().buttonLocked[windows::kStartButton]);
-        EXPECT_FALSE(c().data.inHand);
-        EXPECT_FALSE(c().data.settling);
+        EXPECT_FALSE(c().tableState.inHand);
+        EXPECT_FALSE(c().tableState.settling);
         std::ifstream saved(folder / "info.vq", std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
         EXPECT_NE(text.find(protocol::Cp936().Encode(k.line)), std::string::npos) << "the hand is saved";
@@ -178,13 +178,13 @@ TEST_F(SettlementTest, AStakeOfAnyThirtyTwoBitsSettlesTheHandAndShowsTheStake) {
 TEST_F(SettlementTest, AMultiplierThatIsNoNumberFailsButNoneYetCountsAsOne) {
     // Joined while a hand was under way: no hand start of this run has fixed the
     // multiplier's text, and the hand settles as one without a multiplier.
-    c().data.isWealthMutiple = 2;
-    c().data.strWealthMutiple = "";
+    c().tableState.isWealthMutiple = 2;
+    c().tableState.strWealthMutiple = "";
     Settle(protocol::BuildHandOver(SampleHandOver()));
     EXPECT_FALSE(c().ended);
-    EXPECT_EQ(c().data.xiaoJi[0], 30);
+    EXPECT_EQ(c().tableState.xiaoJi[0], 30);
 
-    c().data.strWealthMutiple = "2x";
+    c().tableState.strWealthMutiple = "2x";
     Settle(protocol::BuildHandOver(SampleHandOver()));
     EXPECT_TRUE(c().ended);
     ASSERT_EQ(fake.dialogs.shown.size(), 1u);

@@ -49,7 +49,7 @@ protected:
 
     fs::path dir;
     std::string path;
-    classIniFile ini;
+    ProfileFile ini;
 };
 
 // Each of these in the file's place once killed or hung the client. Read, it is a file
@@ -73,11 +73,11 @@ TEST_F(IniFileSafety, WhatIsNoRegularFileReadsAsEmptyAtOnceAndIsNeverReplaced) {
         {"a file past the size limit",
          [](const std::string& p) {
              WriteText(p, "[web]\r\nsite=http://example.org\r\n");
-             fs::resize_file(p, classIniFile::kMaxFileBytes + 1);  // sparse: costs no disk
+             fs::resize_file(p, ProfileFile::kMaxFileBytes + 1);  // sparse: costs no disk
          },
          fs::file_type::regular},
         {"a file of nothing but line ends",
-         [](const std::string& p) { WriteText(p, "[web]\nsite=http://example.org\n" + std::string(classIniFile::kMaxFileLines, '\n')); },
+         [](const std::string& p) { WriteText(p, "[web]\nsite=http://example.org\n" + std::string(ProfileFile::kMaxFileLines, '\n')); },
          fs::file_type::regular},
     };
     for (const Case& k : cases) {
@@ -144,7 +144,7 @@ TEST_F(IniFileSafety, SeveralWritersAtOnceLoseNothing) {
     constexpr int kWrites = 40;
     const std::string padding(600, 'x');  // a rewrite long enough for the writers to overlap
     const auto writer = [&](int w) {
-        classIniFile own;
+        ProfileFile own;
         own.SetINIFileName(path);
         int failed = 0;
         for (int i = 0; i < kWrites; ++i) {

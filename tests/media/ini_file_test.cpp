@@ -36,7 +36,7 @@ protected:
     }
 
     std::filesystem::path dir;
-    classIniFile ini;
+    ProfileFile ini;
 };
 
 TEST_F(IniFile, MissingFileSectionOrKeyReadEmpty) {
@@ -224,7 +224,7 @@ TEST(IniDocument, ManyKeysAtOnceReadAsOneAtATime) {
         EXPECT_EQ(doc.GetIniKeys(section, keys), one) << section;
     }
     EXPECT_EQ(doc.GetIniKeys("s", keys), (std::vector<std::string>{"1", "2", "", "三", "", "1", "", ""}));
-    classIniFile none;
+    ProfileFile none;
     none.SetINIFileName((std::filesystem::path(::testing::TempDir()) / "no-such.ini").string());
     EXPECT_EQ(none.GetIniKeys("s", keys), std::vector<std::string>(keys.size()));
 }

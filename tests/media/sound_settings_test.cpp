@@ -31,9 +31,9 @@ void Raise(platform::Window& w, EventKind kind, const char* control, int index) 
 
 class Settings : public SeatedTable {
 protected:
-    platform::Window& Win() { return c().VosSet.Win(); }
-    platform::Control& Switch(int row) { return c().VosSet.Win().At("Command2", row); }
-    void Opener() { Raise(c().mainForm.Win(), EventKind::Click, "AnNiu", 3); }
+    platform::Window& Win() { return c().soundSettings.Win(); }
+    platform::Control& Switch(int row) { return c().soundSettings.Win().At("Command2", row); }
+    void Opener() { Raise(c().tableWindow.Win(), EventKind::Click, "AnNiu", 3); }
     void Flip(int row) { Raise(Win(), EventKind::Click, "Command2", row); }
     void Confirm() { Raise(Win(), EventKind::Click, "Command1", media::kConfirm); }
     void Cancel() { Raise(Win(), EventKind::Click, "Command1", media::kCancel); }
@@ -54,7 +54,7 @@ TEST_F(Settings, MusicOffThenCancelStartsItAgainFromTheBeginning) {
     EXPECT_EQ(fake.sound.played.back(), std::make_pair(Music(), true)) << "a new buffer: from the start";
     EXPECT_EQ(fake.sound.Playing(), Music());
     EXPECT_EQ(Switch(media::kMusicRow).Picture(), kOn);
-    EXPECT_EQ(c().VosSet.pendingSwitch, (std::array<bool, 4>{}));
+    EXPECT_EQ(c().soundSettings.pendingSwitch, (std::array<bool, 4>{}));
 }
 
 TEST_F(Settings, MusicOnCutsTheEffectThatPlays) {
@@ -111,7 +111,7 @@ TEST_F(Settings, ConfirmKeepsTheSwitchesAndALaterCancelLeavesThem) {
 TEST_F(Settings, APressOnTheTableHidesTheWindowAndKeepsWhatIsPending) {
     Opener();
     Flip(media::kBubblesRow);
-    Raise(c().mainForm.Win(), EventKind::MouseDown, "Pic1", -1);
+    Raise(c().tableWindow.Win(), EventKind::MouseDown, "Pic1", -1);
     EXPECT_FALSE(Win().Visible());
     Opener();
     Cancel();
@@ -133,8 +133,8 @@ TEST_P(Placement, TheWindowSitsAtTheTablesLowerRightWithItsButtonsScaled) {
     const PlaceCase& p = GetParam();
     fake.screen.size = {p.screenWidth, p.screenHeight};
     Start();
-    Raise(c().mainForm.Win(), EventKind::Click, "AnNiu", 3);
-    const auto& w = c().VosSet.Win();
+    Raise(c().tableWindow.Win(), EventKind::Click, "AnNiu", 3);
+    const auto& w = c().soundSettings.Win();
     ASSERT_TRUE(w.Visible());
     EXPECT_EQ(w.Caption(), "音效设置");
     EXPECT_FALSE(w.InTaskbar());

@@ -31,7 +31,7 @@ protected:
         f.callerSeatBit = kBobBit;
         f.nextSeatBit = kAliceBit;
         Deliver(protocol::BuildCallResult(f));
-        ASSERT_TRUE(c().data.canOperate);
+        ASSERT_TRUE(c().tableState.canOperate);
     }
     void PressTile(int kind) {
         platform::ControlEvent e;
@@ -39,11 +39,11 @@ protected:
         e.control = "MJ_Oper";
         e.index = kind;
         e.button = 1;
-        c().mainForm.Win().Raise(e);
+        c().tableWindow.Win().Raise(e);
     }
     // A change of the window's state runs the table's handler, whoever makes it.
-    void Minimise() { c().mainForm.Win().SetState(platform::WindowState::Minimised); }
-    void Restore() { c().mainForm.Win().SetState(platform::WindowState::Normal); }
+    void Minimise() { c().tableWindow.Win().SetState(platform::WindowState::Minimised); }
+    void Restore() { c().tableWindow.Win().SetState(platform::WindowState::Normal); }
 };
 
 TEST_F(Sound, StartUpLoopsTheMusicFromTheSharedFolderAtFullVolume) {
@@ -73,8 +73,8 @@ TEST_F(Sound, TheTurnsLastFiveSecondsRestartTheTickEachSecond) {
         return n;
     };
     const auto tickUntil = [&](int shown) {
-        for (int i = 0; i < 400 && c().data.operTimer != shown; ++i) Tick();
-        ASSERT_EQ(c().data.operTimer, shown);
+        for (int i = 0; i < 400 && c().tableState.operTimer != shown; ++i) Tick();
+        ASSERT_EQ(c().tableState.operTimer, shown);
     };
     tickUntil(6);  // 15 down to 6
     EXPECT_EQ(ticks(), 0);
@@ -124,7 +124,7 @@ TEST_P(ResultSound, PlaysUntilTheTurnOpensWithNoTickOverIt) {
     Seconds(1.5);
     EXPECT_EQ(fake.sound.played.size(), played) << "a tick cut the result's sound";
     EXPECT_EQ(fake.sound.Playing(), sound);
-    EXPECT_EQ(c().data.canOperate, k.nextIsAlice);
+    EXPECT_EQ(c().tableState.canOperate, k.nextIsAlice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ResultSound,

@@ -15,16 +15,16 @@ class AbandonedHand : public SeatedTable {
 protected:
     void SetUp() override {
         SeatedTable::SetUp();
-        c().mainForm.Win().SetState(platform::WindowState::Normal);
+        c().tableWindow.Win().SetState(platform::WindowState::Normal);
         Deliver(protocol::BuildHandStart({{{kAliceBit, 0x21}, {kBobBit, 0x22}, {kCarolBit, 0x23}}}, 5));
-        ASSERT_TRUE(c().data.inHand);
+        ASSERT_TRUE(c().tableState.inHand);
         // Bob passes; the turn is alice's.
         protocol::CallResultFields turn;
         turn.callerSeatBit = kBobBit;
         turn.kind = protocol::kCallPass;
         turn.nextSeatBit = kAliceBit;
         Deliver(protocol::BuildCallResult(turn));
-        ASSERT_TRUE(c().data.canOperate);
+        ASSERT_TRUE(c().tableState.canOperate);
         ASSERT_TRUE(Table("MJ_Oper", 0).Visible());
         ASSERT_TRUE(Table("ImgOperBack").Visible());
         fake.socket.sent.clear();
@@ -36,8 +36,8 @@ protected:
         EXPECT_FALSE(Table("ImgOperBack").Visible());
         EXPECT_FALSE(Table("ImgOperBar").Visible());
         EXPECT_FALSE(c().opPlayer.Visible());
-        EXPECT_FALSE(c().data.canOperate);
-        EXPECT_FALSE(c().data.myTurn);
+        EXPECT_FALSE(c().tableState.canOperate);
+        EXPECT_FALSE(c().tableState.myTurn);
         EXPECT_FALSE(c().countdowns.turnCountdownOn);
     }
 
@@ -55,11 +55,11 @@ protected:
 
 TEST_F(AbandonedHand, AnotherPlayerLeavingClosesTheTurnAndTheReadyCountdownRunsAlone) {
     Dispatch(protocol::BuildPlayerLeft("bob", false, false));
-    EXPECT_FALSE(c().data.inHand);
+    EXPECT_FALSE(c().tableState.inHand);
     ExpectNoTurnControls();
     EXPECT_EQ(Table("Nid", 1).Caption(), "");
     EXPECT_EQ(Table("Tou", 1).Picture(), 0);
-    EXPECT_EQ(c().data.operTimer, 15);
+    EXPECT_EQ(c().tableState.operTimer, 15);
 
     // The ready goes out after the fifteen seconds of the ready countdown, and no
     // automatic pass for the hand given up goes out before it.
@@ -73,7 +73,7 @@ TEST_F(AbandonedHand, AnotherPlayerLeavingClosesTheTurnAndTheReadyCountdownRunsA
 
 TEST_F(AbandonedHand, ThePlayerSentAwayKeepsNoTurnAndNoNamesWithoutTheirPortraits) {
     Dispatch(protocol::BuildForcedLeave("您已被请出房间"));
-    EXPECT_TRUE(c().frmOtherExit.Win().Visible());
+    EXPECT_TRUE(c().leaveNotice.Win().Visible());
     ExpectNoTurnControls();
     for (int s = 1; s <= 2; ++s) {
         EXPECT_EQ(Table("Tou", s).Picture(), 0) << s;

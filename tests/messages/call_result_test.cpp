@@ -52,7 +52,7 @@ protected:
         StartLoggedIn();
         Deliver(protocol::BuildLoginReply(protocol::login_reply::kAccepted, 20, ""));
         ASSERT_TRUE(c().pump.inTable);
-        for (int s = 0; s < 3; ++s) c().data.custom[static_cast<std::size_t>(s)].seatBit = kSeatBits[s];
+        for (int s = 0; s < 3; ++s) c().tableState.custom[static_cast<std::size_t>(s)].seatBit = kSeatBits[s];
         c().lastSoundId = 0;
     }
 
@@ -66,14 +66,14 @@ protected:
     // The handler alone, as the pump runs it (its timer stopped meanwhile), so that the
     // countdown steps of the tick do not blur what the handler itself did.
     void Dispatch(const protocol::Packet& p) {
-        c().TimerBong->Stop();
+        c().pumpTimer->Stop();
         client::RunEvent(c(), [&] { messages::DispatchPacket(c(), p); });
-        c().TimerBong->Start();
+        c().pumpTimer->Start();
     }
     void Seconds(double s) { Tick(static_cast<int>(s * 20)); }
 
-    platform::Control& Ctl(const char* base, int index = -1) { return c().mainForm.Win().At(base, index); }
-    int Stack(const platform::Control& ctl) { return c().mainForm.Win().StackIndex(ctl); }
+    platform::Control& Ctl(const char* base, int index = -1) { return c().tableWindow.Win().At(base, index); }
+    int Stack(const platform::Control& ctl) { return c().tableWindow.Win().StackIndex(ctl); }
     static int Face(int kind) { return media::TilePic(media::TileFaceSlot(kind)); }
 
     static protocol::CallResultFields TileCall(std::uint8_t caller, std::uint8_t code, bool right,
@@ -100,13 +100,13 @@ class Outcomes : public CallResults, public ::testing::WithParamInterface<Outcom
 
 TEST_P(Outcomes, TileCallPlaysTheAnimationOfTheCallersSexAndOutcome) {
     const auto& o = GetParam();
-    c().data.Detail[static_cast<std::size_t>(o.seat)].usex = o.usex;
+    c().tableState.Detail[static_cast<std::size_t>(o.seat)].usex = o.usex;
     auto f = TileCall(kSeatBits[o.seat], 0x47, o.right);
     f.count = 1;
     f.firstPlace = 1;
     Dispatch(protocol::BuildCallResult(f));
     EXPECT_EQ(c().lastSoundId, o.sound);
-    auto& result = c().result;
+    auto& result = c().tableAnimation;
     EXPECT_EQ(result.ActualWidth(), CanvasWidthOf(o.animation));
     EXPECT_TRUE(result.Visible());
     EXPECT_EQ(result.Action(), 1) << "playing";
@@ -114,7 +114,7 @@ TEST_P(Outcomes, TileCallPlaysTheAnimationOfTheCallersSexAndOutcome) {
     EXPECT_EQ(result.Stretch(), 4);
     EXPECT_EQ(result.Picture().Geom().left, 420);
     EXPECT_EQ(result.Picture().Geom().top, 90);
-    EXPECT_EQ(Stack(result.Picture()), static_cast<int>(c().mainForm.Win().Stacking().size()) - 1);
+    EXPECT_EQ(Stack(result.Picture()), static_cast<int>(c().tableWindow.Win().Stacking().size()) - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Outcomes,
@@ -133,14 +133,14 @@ TEST_F(CallResults, RightTileCallShowsThePlacesAndTheNewScore) {
     for (int i = 0; i < 13; ++i) {
         EXPECT_EQ(Ctl("MJ_Cai", i).Picture(), i == 4 || i == 5 ? Face(15) : media::TilePic(media::kTileBackSlot)) << i;
     }
-    EXPECT_EQ(c().data.custom[1].score, 130);
+    EXPECT_EQ(c().tableState.custom[1].score, 130);
     EXPECT_EQ(Ctl("LabFen", 1).Caption(), "得分：130");
     auto& shown = Ctl("MJ_Image", 0);
     EXPECT_TRUE(shown.Visible());
     EXPECT_EQ(shown.Picture(), Face(15));
     EXPECT_EQ(shown.Geom().left, 70);
     EXPECT_EQ(shown.Geom().top, Ctl("backHu").Geom().top + 20);
-    EXPECT_EQ(c().data.calledKinds[15], 1);
+    EXPECT_EQ(c().tableState.calledKinds[15], 1);
     EXPECT_TRUE(c().countdowns.resultPause);
     EXPECT_EQ(c().countdowns.resultSeconds, 2);
 
@@ -151,19 +151,19 @@ TEST_F(CallResults, RightTileCallShowsThePlacesAndTheNewScore) {
     mine.score = 140;
     Dispatch(protocol::BuildCallResult(mine));
     EXPECT_EQ(Ctl("LabFen", 0).Caption(), "140");
-    EXPECT_EQ(c().data.custom[0].score, 140);
+    EXPECT_EQ(c().tableState.custom[0].score, 140);
 }
 
 TEST_F(CallResults, ScoresOutsideThePlatesRangeLeaveThePlate) {
     Ctl("LabFen", 1).SetCaption("得分：100");
-    c().data.custom[1].score = 100;
+    c().tableState.custom[1].score = 100;
     for (std::uint32_t score : {0u, 32768u, 65536u, 0xFFFFFFFFu}) {
         auto f = TileCall(kLeftSeat, 0x47, true);
         f.count = 1;
         f.firstPlace = 1;
         f.score = score;
         Dispatch(protocol::BuildCallResult(f));
-        EXPECT_EQ(c().data.custom[1].score, 100) << score;
+        EXPECT_EQ(c().tableState.custom[1].score, 100) << score;
         EXPECT_EQ(Ctl("LabFen", 1).Caption(), "得分：100") << score;
     }
     auto f = TileCall(kLeftSeat, 0x47, true);
@@ -171,7 +171,7 @@ TEST_F(CallResults, ScoresOutsideThePlatesRangeLeaveThePlate) {
     f.firstPlace = 1;
     f.score = 32767;
     Dispatch(protocol::BuildCallResult(f));
-    EXPECT_EQ(c().data.custom[1].score, 32767);
+    EXPECT_EQ(c().tableState.custom[1].score, 32767);
 }
 
 TEST_F(CallResults, AQuietTileCallChangesTheTableButPlaysNoAnimation) {
@@ -181,9 +181,9 @@ TEST_F(CallResults, AQuietTileCallChangesTheTableButPlaysNoAnimation) {
     f.score = 110;
     f.quiet = true;
     Dispatch(protocol::BuildCallResult(f));
-    EXPECT_FALSE(c().result.Visible());
+    EXPECT_FALSE(c().tableAnimation.Visible());
     EXPECT_EQ(Ctl("MJ_Cai", 12).Picture(), Face(20));
-    EXPECT_EQ(c().data.custom[1].score, 110);
+    EXPECT_EQ(c().tableState.custom[1].score, 110);
     EXPECT_EQ(c().lastSoundId, 2);
 }
 
@@ -202,7 +202,7 @@ TEST_F(CallResults, EveryTileCallGreysItsKindForTheRestOfTheHand) {
             EXPECT_EQ(button.Picture(), media::TilePic(media::TileGreyButtonSlot(4)));
         }
     }
-    EXPECT_EQ(c().data.calledKinds[4], 1);
+    EXPECT_EQ(c().tableState.calledKinds[4], 1);
 }
 
 TEST_F(CallResults, AWinCallOfNineTilesFillsTheTray) {
@@ -213,8 +213,8 @@ TEST_F(CallResults, AWinCallOfNineTilesFillsTheTray) {
     f.count = 9;
     f.tileCodes = {0x21, 0x29, 0x41, 0x45, 0x49, 0x81, 0x83, 0x86, 0x89};
     f.nextSeatBit = kLocalSeat;
-    c().data.custom[2].score = 120;
-    c().data.Detail[2].usex = 1;
+    c().tableState.custom[2].score = 120;
+    c().tableState.Detail[2].usex = 1;
     Dispatch(protocol::BuildCallResult(f));
     const int kinds[] = {0, 8, 9, 13, 17, 18, 20, 23, 26};
     for (int i = 0; i < 9; ++i) {
@@ -225,14 +225,14 @@ TEST_F(CallResults, AWinCallOfNineTilesFillsTheTray) {
     }
     EXPECT_EQ(c().lastSoundId, 3);
     EXPECT_EQ(c().countdowns.resultSeconds, 3);
-    EXPECT_EQ(c().data.custom[2].score, 120);
-    for (auto k : c().data.calledKinds) EXPECT_EQ(k, 0);
-    EXPECT_EQ(c().result.ActualWidth(), CanvasWidthOf(144));
+    EXPECT_EQ(c().tableState.custom[2].score, 120);
+    for (auto k : c().tableState.calledKinds) EXPECT_EQ(k, 0);
+    EXPECT_EQ(c().tableAnimation.ActualWidth(), CanvasWidthOf(144));
 
     f.right = false;
     Dispatch(protocol::BuildCallResult(f));
     EXPECT_EQ(c().lastSoundId, 4);
-    EXPECT_EQ(c().result.ActualWidth(), CanvasWidthOf(142));
+    EXPECT_EQ(c().tableAnimation.ActualWidth(), CanvasWidthOf(142));
 }
 
 // The call results and the turn marker play the fine animations where the screen shows
@@ -258,14 +258,14 @@ TEST_F(CallResults, AnimationsComeFromTheSetForTheScreensPixelRatio) {
         tile.count = 1;
         tile.firstPlace = 1;
         Dispatch(protocol::BuildCallResult(tile));
-        out.push_back(seen(c().result));
+        out.push_back(seen(c().tableAnimation));
         protocol::CallResultFields pass;
         pass.callerSeatBit = kLocalSeat;
         pass.kind = protocol::kCallPass;
         pass.nextSeatBit = kRightSeat;
-        c().data.myTurn = true;
+        c().tableState.myTurn = true;
         Dispatch(protocol::BuildCallResult(pass));
-        out.push_back(seen(c().result));
+        out.push_back(seen(c().tableAnimation));
         out.push_back(seen(c().opPlayer));
         return out;
     };
@@ -315,7 +315,7 @@ TEST_P(Passes, ThePassAnimationStandsOverTheCallersPlate) {
     f.nextSeatBit = kLeftSeat;
     Dispatch(protocol::BuildCallResult(f));
     const auto& plate = Ctl("imgDefen", pc.seat).Geom();
-    auto& result = c().result;
+    auto& result = c().tableAnimation;
     EXPECT_DOUBLE_EQ(result.Picture().Geom().left, plate.left + 0.25 * plate.width);
     EXPECT_DOUBLE_EQ(result.Picture().Geom().top, pc.top);
     EXPECT_EQ(result.ActualWidth(), CanvasWidthOf(156));
@@ -385,7 +385,7 @@ TEST_F(CallResults, ATurnThatOpensRightAwayStartsTheClockAtFifteen) {
     f.kind = protocol::kCallPass;
     f.nextSeatBit = kLocalSeat;
     Dispatch(protocol::BuildCallResult(f));
-    auto& t = c().data;
+    auto& t = c().tableState;
     EXPECT_TRUE(t.myTurn);
     EXPECT_TRUE(t.canOperate);
     EXPECT_EQ(t.predictMode, 1);
@@ -413,7 +413,7 @@ TEST_F(CallResults, AfterARightCallTheLocalTurnWaitsForThePauseToEnd) {
     f.firstPlace = 2;
     f.score = 110;
     Dispatch(protocol::BuildCallResult(f));
-    auto& t = c().data;
+    auto& t = c().tableState;
     EXPECT_TRUE(t.myTurn);
     EXPECT_FALSE(t.canOperate);
     EXPECT_EQ(t.operTimer, 2);
@@ -438,7 +438,7 @@ TEST_F(CallResults, AnotherSeatsTurnIsMarkedAtItsPlate) {
     f.callerSeatBit = kLocalSeat;
     f.kind = protocol::kCallPass;
     f.nextSeatBit = kRightSeat;
-    c().data.myTurn = true;
+    c().tableState.myTurn = true;
     Dispatch(protocol::BuildCallResult(f));
     auto& marker = c().opPlayer;
     EXPECT_EQ(marker.ActualWidth(), CanvasWidthOf(147));
@@ -447,9 +447,9 @@ TEST_F(CallResults, AnotherSeatsTurnIsMarkedAtItsPlate) {
     EXPECT_EQ(marker.Picture().Geom().left, Ctl("LabFen", 2).Geom().left - 12);
     EXPECT_EQ(marker.Picture().Geom().top, Ctl("imgDefen", 2).Geom().top);
     EXPECT_GT(Stack(Ctl("LabFen", 2)), Stack(marker.Picture()));
-    EXPECT_GT(Stack(c().result.Picture()), Stack(Ctl("LabFen", 2)));
-    EXPECT_FALSE(c().data.myTurn);
-    EXPECT_FALSE(c().data.canOperate);
+    EXPECT_GT(Stack(c().tableAnimation.Picture()), Stack(Ctl("LabFen", 2)));
+    EXPECT_FALSE(c().tableState.myTurn);
+    EXPECT_FALSE(c().tableState.canOperate);
     EXPECT_FALSE(Ctl("Operation", 4).Visible());
     EXPECT_TRUE(Ctl("Operation", 0).Visible());
 
@@ -489,12 +489,12 @@ TEST_P(Malformed, IsIgnoredAsAWhole) {
     EXPECT_FALSE(Ctl("MJ_Oper", 0).Visible());
     EXPECT_FALSE(Ctl("MJ_Image", 0).Visible());
     EXPECT_EQ(Ctl("MJ_Cai", 2).Picture(), mjCai);
-    EXPECT_FALSE(c().data.myTurn);
+    EXPECT_FALSE(c().tableState.myTurn);
     EXPECT_FALSE(c().countdowns.turnCountdownOn);
     EXPECT_FALSE(c().countdowns.resultPause);
-    EXPECT_EQ(c().data.custom[1].score, 0);
+    EXPECT_EQ(c().tableState.custom[1].score, 0);
     EXPECT_EQ(c().lastSoundId, 0);
-    for (auto k : c().data.calledKinds) EXPECT_EQ(k, 0);
+    for (auto k : c().tableState.calledKinds) EXPECT_EQ(k, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -525,11 +525,11 @@ TEST_F(CallResults, AnOpenTurnOnlyShowsNoCall) {
     f.nextSeatBit = kLeftSeat;
     Dispatch(protocol::BuildCallResult(f));
     EXPECT_EQ(c().lastSoundId, 0);
-    EXPECT_FALSE(c().result.Visible());
+    EXPECT_FALSE(c().tableAnimation.Visible());
     EXPECT_FALSE(c().countdowns.resultPause);
     EXPECT_TRUE(c().opPlayer.Visible());
     EXPECT_TRUE(Ctl("MJ_Oper", 26).Visible());
-    EXPECT_EQ(c().data.operTimer, 15);
+    EXPECT_EQ(c().tableState.operTimer, 15);
 }
 
 // A packet that only opens a turn names no caller: nobody called, so there is nobody
@@ -549,7 +549,7 @@ TEST_P(OpenTurnsWithoutACaller, OpenTheLocalPlayersTurn) {
     protocol::Packet p = protocol::BuildCallResult(f);
     p[cr::kCaller] = GetParam().callerByte;
     Dispatch(p);
-    auto& t = c().data;
+    auto& t = c().tableState;
     EXPECT_TRUE(t.myTurn);
     EXPECT_TRUE(t.canOperate);
     EXPECT_EQ(t.predictMode, 1);
@@ -557,7 +557,7 @@ TEST_P(OpenTurnsWithoutACaller, OpenTheLocalPlayersTurn) {
     EXPECT_TRUE(c().countdowns.turnCountdownOn);
     EXPECT_FALSE(c().countdowns.resultPause);
     EXPECT_EQ(c().lastSoundId, 0) << "no call, no sound";
-    EXPECT_FALSE(c().result.Visible());
+    EXPECT_FALSE(c().tableAnimation.Visible());
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(Ctl("Operation", i).Visible()) << i;
     EXPECT_TRUE(Ctl("MJ_Oper", 0).Visible());
 }
@@ -576,7 +576,7 @@ TEST_F(CallResults, ATurnOpenedWithoutACallerAtAnotherSeatIsMarkedThere) {
     Dispatch(p);
     EXPECT_TRUE(c().opPlayer.Visible());
     EXPECT_EQ(c().opPlayer.Picture().Geom().top, Ctl("imgDefen", 1).Geom().top);
-    EXPECT_FALSE(c().data.myTurn);
+    EXPECT_FALSE(c().tableState.myTurn);
     EXPECT_TRUE(c().countdowns.turnCountdownOn);
 }
 

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(HandOverTest, LaysTheHiddenHandAndTheWinningTilesOpen) {
-    c().data.inHand = true;
+    c().tableState.inHand = true;
     Table("Operation", 3).SetVisible(true);
     Table("MJ_Oper", 5).SetVisible(true);
     Dispatch(protocol::BuildHandOver(SampleHandOver()));
@@ -60,9 +60,9 @@ TEST_F(HandOverTest, LaysTheHiddenHandAndTheWinningTilesOpen) {
     EXPECT_FALSE(Table("MJ_Oper", 5).Visible());
     EXPECT_FALSE(Table("Time_Oper").Visible());
 
-    EXPECT_FALSE(c().data.settling);
-    EXPECT_FALSE(c().data.inHand);
-    EXPECT_EQ(c().data.juNum, 1);
+    EXPECT_FALSE(c().tableState.settling);
+    EXPECT_FALSE(c().tableState.inHand);
+    EXPECT_EQ(c().tableState.juNum, 1);
     EXPECT_TRUE(c().countdowns.nextHandCountdownOn);
     EXPECT_FALSE(c().countdowns.turnCountdownOn);
 }
@@ -102,10 +102,10 @@ TEST_F(HandOverTest, ARowNamingNoSeatIsIgnoredWhole) {
         SCOPED_TRACE(k.what);
         auto p = protocol::BuildHandOver(SampleHandOver());
         p[k.offset] = k.value;
-        c().data.inHand = true;
+        c().tableState.inHand = true;
         Dispatch(p);
-        EXPECT_TRUE(c().data.inHand);
-        EXPECT_EQ(c().data.juNum, 0);
+        EXPECT_TRUE(c().tableState.inHand);
+        EXPECT_EQ(c().tableState.juNum, 0);
         EXPECT_FALSE(Table("MJ_Cai", 0).Visible());
         EXPECT_TRUE(Board("State", 0).Lines().empty());
         EXPECT_FALSE(c().countdowns.nextHandCountdownOn);
@@ -133,7 +133,7 @@ TEST_F(HandOverTest, ABadTileCodeShowsAsUnknownAndTheHandIsSettled) {
         SCOPED_TRACE(k.what);
         auto p = protocol::BuildHandOver(SampleHandOver());
         p[k.offset] = k.value;
-        c().data.inHand = true;
+        c().tableState.inHand = true;
         c().buttonLocked[windows::kStartButton] = true;
         fake.socket.sent.clear();
         Deliver(p);
@@ -143,8 +143,8 @@ TEST_F(HandOverTest, ABadTileCodeShowsAsUnknownAndTheHandIsSettled) {
         // The readable tiles show their faces.
         EXPECT_EQ(Table("MJ_Cai", 5).Picture(), Face(5));
         EXPECT_EQ(Table("MJ_Image", 0).Picture(), Face(10));
-        EXPECT_EQ(c().data.juNum, hands);
-        EXPECT_FALSE(c().data.inHand);
+        EXPECT_EQ(c().tableState.juNum, hands);
+        EXPECT_FALSE(c().tableState.inHand);
         EXPECT_FALSE(c().buttonLocked[windows::kStartButton]) << "the start button works again";
         EXPECT_EQ(Board("State", 5).Lines(), std::vector<std::string>{"最终分：-10金币"});
         Seconds(15);
@@ -169,8 +169,8 @@ TEST_F(HandOverTest, ADepartureRightBehindTheHandOverWaitsForTheSettlement) {
     // still names the player who left.
     Arrive({protocol::BuildHandOver(SampleHandOver()), protocol::BuildPlayerLeft("bob", false, false)});
     Tick(6);
-    EXPECT_EQ(c().data.juNum, 1);
-    EXPECT_EQ(c().data.custom[1].name, "");
+    EXPECT_EQ(c().tableState.juNum, 1);
+    EXPECT_EQ(c().tableState.custom[1].name, "");
     EXPECT_EQ(Board("ID", 1).Caption(), "bob的昵称");
     EXPECT_EQ(Board("State", 5).Lines(), std::vector<std::string>{"最终分：-10金币"});
 }

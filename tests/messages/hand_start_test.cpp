@@ -83,8 +83,8 @@ protected:
         };
         probeTimer_->Start();
     }
-    platform::Control& Ctl(const std::string& base, int i = -1) { return c().mainForm.Win().At(base, i); }
-    const game::TableState& T() { return c().data; }
+    platform::Control& Ctl(const std::string& base, int i = -1) { return c().tableWindow.Win().At(base, i); }
+    const game::TableState& T() { return c().tableState; }
 
     bool small_ = false;
     std::uint32_t multiplier_ = 0;
@@ -96,7 +96,7 @@ protected:
 TEST_F(HandStartTest, TheDealShowsEachDrawWithTheAnimationOverTheLastOneAndKeepsTheHand) {
     fake.resources.items[{"GIF", messages::kDealAnimation}] = DealGif();
     c().shell.g_bTimeLimit = false;
-    c().data.settling = true;
+    c().tableState.settling = true;
     c().buttonLocked[windows::kStartButton] = false;
     Ctl("Cash", 1).SetCaption("4321金币");
 
@@ -112,7 +112,7 @@ TEST_F(HandStartTest, TheDealShowsEachDrawWithTheAnimationOverTheLastOneAndKeeps
             atOneAndAHalf.tilesShown = atOneAndAHalf.tilesShown && Ctl("MJ_Image", s).Visible();
             atOneAndAHalf.faces[static_cast<std::size_t>(s)] = Ctl("MJ_Image", s).Picture();
         }
-        atOneAndAHalf.resultShown = c().result.Visible();
+        atOneAndAHalf.resultShown = c().tableAnimation.Visible();
     });
     const auto start = fake.clock.now;
     Deliver(Deal(0x21, 0x49, 0x89, 0x01020304));
@@ -125,13 +125,13 @@ TEST_F(HandStartTest, TheDealShowsEachDrawWithTheAnimationOverTheLastOneAndKeeps
     EXPECT_TRUE(atOneAndAHalf.resultShown);
 
     // The animation stays over the player of the last draw (the right seat).
-    const auto& g = c().result.Picture().Geom();
+    const auto& g = c().tableAnimation.Picture().Geom();
     EXPECT_DOUBLE_EQ(g.left, Ctl("imgDefen", 2).Geom().left + 0.2 * 173);
     EXPECT_DOUBLE_EQ(g.top, 90);
     EXPECT_EQ(g.width, 173);
     EXPECT_EQ(g.height, 82);
-    EXPECT_GT(c().result.FrameCount(), 1);
-    EXPECT_EQ(c().result.Loops(), 3);
+    EXPECT_GT(c().tableAnimation.FrameCount(), 1);
+    EXPECT_EQ(c().tableAnimation.Loops(), 3);
 
     for (int s = 0; s < 3; ++s) EXPECT_FALSE(Ctl("MJ_Image", s).Visible());
     EXPECT_TRUE(Ctl("backHu").Visible());
@@ -151,7 +151,7 @@ TEST_F(HandStartTest, TheDealShowsEachDrawWithTheAnimationOverTheLastOneAndKeeps
     EXPECT_FALSE(T().settling);
     EXPECT_TRUE(c().shell.g_bTimeLimit);
     EXPECT_TRUE(c().buttonLocked[windows::kStartButton]) << "the start button waits for the settlement";
-    EXPECT_FALSE(c().TimerKeepAlive->IsActive());
+    EXPECT_FALSE(c().keepAliveTimer->IsActive());
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{net::lobbymsg::HandStarted});
 }
 
@@ -165,7 +165,7 @@ class Draws : public HandStartTest, public ::testing::WithParamInterface<DrawCas
 
 TEST_P(Draws, AnInvalidTileShowsTheUnknownTileAndLeavesTheAnimationWhereItWas) {
     const auto& dc = GetParam();
-    c().result.Move(5, 6);
+    c().tableAnimation.Move(5, 6);
     std::array<int, 3> faces{};
     At(1500, [&] {
         for (int s = 0; s < 3; ++s) faces[static_cast<std::size_t>(s)] = Ctl("MJ_Image", s).Picture();
@@ -176,7 +176,7 @@ TEST_P(Draws, AnInvalidTileShowsTheUnknownTileAndLeavesTheAnimationWhereItWas) {
         const int slot = kind ? media::TileFaceSlot(*kind) : media::kUnknownTileSlot;
         EXPECT_EQ(faces[static_cast<std::size_t>(s)], media::TilePic(slot)) << "seat " << s;
     }
-    const auto& g = c().result.Picture().Geom();
+    const auto& g = c().tableAnimation.Picture().Geom();
     if (dc.resultSeat < 0) {
         EXPECT_EQ(g.left, 5);
         EXPECT_EQ(g.top, 6);
@@ -212,7 +212,7 @@ TEST_F(SmallTableDeal, DrawPlacesAndTheAnimationAreScaled) {
         EXPECT_DOUBLE_EQ(places[s].width, 51 * kSmall);
         EXPECT_DOUBLE_EQ(places[s].height, 79 * kSmall);
     }
-    const auto& g = c().result.Picture().Geom();
+    const auto& g = c().tableAnimation.Picture().Geom();
     EXPECT_NEAR(g.width, 173 * kSmall, 0.5);
     EXPECT_NEAR(g.height, 82 * kSmall, 0.5);
     EXPECT_DOUBLE_EQ(g.top, 90 * kSmall);
@@ -232,9 +232,9 @@ TEST_F(SmallTableDeal, TheDealAnimationComesFromTheSetForTheScreensPixelRatio) {
         int actualWidth = 0;
         media::LivePicture live;
         At(1500, [&] {
-            g = c().result.Picture().Geom();
-            actualWidth = c().result.ActualWidth();
-            if (const auto* p = c().livePictures.Find(c().result.LivePictureId())) live = *p;
+            g = c().tableAnimation.Picture().Geom();
+            actualWidth = c().tableAnimation.ActualWidth();
+            if (const auto* p = c().livePictures.Find(c().tableAnimation.LivePictureId())) live = *p;
         });
         Deliver(Deal(0x21, 0x22, 0x23));
         EXPECT_NEAR(g.width, 173 * kSmall, 0.5);
@@ -275,11 +275,11 @@ TEST_F(HandStartTest, LeavingDuringTheDealEndsIt) {
     EXPECT_FALSE(T().inHand);
     EXPECT_EQ(c().threadIndex, 0u) << "the hand left behind is not the one to come back to";
     EXPECT_FALSE(Ctl("backHu").Visible());
-    EXPECT_FALSE(c().result.Visible());
+    EXPECT_FALSE(c().tableAnimation.Visible());
 }
 
 TEST_F(HandStartTest, AnExitDialogOpenedBetweenHandsClosesWhenTheHandIsDealt) {
-    auto& dialog = c().frmExit;
+    auto& dialog = c().exitDialog;
     ui::ToggleExitDialog(c());
     ASSERT_TRUE(dialog.Win().Visible());
     ASSERT_EQ(dialog.background.Picture(), dialog.betweenHands.Picture());
@@ -314,7 +314,7 @@ TEST_F(HandStartTest, TheFirstStatusAfterTheTimeLimitArmsAndShowsTheReseating) {
     EXPECT_TRUE(Ctl("ImgShuffle").Visible());
     EXPECT_TRUE(Ctl("LblShuffle").Visible());
     EXPECT_EQ(Ctl("LblShuffle").Caption(), "正在随机换座中..");
-    const auto& win = c().mainForm.Win();
+    const auto& win = c().tableWindow.Win();
     EXPECT_EQ(win.StackIndex(Ctl("LblShuffle")), static_cast<int>(win.Stacking().size()) - 1);
 
     // A second status after the same hand start leaves the flags alone.
@@ -405,12 +405,12 @@ class LocalOutOfCoins : public HandStartTest, public ::testing::WithParamInterfa
 
 TEST_P(LocalOutOfCoins, TheLocalPlayerLeavesTheTable) {
     const auto& cc = GetParam();
-    c().data.inHand = true;
+    c().tableState.inHand = true;
     c().countdowns.nextHandCountdownOn = true;
-    c().TimerKeepAlive->Start();
+    c().keepAliveTimer->Start();
     Deliver(protocol::BuildOutOfCoins(kOwnBit | kLeftBit, cc.changeRoomBits));
 
-    auto& dialog = c().frmOtherExit.Win();
+    auto& dialog = c().leaveNotice.Win();
     EXPECT_TRUE(dialog.Visible());
     EXPECT_EQ(dialog.At("Label1").Caption(), cc.text);
     EXPECT_TRUE(c().leftTable);
@@ -422,9 +422,9 @@ TEST_P(LocalOutOfCoins, TheLocalPlayerLeavesTheTable) {
     EXPECT_FALSE(T().tableCleared);
     EXPECT_FALSE(c().countdowns.nextHandCountdownOn);
     EXPECT_FALSE(c().pump.Disconnect_Flag);
-    EXPECT_FALSE(c().TimerKeepAlive->IsActive());
+    EXPECT_FALSE(c().keepAliveTimer->IsActive());
     EXPECT_EQ(fake.socket.state, platform::TcpSocket::kClosed);
-    EXPECT_FALSE(c().g_bCanRecon);
+    EXPECT_FALSE(c().canRejoin);
     EXPECT_FALSE(c().ended);
 }
 
@@ -434,8 +434,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocalOutOfCoins,
                          [](const ::testing::TestParamInfo<CoinsCase>& p) { return std::string(p.param.name); });
 
 TEST_F(HandStartTest, OthersOutOfCoinsAreAnnouncedAndLeaveLater) {
-    c().data.inHand = true;
-    c().data.tableCleared = true;
+    c().tableState.inHand = true;
+    c().tableState.tableCleared = true;
     c().countdowns.shuffleArmed = c().countdowns.shuffleShowing = true;
     Ctl("LblShuffle").SetVisible(true);
     Deliver(protocol::BuildOutOfCoins(kRightBit, 0));
@@ -447,7 +447,7 @@ TEST_F(HandStartTest, OthersOutOfCoinsAreAnnouncedAndLeaveLater) {
     EXPECT_FALSE(Ctl("LblShuffle").Visible());
     EXPECT_EQ(T().custom[2].name, "carol") << "the departure message empties the seat";
     EXPECT_FALSE(c().leftTable);
-    EXPECT_FALSE(c().frmOtherExit.Win().Visible());
+    EXPECT_FALSE(c().leaveNotice.Win().Visible());
 }
 
 TEST_F(HandStartTest, ASpectatorStopsWatchingWhenAPlayerRunsOutOfCoins) {
@@ -471,7 +471,7 @@ class DamagedOutOfCoins : public HandStartTest, public ::testing::WithParamInter
 TEST_P(DamagedOutOfCoins, IsIgnored) {
     const auto& dc = GetParam();
     c().launch.spectatorMode = dc.spectator;
-    c().data.inHand = true;
+    c().tableState.inHand = true;
     c().countdowns.shuffleArmed = true;
     const auto lines = Ctl("Sysmsg", 0).Lines();
     Packet p = protocol::BuildOutOfCoins(0, kOwnBit);
@@ -479,7 +479,7 @@ TEST_P(DamagedOutOfCoins, IsIgnored) {
     Deliver(p);
     EXPECT_FALSE(c().ended);
     EXPECT_FALSE(c().leftTable);
-    EXPECT_FALSE(c().frmOtherExit.Win().Visible());
+    EXPECT_FALSE(c().leaveNotice.Win().Visible());
     EXPECT_TRUE(fake.dialogs.shown.empty());
     EXPECT_EQ(fake.socket.state, platform::TcpSocket::kConnected);
     EXPECT_EQ(T().custom[1].name, "bob");

@@ -30,11 +30,11 @@ protected:
 TEST_F(LoginReplies, AcceptedSeatsTheClientAndOpensThePages) {
     StartLoggedIn();
     Dispatch(LoginReplyPacket(1, 17, "http://127.0.0.1:8088/notice"));
-    auto& f = c().mainForm;
+    auto& f = c().tableWindow;
     EXPECT_TRUE(c().pump.inTable);
-    EXPECT_TRUE(c().g_bCanRecon);
+    EXPECT_TRUE(c().canRejoin);
     EXPECT_FALSE(c().pump.loginSent);
-    EXPECT_TRUE(c().TimerKeepAlive->IsActive());
+    EXPECT_TRUE(c().keepAliveTimer->IsActive());
     EXPECT_EQ(c().countdowns.turnReload, 17);
     EXPECT_EQ(f.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"连接服务器成功！"});
     ASSERT_EQ(f.Win().At("Sysmsg", 1).Lines().size(), 1u);
@@ -49,11 +49,11 @@ TEST_F(LoginReplies, AnAcceptedLoginPutsAwayBothExitDialogs) {
     StartLoggedIn();
     // Left open across the lobby's leave order: confirmed after the new login, either
     // would take the player away from the table just joined.
-    c().frmExit.Win().SetVisible(true);
-    c().frmOtherExit.Win().SetVisible(true);
+    c().exitDialog.Win().SetVisible(true);
+    c().leaveNotice.Win().SetVisible(true);
     Dispatch(LoginReplyPacket(1));
-    EXPECT_FALSE(c().frmExit.Win().Visible());
-    EXPECT_FALSE(c().frmOtherExit.Win().Visible());
+    EXPECT_FALSE(c().exitDialog.Win().Visible());
+    EXPECT_FALSE(c().leaveNotice.Win().Visible());
 }
 
 struct PageCase {
@@ -77,10 +77,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoginPage,
 TEST_F(LoginReplies, AnExistingStatusLineIsKeptAndTheSmallTableGetsTheSmallBanner) {
     fake.screen.size = {800, 600};
     StartLoggedIn();
-    c().mainForm.Win().At("Sysmsg", 0).AddLine("earlier");
+    c().tableWindow.Win().At("Sysmsg", 0).AddLine("earlier");
     c().shell.hideMode = true;
     Dispatch(LoginReplyPacket(1, 20));
-    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"earlier"});
+    EXPECT_EQ(c().tableWindow.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"earlier"});
     EXPECT_EQ(fake.web.last["WebBrowser2"], c().webSite + "/ad/adddz_86.php");
     EXPECT_EQ(c().countdowns.turnReload, 2) << "a hidden game reloads its turns at 2";
 }
@@ -96,7 +96,7 @@ TEST_P(LoginRefused, TellsTheLobbyAndEnds) {
     StartLoggedIn();
     Dispatch(LoginReplyPacket(GetParam().outcome));
     EXPECT_TRUE(c().ended);
-    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{GetParam().text});
+    EXPECT_EQ(c().tableWindow.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{GetParam().text});
     EXPECT_EQ(fake.lobby.posted, (std::vector<std::uint32_t>{lobbymsg::LoggingIn, platform::LobbyChannel::kRestore}));
 }
 
@@ -107,19 +107,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoginRefused,
 
 TEST_F(LoginReplies, RejoinAcceptedAndRefused) {
     StartLoggedIn();
-    c().mainForm.Win().SetState(platform::WindowState::Normal);  // the table was up
+    c().tableWindow.Win().SetState(platform::WindowState::Normal);  // the table was up
     protocol::Packet yes = Make(29, 9, 9);
     yes[15] = 1;
     Dispatch(yes);
     EXPECT_TRUE(c().rejoined);
     EXPECT_TRUE(c().pump.inTable);
-    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"正在重连服务器，请等待...！"});
+    EXPECT_EQ(c().tableWindow.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"正在重连服务器，请等待...！"});
     EXPECT_EQ(c().echoTag, (protocol::EchoTag{0, 0}));
 
     Dispatch(Make(29));
     EXPECT_TRUE(c().ended);
-    EXPECT_TRUE(c().frmOtherExit.Win().Visible());
-    EXPECT_EQ(c().frmOtherExit.Win().At("Label1").Caption(), "重连服务器失败，退出后请重新入座！");
+    EXPECT_TRUE(c().leaveNotice.Win().Visible());
+    EXPECT_EQ(c().leaveNotice.Win().At("Label1").Caption(), "重连服务器失败，退出后请重新入座！");
 }
 
 // The rejoin request went out as a login does (`loginSent`); its answer, either way, ends
@@ -144,12 +144,12 @@ class RefusedRejoin : public LoginReplies, public ::testing::WithParamInterface<
 TEST_P(RefusedRejoin, WaitsForThePlayersAnswerBeforeTheProgramEnds) {
     const bool minimised = GetParam();
     StartLoggedIn();
-    c().mainForm.Win().SetState(minimised ? platform::WindowState::Minimised : platform::WindowState::Normal);
+    c().tableWindow.Win().SetState(minimised ? platform::WindowState::Minimised : platform::WindowState::Normal);
     bool endedWhileShown = true;
     bool noticeWhileShown = false;
     fake.dialogs.whileShown = [&] {
         endedWhileShown = c().ended;
-        noticeWhileShown = c().frmOtherExit.Win().Visible();
+        noticeWhileShown = c().leaveNotice.Win().Visible();
     };
     Dispatch(Make(29));
     ASSERT_EQ(fake.dialogs.shown.size(), 1u);
@@ -173,21 +173,21 @@ protocol::Packet ForcedLeavePacket(const std::string& gbkText) {
 TEST_F(LoginReplies, ForcedLeaveShowsTheServersTextAndLeaves) {
     StartLoggedIn();
     Dispatch(LoginReplyPacket(1));
-    c().mainForm.Win().SetState(platform::WindowState::Normal);  // the table was up
-    c().data.custom[1].name = "bob";
-    c().data.Detail[1].uclub = "club";
-    c().data.Detail[1].unick = "Bob";
+    c().tableWindow.Win().SetState(platform::WindowState::Normal);  // the table was up
+    c().tableState.custom[1].name = "bob";
+    c().tableState.Detail[1].uclub = "club";
+    c().tableState.Detail[1].unick = "Bob";
     Dispatch(ForcedLeavePacket(protocol::Cp936().Encode("您的帐号在别处登录")));
     EXPECT_FALSE(c().ended);
-    EXPECT_TRUE(c().Hero.Win().Visible());
-    EXPECT_TRUE(c().frmOtherExit.Win().Visible());
-    EXPECT_EQ(c().frmOtherExit.Win().At("Label1").Caption(), "您的帐号在别处登录");
+    EXPECT_TRUE(c().hallOfFame.Win().Visible());
+    EXPECT_TRUE(c().leaveNotice.Win().Visible());
+    EXPECT_EQ(c().leaveNotice.Win().At("Label1").Caption(), "您的帐号在别处登录");
     EXPECT_TRUE(c().leftTable);
     EXPECT_EQ(fake.socket.state, platform::TcpSocket::kClosed);
-    EXPECT_EQ(c().data.custom[1].name, "");
-    EXPECT_EQ(c().data.Detail[1].unick, "");
-    EXPECT_EQ(c().data.Detail[1].uclub, "club") << "the club stays";
-    EXPECT_FALSE(c().TimerBong->IsActive());
+    EXPECT_EQ(c().tableState.custom[1].name, "");
+    EXPECT_EQ(c().tableState.Detail[1].unick, "");
+    EXPECT_EQ(c().tableState.Detail[1].uclub, "club") << "the club stays";
+    EXPECT_FALSE(c().pumpTimer->IsActive());
 }
 
 // The text's field ends at byte 215; a character that starts there takes byte 216 along.
@@ -203,13 +203,13 @@ class ForcedLeaveText : public LoginReplies, public ::testing::WithParamInterfac
 TEST_P(ForcedLeaveText, EndsWhereTheServersCharactersEnd) {
     const auto& k = GetParam();
     StartLoggedIn();
-    c().mainForm.Win().SetState(platform::WindowState::Normal);
+    c().tableWindow.Win().SetState(platform::WindowState::Normal);
     protocol::Packet p{};
     p[3] = 22;
     for (std::size_t i = 0; i < k.asciiBefore; ++i) p[16 + i] = 'a';
     for (std::size_t i = 0; i < k.tail.size(); ++i) p[16 + k.asciiBefore + i] = static_cast<std::uint8_t>(k.tail[i]);
     Dispatch(p);
-    EXPECT_EQ(c().frmOtherExit.Win().At("Label1").Caption(), std::string(k.asciiBefore, 'a') + k.shownTail);
+    EXPECT_EQ(c().leaveNotice.Win().At("Label1").Caption(), std::string(k.asciiBefore, 'a') + k.shownTail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,11 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoginReplies, ForcedLeaveWhileMinimisedStillLeavesAndShowsTheDialog) {
     StartLoggedIn();
-    c().mainForm.Win().SetState(platform::WindowState::Minimised);
+    c().tableWindow.Win().SetState(platform::WindowState::Minimised);
     Dispatch(ForcedLeavePacket("bye"));
-    EXPECT_FALSE(c().Hero.Win().Visible());
-    EXPECT_EQ(c().frmOtherExit.Win().At("Label1").Caption(), "");
-    EXPECT_TRUE(c().frmOtherExit.Win().Visible());
+    EXPECT_FALSE(c().hallOfFame.Win().Visible());
+    EXPECT_EQ(c().leaveNotice.Win().At("Label1").Caption(), "");
+    EXPECT_TRUE(c().leaveNotice.Win().Visible());
     EXPECT_TRUE(c().leftTable);
 }
 

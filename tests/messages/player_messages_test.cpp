@@ -57,9 +57,9 @@ protected:
             Dispatch(Info(f));
         }
     }
-    platform::Control& Ctl(const std::string& base, int i = -1) { return c().mainForm.Win().At(base, i); }
+    platform::Control& Ctl(const std::string& base, int i = -1) { return c().tableWindow.Win().At(base, i); }
     std::vector<std::string> Strip(int i) { return Ctl("Sysmsg", i).Lines(); }
-    const game::TableState& T() { return c().data; }
+    const game::TableState& T() { return c().tableState; }
 };
 
 // ---- PlayerInfo ---------------------------------------------------------------------
@@ -143,7 +143,7 @@ TEST_F(PlayerMessages, SeatLabelsShowClubNickCoinsAndLevelInFront) {
     EXPECT_EQ(Ctl("Nid", 1).Caption(), "[] bob的昵称");
     EXPECT_EQ(Ctl("Cash", 1).Caption(), "12345金币");
     EXPECT_EQ(Ctl("Level", 1).Caption(), "棋童");
-    const auto& win = c().mainForm.Win();
+    const auto& win = c().tableWindow.Win();
     const int top = static_cast<int>(win.Stacking().size()) - 1;
     EXPECT_EQ(win.StackIndex(Ctl("Level", 1)), top);
     EXPECT_EQ(win.StackIndex(Ctl("Cash", 1)), top - 1);
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Portraits,
                                            PortraitCase{"m0", 60000, 2}, PortraitCase{"w00", 0, 10}));
 
 TEST_F(PlayerMessages, TheThirdPlayerFillsTheTableOnce) {
-    c().mainForm.Win().SetState(platform::WindowState::Minimised);
+    c().tableWindow.Win().SetState(platform::WindowState::Minimised);
     Ctl("MJ_Cai", 0).SetVisible(true);  // a settled hand still on the table
     Dispatch(Info(Player("alice", kOwnBit)));
     Dispatch(Info(Player("bob", kLeftBit)));
@@ -189,7 +189,7 @@ TEST_F(PlayerMessages, TheThirdPlayerFillsTheTableOnce) {
     Dispatch(Info(Player("carol", kRightBit)));
 
     EXPECT_EQ(c().playerCount, 3);
-    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Normal);
+    EXPECT_EQ(c().tableWindow.Win().State(), platform::WindowState::Normal);
     // The full table minimises the lobby, and so does the window's restore it brings.
     ASSERT_FALSE(fake.lobby.posted.empty());
     for (auto m : fake.lobby.posted) EXPECT_EQ(m, platform::LobbyChannel::kMinimise);
@@ -253,7 +253,7 @@ class Multipliers : public PlayerMessages, public ::testing::WithParamInterface<
 
 TEST_P(Multipliers, TheBadgeShowsTheNumberInItsFontSize) {
     const auto& mc = GetParam();
-    if (mc.small) c().mainForm.scaleX = c().mainForm.scaleY = 0.78125;
+    if (mc.small) c().tableWindow.scaleX = c().tableWindow.scaleY = 0.78125;
     SeatAll(mc.multiplier);
     EXPECT_EQ(Ctl("lbwealth").Caption(), std::to_string(mc.multiplier));
     EXPECT_EQ(Ctl("lbwealth").FontSize(), mc.fontSize);
@@ -291,7 +291,7 @@ class BadSeats : public PlayerMessages, public ::testing::WithParamInterface<Bad
 
 TEST_P(BadSeats, ARecordNamingNoSeatIsIgnored) {
     const auto& b = GetParam();
-    c().data.custom[0].seatBit = b.ownSeat;
+    c().tableState.custom[0].seatBit = b.ownSeat;
     Packet p = Info(Player("mallory", kLeftBit), b.receiver);
     p[protocol::player_info::kSeat] = b.seat;
     Dispatch(p);
@@ -357,8 +357,8 @@ TEST_F(PlayerMessages, TheLocalPlayersOwnNameEndsTheProgram) {
 
 TEST_F(PlayerMessages, AnEmptyNameNamesNobodyEvenWhenTheLocalNameIsEmpty) {
     SeatAll();
-    c().data.custom[0].name.clear();  // as after a leave, until the own record comes back
-    c().data.custom[1].name.clear();
+    c().tableState.custom[0].name.clear();  // as after a leave, until the own record comes back
+    c().tableState.custom[1].name.clear();
     Dispatch(protocol::BuildPlayerLeft("", false, false));
     EXPECT_FALSE(c().ended);
     EXPECT_EQ(c().playerCount, 3);
@@ -385,7 +385,7 @@ TEST_F(PlayerMessages, ADepartureWhileStrangersLeaveChangesOnlyTheShuffleDisplay
     c().countdowns.shuffleShowing = true;
     Ctl("LblShuffle").SetVisible(true);
     Ctl("ImgShuffle").SetVisible(true);
-    c().TimerKeepAlive->Stop();
+    c().keepAliveTimer->Stop();
     Dispatch(protocol::BuildPlayerLeft("zed", false, false));
     EXPECT_FALSE(c().countdowns.shuffleArmed);
     EXPECT_FALSE(c().countdowns.shuffleShowing);
@@ -393,7 +393,7 @@ TEST_F(PlayerMessages, ADepartureWhileStrangersLeaveChangesOnlyTheShuffleDisplay
     EXPECT_FALSE(Ctl("ImgShuffle").Visible());
     EXPECT_EQ(c().playerCount, 3);
     EXPECT_EQ(Strip(0), std::vector<std::string>{"游戏将在15秒内开始"});
-    EXPECT_TRUE(c().TimerKeepAlive->IsActive()) << "the keep-alive runs again";
+    EXPECT_TRUE(c().keepAliveTimer->IsActive()) << "the keep-alive runs again";
 }
 
 struct CountdownCase {
@@ -410,7 +410,7 @@ TEST_P(ReadyCountdown, ADepartureInTheTimeLimitOpensTheReadyCountdownThatSendsRe
     ASSERT_TRUE(c().shell.g_bTimeLimit) << "on since the login reply";
     c().shell.hotKeyHidden = cc.hotKeyHidden;
     c().buttonLocked[windows::kStartButton] = true;
-    c().data.inHand = true;
+    c().tableState.inHand = true;
     Dispatch(protocol::BuildPlayerLeft("carol", false, cc.shortCountdown));
 
     EXPECT_FALSE(c().shell.g_bTimeLimit);
@@ -423,7 +423,7 @@ TEST_P(ReadyCountdown, ADepartureInTheTimeLimitOpensTheReadyCountdownThatSendsRe
     EXPECT_EQ(number.ForeColor(), 0x000000u);
     EXPECT_TRUE(number.Visible());
     EXPECT_TRUE(Ctl("Time_Oper").Visible());
-    const auto& win = c().mainForm.Win();
+    const auto& win = c().tableWindow.Win();
     EXPECT_EQ(win.StackIndex(number), static_cast<int>(win.Stacking().size()) - 1);
 
     // The time limit is used up: a second departure opens nothing.
@@ -467,7 +467,7 @@ TEST_F(PlayerMessages, ASpectatorSeesNoCountdownAndStopsWatchingWhenSomeoneLeave
 
 TEST_F(PlayerMessages, AReadyPlayerGetsTheMarkAndTwoOthersClearTheTable) {
     SeatAll();
-    c().data.tableCleared = false;
+    c().tableState.tableCleared = false;
     Dispatch(protocol::BuildPlayerReady("bob", true));
     EXPECT_TRUE(Ctl("OK", 1).Visible());
     EXPECT_FALSE(Ctl("OK", 2).Visible());
@@ -486,7 +486,7 @@ TEST_F(PlayerMessages, ANotReadyMessageStillClearsATableWhoseOthersAreReady) {
     SeatAll();
     Ctl("OK", 1).SetVisible(true);
     Ctl("OK", 2).SetVisible(true);
-    c().data.tableCleared = false;
+    c().tableState.tableCleared = false;
     Dispatch(protocol::BuildPlayerReady("bob", false));
     EXPECT_TRUE(T().tableCleared);
 }

@@ -171,8 +171,8 @@ protected:
         ASSERT_EQ(last.size(), protocol::kPacketSize) << "the login packet goes out whole, at once";
         EXPECT_TRUE(std::equal(last.begin(), last.end(), c().loginPacket.begin()));
         EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{net::lobbymsg::LoggedIn});
-        EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"连接代理服务器成功！"});
-        EXPECT_TRUE(c().TimerBong->IsActive()) << "the pump runs once the tunnel stands";
+        EXPECT_EQ(c().tableWindow.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"连接代理服务器成功！"});
+        EXPECT_TRUE(c().pumpTimer->IsActive()) << "the pump runs once the tunnel stands";
         EXPECT_TRUE(fake.dialogs.shown.empty());
         EXPECT_EQ(c().recvRing.Waiting(), gameBytes) << "handshake bytes reached the game's ring";
     }
@@ -185,7 +185,7 @@ protected:
         EXPECT_FALSE(LoginSent());
         EXPECT_FALSE(c().pump.directRecv);
         EXPECT_TRUE(fake.lobby.posted.empty()) << "the lobby hears of no login";
-        EXPECT_FALSE(c().TimerBong->IsActive());
+        EXPECT_FALSE(c().pumpTimer->IsActive());
         EXPECT_EQ(c().recvRing.Waiting(), 0u);
         EXPECT_FALSE(c().ended) << "a refusal leaves the client running";
     }
@@ -199,7 +199,7 @@ TEST_F(ProxyHandshake, WithCredentialsReachesTheServerAndHandsTheSocketToTheGame
     EXPECT_EQ(fake.socket.host, "127.0.0.1");
     EXPECT_EQ(fake.socket.port, 1080);
     EXPECT_EQ(fake.socket.connects, 1);
-    EXPECT_FALSE(c().TimerBong->IsActive()) << "no pump tick may touch the socket during the handshake";
+    EXPECT_FALSE(c().pumpTimer->IsActive()) << "no pump tick may touch the socket during the handshake";
 
     Feed({5, 2});
     ASSERT_EQ(fake.socket.sent.size(), 2u);
@@ -351,7 +351,7 @@ TEST_F(ProxyHandshake, ProxyThatNeverAnswersTheConnectionIsGivenUpAfterTenSecond
     EXPECT_GE(fake.socket.closes, 1);
     EXPECT_TRUE(fake.socket.sent.empty());
     EXPECT_FALSE(c().ended);
-    EXPECT_TRUE(c().mainForm.Win().Visible()) << "the start-up went on to show the table";
+    EXPECT_TRUE(c().tableWindow.Win().Visible()) << "the start-up went on to show the table";
 }
 
 TEST_F(ProxyHandshake, ProxyThatHangsUpOrFallsSilentMidHandshakeIsReported) {

@@ -252,7 +252,7 @@ protected:
         return false;
     }
 
-    Control& Ctl(const char* name) { return c.mainForm.Win().At(name); }
+    Control& Ctl(const char* name) { return c.tableWindow.Win().At(name); }
     QWidget* Widget(const char* name) { return view.WidgetFor(Ctl(name)); }
     static QRect Rect(const Geometry& g) {
         return QRect(static_cast<int>(std::lround(g.left)), static_cast<int>(std::lround(g.top)),
@@ -264,7 +264,7 @@ protected:
     Platform bundle{fake.clock,    fake.scheduler, fake.waits, fake.socket, fake.lobby, fake.dialogs, fake.instance,
                     fake.program, fake.screen,    fake.shell, fake.sound,  web,        fake.resources};
     client::Client c{bundle};
-    QtWindowView view{c.mainForm.Win(), fake.resources};
+    QtWindowView view{c.tableWindow.Win(), fake.resources};
     PageServer server;
     QTimer modalWatch;
     int modalsShown = 0;

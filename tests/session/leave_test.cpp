@@ -31,14 +31,14 @@ protected:
             case Route::LobbyLoggedIn: fake.lobby.Send(lobbymsg::LoggedIn); break;
             case Route::LobbyLeave: fake.lobby.Send(lobbymsg::NoHand); break;
             case Route::IdleDrop:
-                c().data.inHand = true;
+                c().tableState.inHand = true;
                 c().pump.idleTicks = session::kIdleLimit - 1;
                 Tick(2);
                 break;
             case Route::BackToTheLobby:
                 // The secondary exit dialog, as a failed reconnection or a forced leave shows it.
                 ui::ShowLeaveNotice(c(), "重连失败，请检查您的网络！");
-                c().frmOtherExit.Win().Raise({platform::EventKind::Click, "imgOK"});
+                c().leaveNotice.Win().Raise({platform::EventKind::Click, "imgOK"});
                 break;
         }
     }
@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(c().pump.loginSent);
         Deliver(protocol::BuildLoginReply(protocol::login_reply::kAccepted, 20, ""));
     }
-    std::vector<std::string> Strip() { return c().mainForm.Win().At("Sysmsg", 0).Lines(); }
+    std::vector<std::string> Strip() { return c().tableWindow.Win().At("Sysmsg", 0).Lines(); }
     bool Announced() {
         for (const auto& line : Strip()) {
             if (line == "游戏将在15秒内开始") return true;
@@ -65,19 +65,19 @@ protected:
 TEST_P(LeaveAndSitAgain, TheNextTableFillsComesForwardAndMinimisesTheLobby) {
     Leave(GetParam().route);
     ASSERT_FALSE(c().ended);
-    EXPECT_EQ(c().mainForm.Win().State(), WindowState::Minimised);
+    EXPECT_EQ(c().tableWindow.Win().State(), WindowState::Minimised);
     EXPECT_EQ(c().playerCount, 0);
 
     SitAgain();
     Deliver(protocol::BuildPlayerInfo(Player(0), kAliceBit));
     Deliver(protocol::BuildPlayerInfo(Player(1), kAliceBit));
-    EXPECT_EQ(c().mainForm.Win().State(), WindowState::Minimised) << "two of three seats";
+    EXPECT_EQ(c().tableWindow.Win().State(), WindowState::Minimised) << "two of three seats";
     EXPECT_FALSE(Announced()) << "the start is announced when the table is full";
     EXPECT_EQ(Minimises(), 0);
 
     Deliver(protocol::BuildPlayerInfo(Player(2), kAliceBit));
     EXPECT_EQ(c().playerCount, 3);
-    EXPECT_EQ(c().mainForm.Win().State(), WindowState::Normal);
+    EXPECT_EQ(c().tableWindow.Win().State(), WindowState::Normal);
     EXPECT_GE(Minimises(), 1);
     EXPECT_TRUE(Announced());
 }

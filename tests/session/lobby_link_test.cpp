@@ -32,21 +32,21 @@ protected:
 TEST_F(LobbyLink, StateQueryIsAnsweredByHandState) {
     Seat();
     fake.lobby.Send(lobbymsg::InHand);
-    c().data.inHand = true;
+    c().tableState.inHand = true;
     fake.lobby.Send(lobbymsg::InHand);
     EXPECT_EQ(fake.lobby.posted, (std::vector<std::uint32_t>{lobbymsg::NoHand, lobbymsg::InHand}));
 }
 
 TEST_F(LobbyLink, LeavingDuringASeatChangeTakesItsDisplayDownAndStopsItsTimer) {
     Seat();
-    auto& shuffle = *c().TimerShuffle;
-    c().mainForm.Win().At("LblShuffle").SetVisible(true);
-    c().mainForm.Win().At("ImgShuffle").SetVisible(true);
+    auto& shuffle = *c().shuffleTimer;
+    c().tableWindow.Win().At("LblShuffle").SetVisible(true);
+    c().tableWindow.Win().At("ImgShuffle").SetVisible(true);
     c().countdowns.shuffleShowing = true;
     shuffle.Start();
     fake.lobby.Send(lobbymsg::NoHand);
-    EXPECT_FALSE(c().mainForm.Win().At("LblShuffle").Visible());
-    EXPECT_FALSE(c().mainForm.Win().At("ImgShuffle").Visible());
+    EXPECT_FALSE(c().tableWindow.Win().At("LblShuffle").Visible());
+    EXPECT_FALSE(c().tableWindow.Win().At("ImgShuffle").Visible());
     EXPECT_FALSE(c().countdowns.shuffleShowing);
     EXPECT_FALSE(shuffle.IsActive()) << "the dots of a display no longer shown";
 }
@@ -66,8 +66,8 @@ TEST_F(LobbyLink, LoggedInBetweenHandsLeavesTheTable) {
     EXPECT_EQ(fake.socket.sent[0][3], 16);
     EXPECT_EQ(fake.socket.sent[0][15], 0);
     EXPECT_EQ(fake.socket.state, platform::TcpSocket::kClosed);
-    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
-    EXPECT_FALSE(c().TimerBong->IsActive());
+    EXPECT_EQ(c().tableWindow.Win().State(), platform::WindowState::Minimised);
+    EXPECT_FALSE(c().pumpTimer->IsActive());
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{lobbymsg::NoHand});
 }
 
@@ -85,7 +85,7 @@ TEST_F(LobbyLink, AfterLeavingAFullTableTheNextTablesThirdArrivalBringsItUp) {
     seatThree();
     ASSERT_EQ(c().playerCount, 3);
     fake.lobby.Send(lobbymsg::NoHand);
-    ASSERT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
+    ASSERT_EQ(c().tableWindow.Win().State(), platform::WindowState::Minimised);
 
     fake.lobby.Send(lobbymsg::LoggingIn);
     fake.socket.Accept();
@@ -99,7 +99,7 @@ TEST_F(LobbyLink, AfterLeavingAFullTableTheNextTablesThirdArrivalBringsItUp) {
     fake.lobby.posted.clear();
     seatThree();
     EXPECT_EQ(c().playerCount, 3);
-    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Normal);
+    EXPECT_EQ(c().tableWindow.Win().State(), platform::WindowState::Normal);
     EXPECT_NE(std::find(fake.lobby.posted.begin(), fake.lobby.posted.end(), platform::LobbyChannel::kMinimise),
               fake.lobby.posted.end())
         << "the lobby makes way for the table";
@@ -107,7 +107,7 @@ TEST_F(LobbyLink, AfterLeavingAFullTableTheNextTablesThirdArrivalBringsItUp) {
 
 TEST_F(LobbyLink, LeaveOrderDuringAReconnectionStopsIt) {
     Seat();
-    ASSERT_TRUE(c().g_bCanRecon);
+    ASSERT_TRUE(c().canRejoin);
     fake.socket.PeerClose();
     Tick(2);
     ASSERT_TRUE(c().reconnect.loaded);
@@ -116,14 +116,14 @@ TEST_F(LobbyLink, LeaveOrderDuringAReconnectionStopsIt) {
     fake.scheduler.Advance(20000);  // several attempts' worth
     EXPECT_EQ(fake.socket.connects, connects) << "no attempt to get back into the table";
     EXPECT_FALSE(c().reconnect.loaded);
-    EXPECT_FALSE(c().TimerReconnect->IsActive());
-    EXPECT_FALSE(c().TimerCount->IsActive());
-    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
+    EXPECT_FALSE(c().reconnectTimer->IsActive());
+    EXPECT_FALSE(c().rejoinTimer->IsActive());
+    EXPECT_EQ(c().tableWindow.Win().State(), platform::WindowState::Minimised);
 }
 
 TEST_F(LobbyLink, LoggedInDuringAHandIsAnsweredInHand) {
     Seat();
-    c().data.inHand = true;
+    c().tableState.inHand = true;
     fake.lobby.Send(lobbymsg::LoggedIn);
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{lobbymsg::InHand});
     EXPECT_TRUE(fake.socket.sent.empty());
@@ -135,7 +135,7 @@ TEST_F(LobbyLink, LeaveOrderSendsTheLeavePacketAndAnswers) {
     ASSERT_EQ(fake.socket.sent.size(), 1u);
     EXPECT_EQ(fake.socket.sent[0][15], 0);
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{lobbymsg::NoHand});
-    EXPECT_EQ(c().data.custom[0].seatBit, 0);
+    EXPECT_EQ(c().tableState.custom[0].seatBit, 0);
 }
 
 TEST_F(LobbyLink, MessagesAreIgnoredWhenTheLobbyIsGone) {
@@ -167,7 +167,7 @@ TEST_F(LobbyLink, SitAgainWhileSeatedOpensANewConnectionAndLogsIn) {
 TEST_F(LobbyLink, SitAgainOverASlowNewConnectionIsNoDrop) {
     Seat();
     ASSERT_TRUE(c().pump.Disconnect_Flag);
-    ASSERT_TRUE(c().TimerKeepAlive->IsActive());
+    ASSERT_TRUE(c().keepAliveTimer->IsActive());
     fake.lobby.Send(lobbymsg::LoggingIn);
     ASSERT_EQ(fake.socket.state, platform::TcpSocket::kConnecting);
     fake.scheduler.Advance(8000);  // past a reconnection's first attempt and a keep-alive

@@ -52,12 +52,12 @@ TEST_F(Pump, ThreePacketsInOneArrivalAreDispatchedOnThreeTicks) {
 
 TEST_F(Pump, DepartureWaitsWithEverythingBehindItUntilSettlementEnds) {
     StartLoggedIn();
-    c().data.settling = true;
+    c().tableState.settling = true;
     Arrive({Make(21), Make(23)});
     Tick(10);
     EXPECT_EQ(c().dispatchedCount, 0u);
     EXPECT_EQ(c().recvRing.Waiting(), 544u);
-    c().data.settling = false;
+    c().tableState.settling = false;
     Tick();
     EXPECT_EQ(c().lastDispatched, 21);
     Tick();
@@ -104,8 +104,8 @@ TEST_F(Pump, RepliesCarryTheEchoTagOfTheLastPacketThatWasNotARejoinReply) {
     Arrive({Make(20, 0x12, 0x34), rejoin});
     Tick(4);
     ASSERT_EQ(c().lastDispatched, 29);
-    c().TimerKeepAlive->SetInterval(5000);
-    c().TimerKeepAlive->Start();
+    c().keepAliveTimer->SetInterval(5000);
+    c().keepAliveTimer->Start();
     fake.scheduler.Advance(5000);  // keep-alive queues
     Tick();                        // the pump sends
     ASSERT_FALSE(fake.socket.sent.empty());
@@ -166,7 +166,7 @@ class PumpCountdown : public Pump, public ::testing::WithParamInterface<Countdow
 
 TEST_P(PumpCountdown, ActsOnTheTickThatReachesZero) {
     StartLoggedIn();
-    auto& t = c().data;
+    auto& t = c().tableState;
     auto& cd = c().countdowns;
     c().pump.inTable = true;
     t.custom[0].seatBit = 2;
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Countdowns, PumpCountdown,
 
 TEST_F(Pump, IdleHandIsLeftAfter2400QuietDrainSteps) {
     StartLoggedIn();
-    c().data.inHand = true;
+    c().tableState.inHand = true;
     Arrive({Make(40)});
     Tick(2);  // takes the packet; the idle count starts after it
     ASSERT_EQ(c().dispatchedCount, 1u);
@@ -215,15 +215,15 @@ TEST_F(Pump, IdleHandIsLeftAfter2400QuietDrainSteps) {
     EXPECT_EQ(c().pump.idleTicks, 0);
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{LobbyChannel::kRestore});
     EXPECT_FALSE(c().ended);
-    EXPECT_FALSE(c().data.inHand);
+    EXPECT_FALSE(c().tableState.inHand);
     EXPECT_EQ(fake.socket.state, platform::TcpSocket::kClosed);
-    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
-    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"已经与服务器断开连接，请重新入座！"});
+    EXPECT_EQ(c().tableWindow.Win().State(), platform::WindowState::Minimised);
+    EXPECT_EQ(c().tableWindow.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"已经与服务器断开连接，请重新入座！"});
 }
 
 TEST_F(Pump, IdleHandWithoutALobbyEndsTheProgram) {
     StartLoggedIn();
-    c().data.inHand = true;
+    c().tableState.inHand = true;
     c().pump.idleTicks = session::kIdleLimit - 1;
     fake.lobby.present = false;
     Arrive({Make(40)});

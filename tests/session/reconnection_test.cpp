@@ -19,9 +19,9 @@ protected:
         reply[15] = 1;
         Arrive({reply});
         Tick(2);
-        ASSERT_TRUE(c().g_bCanRecon);
+        ASSERT_TRUE(c().canRejoin);
         c().threadIndex = 511;
-        c().data.inHand = true;
+        c().tableState.inHand = true;
         fake.socket.sent.clear();
         fake.socket.PeerClose();
         Tick();  // the watch sees the drop
@@ -42,7 +42,7 @@ TEST_F(Reconnection, SecondAttemptThatConnectsSendsOneRejoinRequest) {
     EXPECT_EQ(Attempts(), 0) << "the first attempt waits one interval";
     fake.scheduler.Advance(200);
     EXPECT_EQ(Attempts(), 1);
-    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"正在重新连接服务器..."});
+    EXPECT_EQ(c().tableWindow.Win().At("Sysmsg", 0).Lines(), std::vector<std::string>{"正在重新连接服务器..."});
     fake.scheduler.Advance(3000);
     ASSERT_EQ(Attempts(), 2);
     fake.socket.Accept();
@@ -102,12 +102,12 @@ TEST_F(Reconnection, GivesUpAfterTwentyOneAttempts) {
     SeatAndDrop();
     fake.scheduler.Advance(21 * 3000 + 100);
     EXPECT_EQ(Attempts(), 21);
-    EXPECT_FALSE(c().frmOtherExit.Win().Visible());
+    EXPECT_FALSE(c().leaveNotice.Win().Visible());
     fake.scheduler.Advance(3000);
     EXPECT_EQ(Attempts(), 21);
-    EXPECT_TRUE(c().frmOtherExit.Win().Visible());
-    EXPECT_EQ(c().frmOtherExit.Win().At("Label1").Caption(), "重连失败，请检查您的网络！");
-    EXPECT_FALSE(c().data.inHand);
+    EXPECT_TRUE(c().leaveNotice.Win().Visible());
+    EXPECT_EQ(c().leaveNotice.Win().At("Label1").Caption(), "重连失败，请检查您的网络！");
+    EXPECT_FALSE(c().tableState.inHand);
     fake.scheduler.Advance(30000);
     EXPECT_EQ(Attempts(), 21);
 }
@@ -116,14 +116,14 @@ TEST_F(Reconnection, APlayerWhoStaysAfterAFailureGetsAFreshReconnection) {
     SeatAndDrop();
     fake.scheduler.Advance(22 * 3000 + 100);
     ASSERT_TRUE(c().reconnect.failed);
-    c().frmOtherExit.Win().Raise({platform::EventKind::Click, "imgCancel"});
-    EXPECT_FALSE(c().frmOtherExit.Win().Visible());
+    c().leaveNotice.Win().Raise({platform::EventKind::Click, "imgCancel"});
+    EXPECT_FALSE(c().leaveNotice.Win().Visible());
     EXPECT_FALSE(c().reconnect.loaded);
     // Back at the table after a successful login, the next drop is retried again.
     fake.socket.Accept();
-    c().g_bCanRecon = true;
+    c().canRejoin = true;
     c().pump.Disconnect_Flag = true;
-    c().TimerBong->Start();
+    c().pumpTimer->Start();
     fake.socket.PeerClose();
     Tick();
     EXPECT_TRUE(c().reconnect.loaded);
@@ -132,10 +132,10 @@ TEST_F(Reconnection, APlayerWhoStaysAfterAFailureGetsAFreshReconnection) {
 TEST_F(Reconnection, BackToTheLobbyAfterAFailureLetsTheNextDropBeReconnected) {
     SeatAndDrop();
     fake.scheduler.Advance(22 * 3000 + 100);
-    ASSERT_TRUE(c().frmOtherExit.Win().Visible());
-    c().frmOtherExit.Win().Raise({platform::EventKind::Click, "imgOK"});
+    ASSERT_TRUE(c().leaveNotice.Win().Visible());
+    c().leaveNotice.Win().Raise({platform::EventKind::Click, "imgOK"});
     EXPECT_FALSE(c().reconnect.loaded);
-    EXPECT_FALSE(c().TimerCount->IsActive());
+    EXPECT_FALSE(c().rejoinTimer->IsActive());
 
     // Seated again by the lobby, the next drop is retried.
     fake.lobby.Send(net::lobbymsg::LoggingIn);
@@ -145,7 +145,7 @@ TEST_F(Reconnection, BackToTheLobbyAfterAFailureLetsTheNextDropBeReconnected) {
     reply[15] = 1;
     Arrive({reply});
     Tick(2);
-    ASSERT_TRUE(c().g_bCanRecon);
+    ASSERT_TRUE(c().canRejoin);
     fake.socket.PeerClose();
     Tick();
     EXPECT_TRUE(c().reconnect.loaded);
@@ -160,8 +160,8 @@ TEST_F(Reconnection, LeavingTheTableEndsTheReconnection) {
     ASSERT_EQ(Attempts(), 1);
     fake.lobby.Send(net::lobbymsg::NoHand);
     EXPECT_FALSE(c().reconnect.loaded);
-    EXPECT_FALSE(c().TimerCount->IsActive());
-    EXPECT_FALSE(c().TimerReconnect->IsActive());
+    EXPECT_FALSE(c().rejoinTimer->IsActive());
+    EXPECT_FALSE(c().reconnectTimer->IsActive());
     fake.scheduler.Advance(30000);
     EXPECT_EQ(Attempts(), 1) << "no attempt after the leave";
 }
@@ -205,7 +205,7 @@ protected:
         reply[15] = 1;
         Arrive({reply});
         Tick(2);
-        ASSERT_TRUE(c().g_bCanRecon);
+        ASSERT_TRUE(c().canRejoin);
         fake.socket.stateAfterConnect = GetParam().connectEndsIn;
         fake.socket.PeerClose();
         Tick();
@@ -234,13 +234,13 @@ TEST_P(ReconnectionThroughAGoneProxy, TriesOneAtATimeAndSaysSoOnce) {
     std::int64_t failedAt = -1;
     for (int step = 0; step < 1000 && failedAt < 0; ++step) {
         fake.scheduler.Advance(1000);
-        if (c().frmOtherExit.Win().Visible()) failedAt = fake.clock.now;
+        if (c().leaveNotice.Win().Visible()) failedAt = fake.clock.now;
     }
     ASSERT_GE(failedAt, 0) << "the reconnection never gave up";
     EXPECT_EQ(Attempts() - attemptsBefore, 21);
     EXPECT_EQ(ProxyFailures(), 1);
     EXPECT_EQ(attemptsWhileABoxWasOpen, 0);
-    EXPECT_EQ(c().frmOtherExit.Win().At("Label1").Caption(), "重连失败，请检查您的网络！");
+    EXPECT_EQ(c().leaveNotice.Win().At("Label1").Caption(), "重连失败，请检查您的网络！");
     if (GetParam().connectEndsIn == platform::TcpSocket::kConnecting) {
         // Each attempt waits its 10 s for the proxy before the next one starts.
         EXPECT_GE(failedAt - dropAt, 21 * 10000);

@@ -22,16 +22,16 @@ TEST_F(Startup, SampleLineConnectsDirectlyAndShowsTheTable) {
     EXPECT_EQ(fake.socket.port, 4000);
     EXPECT_EQ(fake.socket.connects, 1);
     EXPECT_TRUE(c().pump.loginPending);
-    EXPECT_TRUE(c().TimerBong->IsActive());
-    EXPECT_EQ(c().mainForm.Win().At("Location").Caption(), "杭州");
-    EXPECT_EQ(c().mainForm.Win().At("Location").FontSize(), 12);
-    EXPECT_EQ(c().mainForm.Win().Caption(), "My Table");
-    EXPECT_TRUE(c().mainForm.Win().Visible());
+    EXPECT_TRUE(c().pumpTimer->IsActive());
+    EXPECT_EQ(c().tableWindow.Win().At("Location").Caption(), "杭州");
+    EXPECT_EQ(c().tableWindow.Win().At("Location").FontSize(), 12);
+    EXPECT_EQ(c().tableWindow.Win().Caption(), "My Table");
+    EXPECT_TRUE(c().tableWindow.Win().Visible());
     // Minimised, so that the lobby stays in front while the client connects; the third
     // player's arrival brings the table forward.
-    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Minimised);
-    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 1).Lines(), std::vector<std::string>{"正在连接服务器..."});
-    EXPECT_EQ(c().data.custom[0].name, "alice");
+    EXPECT_EQ(c().tableWindow.Win().State(), platform::WindowState::Minimised);
+    EXPECT_EQ(c().tableWindow.Win().At("Sysmsg", 1).Lines(), std::vector<std::string>{"正在连接服务器..."});
+    EXPECT_EQ(c().tableState.custom[0].name, "alice");
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{LobbyChannel::kRestore});
     EXPECT_TRUE(c().launch.credential.empty()) << "the credential outlives the login packet";
     EXPECT_EQ(c().loginPacket[32], 's');
@@ -42,7 +42,7 @@ TEST_F(Startup, StyleZeroFindsTheDefaultLobbyAndKeepsTheCaption) {
     Start("alice$secret$127.0.0.1$4000$x$0$$0$$$0$Lobby T$My Table$$$");
     EXPECT_FALSE(c().ended);
     EXPECT_EQ(c().launch.lobbyTitle, "Quillon山庄");
-    EXPECT_EQ(c().mainForm.Win().Caption(), "zindle");
+    EXPECT_EQ(c().tableWindow.Win().Caption(), "zindle");
 }
 
 TEST_F(Startup, EmptyLineTellsThePlayerAndLeavesTheLobbyAlone) {
@@ -108,7 +108,7 @@ TEST_F(Startup, UnknownProxyTypeStaysUnconnected) {
     EXPECT_FALSE(c().ended);
     EXPECT_EQ(fake.socket.connects, 0);
     EXPECT_FALSE(c().pump.loginPending);
-    EXPECT_EQ(c().mainForm.Win().At("Sysmsg", 1).Lines(), std::vector<std::string>{"正在连接服务器..."});
+    EXPECT_EQ(c().tableWindow.Win().At("Sysmsg", 1).Lines(), std::vector<std::string>{"正在连接服务器..."});
 }
 
 struct LocationFont {
@@ -122,7 +122,7 @@ class LocationFontSize : public ClientFixture, public ::testing::WithParamInterf
 TEST_P(LocationFontSize, ShrinksOnSmallScreensAndForLongTexts) {
     fake.screen.size = {GetParam().screenWidth, GetParam().screenWidth * 3 / 4};
     Start(std::string("alice$secret$h$4000$") + GetParam().location + "$0$$0$$$1$Lobby T$C$$$");
-    EXPECT_EQ(c().mainForm.Win().At("Location").FontSize(), GetParam().size);
+    EXPECT_EQ(c().tableWindow.Win().At("Location").FontSize(), GetParam().size);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LocationFontSize,
@@ -135,7 +135,7 @@ TEST_F(Startup, SpectatorIdGoesIntoTheLocalRecord) {
     Start("alice$secret$h$4000$x$0$$0$$$1$Lobby T$C$$$778899");
     EXPECT_FALSE(c().ended);
     EXPECT_TRUE(c().launch.spectatorMode);
-    EXPECT_EQ(c().data.Detail[0].uid, 778899.0);
+    EXPECT_EQ(c().tableState.Detail[0].uid, 778899.0);
 }
 
 // The server seats a player and puts a watcher beside the table: the login tells which.

@@ -23,11 +23,11 @@ protected:
         e.control = focus;
         e.key = key;
         e.ctrl = ctrl;
-        c().mainForm.Win().Raise(e);
+        c().tableWindow.Win().Raise(e);
     }
     std::string NewestStripLine() {
-        const auto& newer = c().mainForm.strip[1].Lines();
-        const auto& older = c().mainForm.strip[0].Lines();
+        const auto& newer = c().tableWindow.strip[1].Lines();
+        const auto& older = c().tableWindow.strip[0].Lines();
         if (!newer.empty()) return newer.back();
         return older.empty() ? "" : older.back();
     }
@@ -75,7 +75,7 @@ TEST_F(TableZoom, TheFramesButtonStepsUpAndFromTheLargestBackToOne) {
         e.kind = platform::EventKind::Click;
         e.control = "ImgZoom";
         e.index = 0;
-        c().mainForm.Win().Raise(e);
+        c().tableWindow.Win().Raise(e);
         EXPECT_EQ(fake.screen.chosen, want);
     }
     EXPECT_EQ(NewestStripLine(), "桌面缩放 125%，下次启动游戏时生效");

@@ -15,7 +15,7 @@ void ChatTable::TableEvent(platform::EventKind kind, const std::string& control,
     e.index = index;
     e.button = 1;
     e.key = key;
-    c().mainForm.Win().Raise(e);
+    c().tableWindow.Win().Raise(e);
 }
 
 std::vector<protocol::Packet> ChatTable::SentChats() {

@@ -39,7 +39,7 @@ protected:
     // The shipped phrase lists in short: two phrases in list 1, three in list 2.
     void WriteSampleChatIni();
 
-    const std::vector<std::string>& History() { return c().Talk.Win().At("Text1").Lines(); }
+    const std::vector<std::string>& History() { return c().chatWindow.Win().At("Text1").Lines(); }
     std::string Strip(int i) {
         const auto& lines = Table("Sysmsg", i).Lines();
         return lines.empty() ? std::string("<none>") : lines.front();

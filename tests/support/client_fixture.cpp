@@ -23,8 +23,8 @@ void ClientFixture::StartLoggedIn() {
 
 void ClientFixture::Tick(int n) {
     for (int i = 0; i < n; ++i) {
-        ASSERT_TRUE(c().TimerBong->IsActive()) << "pump stopped";
-        fake.scheduler.Advance(c().TimerBong->Interval());
+        ASSERT_TRUE(c().pumpTimer->IsActive()) << "pump stopped";
+        fake.scheduler.Advance(c().pumpTimer->Interval());
     }
 }
 

@@ -25,9 +25,9 @@ void SeatedTable::SetUp() {
 void SeatedTable::TearDown() { std::filesystem::remove_all(folder); }
 
 void SeatedTable::Dispatch(const protocol::Packet& p) {
-    c().TimerBong->Stop();
+    c().pumpTimer->Stop();
     client::RunEvent(c(), [&] { messages::DispatchPacket(c(), p); });
-    c().TimerBong->Start();
+    c().pumpTimer->Start();
 }
 
 void SeatedTable::Deliver(const protocol::Packet& p) {

@@ -34,9 +34,9 @@ protected:
     // characters 2 and 5.
     static protocol::HandOverFields SampleHandOver();
 
-    platform::Control& Table(const char* base, int index = -1) { return c().mainForm.Win().At(base, index); }
-    platform::Control& Board(const char* base, int index = -1) { return c().Score.Win().At(base, index); }
-    platform::Control& Fame(const char* base, int index = -1) { return c().Hero.Win().At(base, index); }
+    platform::Control& Table(const char* base, int index = -1) { return c().tableWindow.Win().At(base, index); }
+    platform::Control& Board(const char* base, int index = -1) { return c().scoreBoard.Win().At(base, index); }
+    platform::Control& Fame(const char* base, int index = -1) { return c().hallOfFame.Win().At(base, index); }
 
     std::filesystem::path folder;  // the program's folder of this test
 };

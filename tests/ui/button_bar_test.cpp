@@ -16,9 +16,9 @@ using platform::WindowState;
 
 class ButtonBar : public SeatedTable {
 protected:
-    platform::Window& Table() { return c().mainForm.Win(); }
-    platform::Control& Button(int i) { return c().mainForm.Win().At("AnNiu", i); }
-    int Entry(int i) { return media::ButtonPic(i, c().mainForm.scaleX); }
+    platform::Window& Table() { return c().tableWindow.Win(); }
+    platform::Control& Button(int i) { return c().tableWindow.Win().At("AnNiu", i); }
+    int Entry(int i) { return media::ButtonPic(i, c().tableWindow.scaleX); }
     void Press(int i) { Click(Table(), "AnNiu", i); }
 };
 
@@ -37,7 +37,7 @@ class BarHover : public ButtonBar, public ::testing::WithParamInterface<HoverCas
 TEST_P(BarHover, HoverPictureAndHintThenNormalAgainOverTheTable) {
     const HoverCase& h = GetParam();
     c().firstStart = h.firstStart;
-    c().data.juNum = h.juNum;
+    c().tableState.juNum = h.juNum;
     Send(Table(), EventKind::MouseMove, "AnNiu", h.button);
     EXPECT_EQ(Button(h.button).Picture(), Entry(h.hover));
     EXPECT_EQ(Button(h.button).ToolTip(), h.hint);
@@ -84,7 +84,7 @@ TEST_F(ButtonBar, TheChatAndSettingsButtonsOpenAndCloseTheirWindowsAndSendNothin
         int button;
         const platform::Window* window;
     };
-    for (const Case k : {Case{1, &c().Talk.Win()}, Case{3, &c().VosSet.Win()}}) {
+    for (const Case k : {Case{1, &c().chatWindow.Win()}, Case{3, &c().soundSettings.Win()}}) {
         Press(k.button);
         Tick(1);
         EXPECT_TRUE(k.window->Visible()) << k.window->Name();
@@ -100,9 +100,9 @@ TEST_F(ButtonBar, TheChatAndSettingsButtonsOpenAndCloseTheirWindowsAndSendNothin
 }
 
 TEST_F(ButtonBar, TheHideButtonHidesTheGameAsF1OnTheWindow) {
-    c().Score.Win().SetVisible(true);
-    c().Hero.Win().SetVisible(true);
-    c().frmExit.Win().SetVisible(true);
+    c().scoreBoard.Win().SetVisible(true);
+    c().hallOfFame.Win().SetVisible(true);
+    c().exitDialog.Win().SetVisible(true);
     fake.lobby.posted.clear();
     Press(4);
     EXPECT_EQ(Table().State(), WindowState::Minimised);
@@ -110,26 +110,26 @@ TEST_F(ButtonBar, TheHideButtonHidesTheGameAsF1OnTheWindow) {
     EXPECT_TRUE(c().shell.hideMode);
     EXPECT_FALSE(c().shell.hotKeyHidden) << "the button is not a key on the table";
     EXPECT_EQ(c().countdowns.turnReload, 0);
-    EXPECT_FALSE(c().Score.Win().Visible());
-    EXPECT_FALSE(c().Hero.Win().Visible());
-    EXPECT_FALSE(c().frmExit.Win().Visible());
+    EXPECT_FALSE(c().scoreBoard.Win().Visible());
+    EXPECT_FALSE(c().hallOfFame.Win().Visible());
+    EXPECT_FALSE(c().exitDialog.Win().Visible());
 }
 
 TEST_F(ButtonBar, TheScoreButtonsShowTheLastHandAndTheHallOfFameAndPutThemAway) {
-    c().data.strWealthMutiple = "1";
+    c().tableState.strWealthMutiple = "1";
     auto first = SampleHandOver();
     Dispatch(protocol::BuildHandOver(first));
     auto second = SampleHandOver();
     second.rows[0].finalScore = 77;
     Dispatch(protocol::BuildHandOver(second));
-    auto& board = c().Score.Win();
-    auto& fame = c().Hero.Win();
+    auto& board = c().scoreBoard.Win();
+    auto& fame = c().hallOfFame.Win();
     board.SetVisible(false);
-    c().Score.Win().At("State", 4).SetLines({"something else"});
+    c().scoreBoard.Win().At("State", 4).SetLines({"something else"});
 
     Press(5);
     ASSERT_TRUE(board.Visible());
-    EXPECT_EQ(c().Score.Win().At("State", 4).Lines(), std::vector<std::string>{"最终分：77金币"}) << "the last hand";
+    EXPECT_EQ(c().scoreBoard.Win().At("State", 4).Lines(), std::vector<std::string>{"最终分：77金币"}) << "the last hand";
     const auto& t = Table().Geom();
     EXPECT_DOUBLE_EQ(board.Geom().left, t.left + (t.width - board.Geom().width) / 2);
     EXPECT_DOUBLE_EQ(board.Geom().top, t.top + (t.height - board.Geom().height) / 2);
@@ -142,7 +142,7 @@ TEST_F(ButtonBar, TheScoreButtonsShowTheLastHandAndTheHallOfFameAndPutThemAway) 
     Press(6);
     ASSERT_TRUE(fame.Visible());
     EXPECT_DOUBLE_EQ(fame.Geom().left, t.left + (t.width - fame.Geom().width) / 2);
-    EXPECT_EQ(c().Hero.Win().At("Num").Lines().size(), 2u);
+    EXPECT_EQ(c().hallOfFame.Win().At("Num").Lines().size(), 2u);
     Press(6);
     EXPECT_FALSE(fame.Visible());
 }
@@ -163,9 +163,9 @@ TEST_F(ButtonBar, TheRulesButtonOpensTheOperatorsRulesPage) {
 
 TEST_F(ButtonBar, TheExitButtonOpensAndClosesTheExitDialog) {
     Press(8);
-    EXPECT_TRUE(c().frmExit.Win().Visible());
+    EXPECT_TRUE(c().exitDialog.Win().Visible());
     Press(8);
-    EXPECT_FALSE(c().frmExit.Win().Visible());
+    EXPECT_FALSE(c().exitDialog.Win().Visible());
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ using platform::WindowState;
 
 class ExitDialog : public SeatedTable {
 protected:
-    platform::Window& Table() { return c().mainForm.Win(); }
-    platform::Window& Dialog() { return c().frmExit.Win(); }
+    platform::Window& Table() { return c().tableWindow.Win(); }
+    platform::Window& Dialog() { return c().exitDialog.Win(); }
     void Open() { Click(Table(), "AnNiu", 8); }
     int LeavesSent() const {
         int n = 0;
@@ -41,7 +41,7 @@ class ExitBackground : public ExitDialog, public ::testing::WithParamInterface<B
 
 TEST_P(ExitBackground, SaysWhatLeavingMeansNow) {
     const BackgroundCase& k = GetParam();
-    c().data.inHand = k.inHand;
+    c().tableState.inHand = k.inHand;
     c().launch.spectatorMode = k.spectator;
     c().countdowns.shuffleShowing = k.shuffleShowing;
     Open();
@@ -73,7 +73,7 @@ TEST_F(ExitDialog, OpensOnTopCentredOnTheTableAndSeeThrough) {
     EXPECT_TRUE(Dialog().TopMost());
     EXPECT_FALSE(Dialog().InTaskbar());
     EXPECT_DOUBLE_EQ(Dialog().Opacity(), 200.0 / 255.0);
-    EXPECT_DOUBLE_EQ(c().frmOtherExit.Win().Opacity(), 200.0 / 255.0);
+    EXPECT_DOUBLE_EQ(c().leaveNotice.Win().Opacity(), 200.0 / 255.0);
     EXPECT_DOUBLE_EQ(Dialog().At("pbCloseMe").Geom().width, 65);
     EXPECT_DOUBLE_EQ(Dialog().At("pbCancel").Geom().height, 30);
 
@@ -84,10 +84,10 @@ TEST_F(ExitDialog, OpensOnTopCentredOnTheTableAndSeeThrough) {
 }
 
 TEST_F(ExitDialog, LeavingSendsOneLeavePacketBeforeTheSocketClosesGivesTheLobbyBackAndEnds) {
-    c().data.inHand = true;
+    c().tableState.inHand = true;
     Open();
     fake.lobby.posted.clear();
-    c().Score.Win().SetVisible(true);
+    c().scoreBoard.Win().SetVisible(true);
     // A second press while the leave goes out (the waits let input in) is no second leave.
     bool pressedAgain = false;
     auto probe = fake.scheduler.CreateTimer();
@@ -113,7 +113,7 @@ TEST_F(ExitDialog, LeavingSendsOneLeavePacketBeforeTheSocketClosesGivesTheLobbyB
     EXPECT_TRUE(fake.program.exitRequested);
     EXPECT_GE(fake.sound.stops, 1);
     for (const platform::Window* w : c().Windows()) EXPECT_FALSE(w->Visible()) << w->Name();
-    EXPECT_TRUE(c().data.custom[1].name.empty()) << "the table was reset";
+    EXPECT_TRUE(c().tableState.custom[1].name.empty()) << "the table was reset";
 }
 
 TEST_F(ExitDialog, WithoutALobbyLeavingStillEnds) {
@@ -134,16 +134,16 @@ TEST_F(ExitDialog, WhileTheConnectionIsDownNothingIsSent) {
 }
 
 TEST_F(ExitDialog, TheSecondaryDialogKeepsAPlayerInAHandUntilTheHandIsOver) {
-    c().data.inHand = true;
+    c().tableState.inHand = true;
     ui::ShowLeaveNotice(c(), "重连失败，请检查您的网络！");
-    auto& other = c().frmOtherExit.Win();
+    auto& other = c().leaveNotice.Win();
     ASSERT_TRUE(other.Visible());
     EXPECT_TRUE(other.TopMost());
     Click(other, "imgCancel");
     EXPECT_TRUE(other.Visible()) << "staying is refused during a hand";
     EXPECT_FALSE(c().leftTable);
 
-    c().data.inHand = false;
+    c().tableState.inHand = false;
     Table().SetState(WindowState::Minimised);
     Click(other, "imgCancel");
     EXPECT_FALSE(other.Visible());

@@ -27,7 +27,7 @@ struct F1Case {
 
 class F1 : public SeatedTable, public ::testing::WithParamInterface<F1Case> {
 protected:
-    platform::Window& Table() { return c().mainForm.Win(); }
+    platform::Window& Table() { return c().tableWindow.Win(); }
     // Every window but the table, up on the screen.
     void ShowToolWindows() {
         for (platform::Window* w : c().Windows()) {
@@ -56,7 +56,7 @@ TEST_P(F1, HidesTheGameFromWhereverItIsPressed) {
             }
         }
     }
-    EXPECT_EQ(c().frmOtherExit.Win().Visible(), !k.hidesSecondaryExit);
+    EXPECT_EQ(c().leaveNotice.Win().Visible(), !k.hidesSecondaryExit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, F1,
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Places, F1,
 
 class HideGame : public SeatedTable {
 protected:
-    platform::Window& Table() { return c().mainForm.Win(); }
+    platform::Window& Table() { return c().tableWindow.Win(); }
 };
 
 TEST_F(HideGame, OtherKeysDoNothing) {
@@ -84,15 +84,15 @@ TEST_F(HideGame, OtherKeysDoNothing) {
 }
 
 TEST_F(HideGame, F1InTheChatBoxDuringAHandShortensTheNextPauseToOneSecond) {
-    c().data.inHand = true;
-    c().data.strWealthMutiple = "1";
-    c().Score.Win().SetVisible(true);
+    c().tableState.inHand = true;
+    c().tableState.strWealthMutiple = "1";
+    c().scoreBoard.Win().SetVisible(true);
     Key(Table(), "Chat", kF1);
-    EXPECT_FALSE(c().Score.Win().Visible());
+    EXPECT_FALSE(c().scoreBoard.Win().Visible());
 
     Dispatch(protocol::BuildHandOver(SampleHandOver()));
-    EXPECT_EQ(c().data.operTimer, 1);
-    EXPECT_FALSE(c().Score.Win().Visible()) << "a hidden game shows no score board";
+    EXPECT_EQ(c().tableState.operTimer, 1);
+    EXPECT_FALSE(c().scoreBoard.Win().Visible()) << "a hidden game shows no score board";
     EXPECT_TRUE(c().countdowns.nextHandCountdownOn);
     fake.socket.sent.clear();
     Seconds(2.5);
@@ -111,9 +111,9 @@ TEST_F(HideGame, RestoringTheWindowBringsNormalPlayBack) {
     EXPECT_EQ(c().countdowns.turnReload, 20);
     EXPECT_EQ(fake.lobby.posted, std::vector<std::uint32_t>{platform::LobbyChannel::kMinimise});
 
-    c().data.strWealthMutiple = "1";
+    c().tableState.strWealthMutiple = "1";
     Dispatch(protocol::BuildHandOver(SampleHandOver()));
-    EXPECT_EQ(c().data.operTimer, 15);
+    EXPECT_EQ(c().tableState.operTimer, 15);
 }
 
 }  // namespace

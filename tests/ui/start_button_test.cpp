@@ -38,7 +38,7 @@ protected:
         e.kind = kind;
         e.control = control;
         e.index = index;
-        c().mainForm.Win().Raise(e);
+        c().tableWindow.Win().Raise(e);
     }
     void Press() { Input(EventKind::Click, "AnNiu", 2); }
     // Ready packets that reached the server.
@@ -47,18 +47,18 @@ protected:
         for (const auto& p : fake.socket.sent) n += p[3] == 16 && p[15] == 1 && p[6] == 4 ? 1 : 0;
         return n;
     }
-    platform::Control& Ctl(const std::string& base, int i = -1) { return c().mainForm.Win().At(base, i); }
-    int Entry(int i) { return media::ButtonPic(i, c().mainForm.scaleX); }
+    platform::Control& Ctl(const std::string& base, int i = -1) { return c().tableWindow.Win().At(base, i); }
+    int Entry(int i) { return media::ButtonPic(i, c().tableWindow.scaleX); }
 };
 
 TEST_F(StartButton, APressDeclaresReadyOnceAndLocksTheButton) {
     LogIn();
-    c().data.tableCleared = false;
+    c().tableState.tableCleared = false;
     c().countdowns.nextHandCountdownOn = true;
     Ctl("Time_Oper").SetVisible(true);
     Ctl("Number").SetVisible(true);
     Ctl("MJ_Cai", 3).SetVisible(true);  // the last hand still on the table
-    const auto& win = c().mainForm.Win();
+    const auto& win = c().tableWindow.Win();
     const int markBefore = win.StackIndex(Ctl("OK", 0));
 
     Press();
@@ -70,7 +70,7 @@ TEST_F(StartButton, APressDeclaresReadyOnceAndLocksTheButton) {
     EXPECT_FALSE(c().countdowns.nextHandCountdownOn);
     EXPECT_FALSE(Ctl("Time_Oper").Visible());
     EXPECT_FALSE(Ctl("Number").Visible());
-    EXPECT_TRUE(c().data.tableCleared);
+    EXPECT_TRUE(c().tableState.tableCleared);
     EXPECT_FALSE(Ctl("MJ_Cai", 3).Visible());
 
     Press();
@@ -112,8 +112,8 @@ TEST_F(StartButton, AnAnnouncedReseatingShowsWhenThePlayerIsReady) {
     EXPECT_EQ(cd.shuffleStep, 0);
     EXPECT_FALSE(cd.shuffleRequested);
     EXPECT_TRUE(cd.shuffleShowing);
-    EXPECT_FALSE(c().TimerShuffle->IsActive());
-    EXPECT_EQ(c().data.custom[0].seatBit, 4) << "the player keeps the seat";
+    EXPECT_FALSE(c().shuffleTimer->IsActive());
+    EXPECT_EQ(c().tableState.custom[0].seatBit, 4) << "the player keeps the seat";
 }
 
 TEST_F(StartButton, WithoutAnArmedReseatingNothingShows) {
@@ -138,7 +138,7 @@ TEST_P(StartButtonHover, HoverPictureAndHintThenTheNormalPictureOverTheTable) {
     const auto& hc = GetParam();
     LogIn();
     c().firstStart = hc.firstStart;
-    c().data.juNum = hc.juNum;
+    c().tableState.juNum = hc.juNum;
     auto& button = Ctl("AnNiu", 2);
     Input(EventKind::MouseMove, "AnNiu", 2);
     EXPECT_EQ(button.Picture(), Entry(hc.hover));
@@ -174,16 +174,16 @@ TEST_F(StartButton, AfterBeingSentAwayAPressSitsDownAgain) {
     LogIn();
     Dispatch(protocol::BuildForcedLeave("您已被管理员请出房间。"));
     ASSERT_TRUE(c().leftTable);
-    ASSERT_TRUE(c().frmOtherExit.Win().Visible());
+    ASSERT_TRUE(c().leaveNotice.Win().Visible());
     const int connects = fake.socket.connects;
     fake.socket.sent.clear();
 
     Press();
     EXPECT_FALSE(c().leftTable);
-    EXPECT_FALSE(c().frmOtherExit.Win().Visible());
+    EXPECT_FALSE(c().leaveNotice.Win().Visible());
     EXPECT_EQ(fake.socket.connects, connects + 1);
     EXPECT_TRUE(c().pump.loginPending);
-    EXPECT_EQ(c().mainForm.Win().State(), platform::WindowState::Normal) << "the table stays up";
+    EXPECT_EQ(c().tableWindow.Win().State(), platform::WindowState::Normal) << "the table stays up";
     EXPECT_EQ(c().sendRing.Waiting(), 0u) << "no ready before the login";
     EXPECT_FALSE(c().buttonLocked[windows::kStartButton]) << "free again for the ready once seated";
 

@@ -25,10 +25,10 @@ TEST_P(WindowSize, FollowsTheScreen) {
     const auto& p = GetParam();
     fake.screen.size = {p.width, p.height};
     Start();
-    const auto& w = c().mainForm.Win().Geom();
-    const auto& t = c().mainForm.Win().At("Pic1").Geom();
-    EXPECT_EQ(c().mainForm.scaleX, p.scale);
-    EXPECT_EQ(c().mainForm.scaleY, p.scale);
+    const auto& w = c().tableWindow.Win().Geom();
+    const auto& t = c().tableWindow.Win().At("Pic1").Geom();
+    EXPECT_EQ(c().tableWindow.scaleX, p.scale);
+    EXPECT_EQ(c().tableWindow.scaleY, p.scale);
     EXPECT_EQ(c().shell.framed, p.framed);
     EXPECT_EQ((std::array{w.left, w.top, w.width, w.height}),
               (std::array{p.window.left, p.window.top, p.window.width, p.window.height}));
@@ -58,9 +58,9 @@ TEST_F(ClientFixture, TheTableFitsTheAreaTheDesktopLeaves) {
     fake.screen.size = {1024, 768};
     fake.screen.available = {0, 28, 1024, 740};
     Start();
-    const auto& w = c().mainForm.Win().Geom();
-    EXPECT_EQ(c().mainForm.scaleX, 0.78125);
-    EXPECT_EQ(c().mainForm.scaleY, 0.78125);
+    const auto& w = c().tableWindow.Win().Geom();
+    EXPECT_EQ(c().tableWindow.scaleX, 0.78125);
+    EXPECT_EQ(c().tableWindow.scaleY, 0.78125);
     EXPECT_EQ((std::array{w.left, w.top, w.width, w.height}), (std::array{112.0, 98.0, 800.0, 600.0}));
 }
 
@@ -72,7 +72,7 @@ TEST_P(ShownControls, LieInsideTheWindow) {
     const auto& p = GetParam();
     fake.screen.size = {p.width, p.height};
     Start();
-    auto& win = c().mainForm.Win();
+    auto& win = c().tableWindow.Win();
     const auto& w = win.Geom();
     EXPECT_GE(w.left, 0);
     EXPECT_GE(w.top, 0);
@@ -111,7 +111,7 @@ void ExpectNear(const Geometry& got, const Geometry& want, const std::string& wh
 TEST_P(ControlPlaces, AtBothScales) {
     const auto& p = GetParam();
     Start();
-    ExpectNear(c().mainForm.Win().At(p.base, p.index).Geom(), p.at1, "scale 1");
+    ExpectNear(c().tableWindow.Win().At(p.base, p.index).Geom(), p.at1, "scale 1");
     ClientFixture::TearDown();
 
     FakePlatform small;
@@ -119,7 +119,7 @@ TEST_P(ControlPlaces, AtBothScales) {
     small.screen.size = {800, 600};
     client::Client smallClient(small.bundle);
     client::RunEvent(smallClient, [&] { session::RunStartup(smallClient, kSampleLine); });
-    ExpectNear(smallClient.mainForm.Win().At(p.base, p.index).Geom(), p.atSmall, "scale 0.78125");
+    ExpectNear(smallClient.tableWindow.Win().At(p.base, p.index).Geom(), p.atSmall, "scale 0.78125");
 }
 
 constexpr double k = 0.78125;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ClientFixture, LayoutSetsPicturesVisibilityAndStacking) {
     Start();
-    auto& f = c().mainForm;
+    auto& f = c().tableWindow;
     EXPECT_EQ(f.Win().At("AnNiu", 3).Picture(), 109);   // entry 8
     EXPECT_EQ(f.Win().At("MJ_Oper", 0).Picture(), 212);  // slot 11
     EXPECT_EQ(f.Win().At("Operation", 4).Picture(), 136);
@@ -171,7 +171,7 @@ TEST_F(ClientFixture, LayoutSetsPicturesVisibilityAndStacking) {
 TEST_F(ClientFixture, SmallScreenUsesSmallButtonPicturesAndFonts) {
     fake.screen.size = {800, 600};
     Start();
-    auto& f = c().mainForm;
+    auto& f = c().tableWindow;
     EXPECT_EQ(f.Win().At("AnNiu", 1).Picture(), 381);  // entry 2 at the small scale
     EXPECT_EQ(f.Win().At("AnNiu", 0).Picture(), 101);
     EXPECT_EQ(f.Win().At("Sysmsg", 0).FontSize(), 8);
@@ -186,7 +186,7 @@ TEST_F(ClientFixture, SmallScreenUsesSmallButtonPicturesAndFonts) {
 
 TEST_F(ClientFixture, RestoringTheTableMinimisesTheLobbyAndStartsTheMusicThatWaited) {
     Start();
-    auto& win = c().mainForm.Win();
+    auto& win = c().tableWindow.Win();
     ASSERT_EQ(win.State(), platform::WindowState::Minimised);
     EXPECT_TRUE(fake.sound.played.empty()) << "nothing plays while the table is minimised";
     fake.lobby.posted.clear();
@@ -207,7 +207,7 @@ TEST_F(ClientFixture, RestoringTheTableMinimisesTheLobbyAndStartsTheMusicThatWai
 // minimising it) run the same handling as the user's.
 TEST_F(ClientFixture, StateSetByTheCodeRunsTheSameHandlingAsTheUsers) {
     Start();
-    auto& win = c().mainForm.Win();
+    auto& win = c().tableWindow.Win();
     ASSERT_EQ(win.State(), platform::WindowState::Minimised);
     fake.lobby.posted.clear();
     c().shell.hideMode = true;

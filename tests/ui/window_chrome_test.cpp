@@ -32,8 +32,8 @@ protected:
         fake.screen.size = {width, height};
         Start();
     }
-    platform::Window& Table() { return c().mainForm.Win(); }
-    platform::Control& Ctl(const std::string& base, int index = -1) { return c().mainForm.Win().At(base, index); }
+    platform::Window& Table() { return c().tableWindow.Win(); }
+    platform::Control& Ctl(const std::string& base, int index = -1) { return c().tableWindow.Win().At(base, index); }
 };
 
 TEST_F(Chrome, TheFrameIsPaintedFromTheSkinAroundTheTableOnALargeScreen) {
@@ -116,9 +116,9 @@ TEST_F(Chrome, TitleButtonsGoPressedThenHoverThenNormalAndTheCloseButtonAsksToLe
     EXPECT_EQ(close.Picture(), media::kCloseButtonPressed);
     Send(Table(), EventKind::MouseUp, "ImgClose", 0);
     EXPECT_EQ(close.Picture(), media::kCloseButtonHover);
-    EXPECT_FALSE(c().frmExit.Win().Visible());
+    EXPECT_FALSE(c().exitDialog.Win().Visible());
     Send(Table(), EventKind::Click, "ImgClose", 0);
-    EXPECT_TRUE(c().frmExit.Win().Visible());
+    EXPECT_TRUE(c().exitDialog.Win().Visible());
 
     // Over to the minimise button while the close button is still lit: it stays as it is
     // until the mouse crosses the window or the strip.
@@ -133,7 +133,7 @@ TEST_F(Chrome, TitleButtonsGoPressedThenHoverThenNormalAndTheCloseButtonAsksToLe
     EXPECT_EQ(Ctl("ImgMin", 0).Picture(), media::kMinimiseButton);
 
     Click(Table(), "ImgClose", 0);
-    EXPECT_FALSE(c().frmExit.Win().Visible()) << "a second click puts the dialog away";
+    EXPECT_FALSE(c().exitDialog.Win().Visible()) << "a second click puts the dialog away";
 }
 
 // Where the screen holds a zoom (or the table runs zoomed), the zoom button stands 30
@@ -205,9 +205,9 @@ TEST_F(Chrome, OnlyTheLeftButtonDragsTheWindowByItsStrip) {
 TEST_F(Chrome, TheDesktopsCloseKeyAsksAsTheCloseButtonDoes) {
     StartOn(1280, 1024);
     Table().CloseRequestedByUser();
-    EXPECT_TRUE(c().frmExit.Win().Visible());
+    EXPECT_TRUE(c().exitDialog.Win().Visible());
     Table().CloseRequestedByUser();
-    EXPECT_TRUE(c().frmExit.Win().Visible()) << "asking again keeps the question up";
+    EXPECT_TRUE(c().exitDialog.Win().Visible()) << "asking again keeps the question up";
     EXPECT_FALSE(c().ended);
 }
 

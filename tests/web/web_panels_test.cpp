@@ -23,10 +23,10 @@ protected:
     void Dispatch(const protocol::Packet& p) {
         client::RunEvent(c(), [&] { messages::DispatchPacket(c(), p); });
     }
-    platform::Control& Ctl(const char* name) { return c().mainForm.Win().At(name); }
+    platform::Control& Ctl(const char* name) { return c().tableWindow.Win().At(name); }
     // Whether `upper` is stacked in front of `lower`.
     bool InFront(const char* upper, const char* lower) {
-        const auto& win = c().mainForm.Win();
+        const auto& win = c().tableWindow.Win();
         return win.StackIndex(Ctl(upper)) > win.StackIndex(Ctl(lower));
     }
 };
@@ -112,7 +112,7 @@ TEST_F(WebPanels, TheShufflePageComesWithTheSeatChangeAndGoesWithIt) {
     auto& cd = c().countdowns;
     cd.shuffleRequested = cd.shuffleArmed = true;
     cd.nextHandCountdownOn = true;
-    c().data.operTimer = 0;
+    c().tableState.operTimer = 0;
     Tick(2);
     ASSERT_TRUE(cd.shuffleShowing);
     EXPECT_EQ(fake.web.last["WebBrowser3"], c().webSite + web::kShufflePagePath);
