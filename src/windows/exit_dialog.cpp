@@ -2,7 +2,7 @@
 
 #include "media/background_ids.h"
 #include "media/picture_ids.h"
-#include "windows/translucency.h"
+#include "windows/tool_window.h"
 
 namespace zindle::windows {
 
@@ -45,14 +45,7 @@ ExitDialog::ExitDialog()
       duringSeatChange(Holder(window_, "Pic3", media::kExitDialogShuffle)),
       leave(Button(window_, "pbCloseMe", kLeaveLeft, kLeavePicture)),
       stay(Button(window_, "pbCancel", kStayLeft, kStayPicture)) {
-    window_.SetCaption("退出");
-    window_.SetGeometry({0, 0, kWidth, kHeight});
-    window_.SetVisible(false);
-    window_.SetInTaskbar(false);
-    MakeTranslucent(window_);
-    background.SetGeometry({0, 0, kWidth, kHeight});
-    background.SetBackColor(0x3C160A);
-    background.SetPicture(media::kExitDialog);
+    SetUpExitDialog(window_, background, kWidth, kHeight, 0x3C160A, media::kExitDialog);
 }
 
 }  // namespace zindle::windows

@@ -1,7 +1,7 @@
 #include "windows/leave_notice.h"
 
 #include "media/background_ids.h"
-#include "windows/translucency.h"
+#include "windows/tool_window.h"
 
 namespace zindle::windows {
 
@@ -18,14 +18,7 @@ LeaveNotice::LeaveNotice()
       text(window_.Add("Label1", ControlKind::Label)),
       backToLobby(window_.Add("imgOK", ControlKind::Image)),
       stay(window_.Add("imgCancel", ControlKind::Image)) {
-    window_.SetCaption("退出");
-    window_.SetGeometry({0, 0, kWidth, kHeight});
-    window_.SetVisible(false);
-    window_.SetInTaskbar(false);
-    MakeTranslucent(window_);
-    background.SetGeometry({0, 0, kWidth, kHeight});
-    background.SetBackColor(0x1E3A2C);
-    background.SetPicture(media::kNoticeDialog);
+    SetUpExitDialog(window_, background, kWidth, kHeight, 0x1E3A2C, media::kNoticeDialog);
     text.SetGeometry({20, 40, 255, 60});
     text.SetForeColor(0xFFF4C0);
     text.SetFontSize(11);

@@ -25,4 +25,9 @@ inline constexpr double Twips(double t) { return t / 15.0; }
 // Sets the window up as a tool window and adds its background, "Picture".
 platform::Control& AddToolBackground(platform::Window& w, double width, double height, int background);
 
+// What the two exit dialogs share: captioned 退出, hidden at first, no task bar entry,
+// translucent, and `background` over the whole window in its colour and picture.
+void SetUpExitDialog(platform::Window& w, platform::Control& background, double width, double height,
+                     platform::Rgb backColour, int picture);
+
 }  // namespace zindle::windows
